@@ -2,6 +2,6 @@
 
 #include <cstdlib>
 
-void* MA_malloc(std::size_t bytes, const char*, int) { return std::malloc(bytes ? bytes : 1); }
+void* MA_malloc(std::size_t bytes, int, const char*, int) { return std::malloc(bytes ? bytes : 1); }
 
-void MA_free(void* block, const char*, int) { std::free(block); }
+void MA_free(void* block, int, const char*) { std::free(block); }

@@ -5,8 +5,9 @@
 #include <cstddef>
 
 /// The one allocator of kernel and utility records: a block from any platform library may be freed with `MA_free`.
-/// `file` and `line` name the caller. Returns null when memory runs out; the block is not cleared.
-PLINTH_EXPORT void* MA_malloc(std::size_t bytes, const char* file = nullptr, int line = 0);
+/// `line` and `file` name the caller; they and `tag` do not affect the block, which is not cleared.
+/// Returns null when memory runs out.
+PLINTH_EXPORT void* MA_malloc(std::size_t bytes, int line = 0, const char* file = nullptr, int tag = 1);
 
 /// Frees a block from `MA_malloc`. Accepts null.
-PLINTH_EXPORT void MA_free(void* block, const char* file = nullptr, int line = 0);
+PLINTH_EXPORT void MA_free(void* block, int line = 0, const char* file = nullptr);
