@@ -1,0 +1,99 @@
+#pragma once
+
+#include <strata/BoundingBox.h>
+#include <strata/MeshCoord.h>
+#include <strata/TriangleIntersect.h>
+
+#include <limits>
+#include <optional>
+#include <vector>
+
+namespace skGeom {
+
+class CompactMesh;
+
+/// A box hierarchy over the triangles of a mesh, behind every ray, closest-point and overlap query.
+/// It holds its own copy of the corners and never changes, so any number of threads may query it.
+class STRATA_EXPORT TriangleTree {
+public:
+    struct Hit {
+        MeshCoord coord;
+        skLinear::Point point;
+        /// From the query point; along a ray, in units of its direction's length.
+        double distance = 0;
+    };
+    static constexpr double kUnlimited = std::numeric_limits<double>::max();
+
+    /// Triangles with a corner that is not finite are left out.
+    explicit TriangleTree(const CompactMesh& mesh);
+
+    /// The first hit of origin + t * direction, 0 <= t <= `limit`. No ray slips between triangles that share an edge.
+    std::optional<Hit> firstHit(const skLinear::Point& origin, const skLinear::Vector& direction,
+                                double limit = kUnlimited) const;
+
+    /// The point of the mesh nearest to `point`, if there is one within `limit`.
+    std::optional<Hit> closest(const skLinear::Point& point, double limit = kUnlimited) const;
+
+    /// Calls `visit(index, const Triangle&)` for every triangle whose box meets `box`, and for a few of its neighbours.
+    template <class Visit>
+    void forEachNear(const BoundingBox& box, Visit visit) const {
+        walk([&](const BoundingBox& bounds) { return bounds.intersects(box) ? 0.0 : kMissed; }, kUnlimited,
+             [&](const Entry& entry) { visit(entry.index, entry.triangle()); });
+    }
+
+    std::size_t memoryBytes() const { return mNodes.capacity() * sizeof(Node) + mEntries.capacity() * sizeof(Entry); }
+
+private:
+    struct Node {
+        BoundingBox box;
+        int first = 0;  // The first entry of a leaf, or the first of two adjacent children.
+        int count = 0;  // 0 for an inner node.
+    };
+    struct Entry {
+        float corners[9];
+        int index;
+
+        Triangle triangle() const {
+            constexpr int all[] = {0, 1, 2};
+            return triangleAt(corners, all);
+        }
+    };
+    struct Centre;
+
+    static constexpr double kMissed = std::numeric_limits<double>::infinity();
+    static constexpr int kMaxDepth = 40;  // Nodes are split in half, so 2^31 triangles stay well within it.
+
+    void build(int node, Centre* begin, Centre* end, const CompactMesh& mesh);
+
+    /// Visits the leaves whose `rank` is at most `limit`, the lower rank first; `visit` may lower the limit.
+    template <class Rank, class Visit>
+    void walk(Rank rank, const double& limit, Visit visit) const {
+        struct Pending {
+            const Node* node;
+            double rank;
+        };
+        if (mNodes.empty()) return;
+        Pending stack[kMaxDepth];
+        int depth = 0;
+        stack[depth++] = {mNodes.data(), rank(mNodes[0].box)};
+        while (depth > 0) {
+            Pending next = stack[--depth];
+            while (next.rank <= limit && next.node->count == 0) {
+                const Node* children = &mNodes[next.node->first];
+                const Pending a{children, rank(children[0].box)};
+                const Pending b{children + 1, rank(children[1].box)};
+                const bool bFirst = b.rank < a.rank;
+                next = bFirst ? b : a;
+                stack[depth] = bFirst ? a : b;
+                depth += stack[depth].rank <= limit;
+            }
+            if (next.rank <= limit)
+                for (int i = 0; i < next.node->count; ++i) visit(mEntries[next.node->first + i]);
+        }
+    }
+
+    std::vector<Node> mNodes;
+    std::vector<Entry> mEntries;
+};
+
+}  // namespace skGeom
