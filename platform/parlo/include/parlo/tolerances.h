@@ -1,0 +1,18 @@
+#pragma once
+
+#include <parlo/export.h>
+
+// The host's construction tolerances, in model units: process-wide, safe to read and set from any thread, and 0.001
+// until set. A setter ignores a value that is not positive.
+
+/// How far a fitted curve may lie from what it stands for.
+PARLO_EXPORT double get_crv_fit_tolerance();
+PARLO_EXPORT void set_crv_fit_tolerance(double tolerance);
+
+/// The same for the model-space curve of a trim edge.
+PARLO_EXPORT double get_trim_crv_fit_tolerance();
+PARLO_EXPORT void set_trim_crv_fit_tolerance(double tolerance);
+
+/// The widest gap across which two edges still count as joined.
+PARLO_EXPORT double get_max_continuity_gap();
+PARLO_EXPORT void set_max_continuity_gap(double gap);

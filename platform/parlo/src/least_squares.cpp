@@ -1,0 +1,67 @@
+#include <parlo/factorisations.h>
+
+#include "eigen_bridge.h"
+#include "triangular_reduction.h"
+
+#include <Eigen/QR>
+
+struct parlo::PivotedQR : Eigen::ColPivHouseholderQR<Eigen::MatrixXd> {
+    explicit PivotedQR(const Eigen::MatrixXd& a) : Eigen::ColPivHouseholderQR<Eigen::MatrixXd>(a) {}
+
+    Eigen::VectorXd basicSolution(Eigen::VectorXd b, int rank) const {
+        const Eigen::MatrixXd& factors = matrixQR();
+        for (int k = 0; k < rank; ++k) {
+            const auto reflection = factors.col(k).tail(b.size() - k - 1);
+            const double amount = hCoeffs()[k] * (b[k] + reflection.dot(b.tail(reflection.size())));
+            b[k] -= amount;
+            b.tail(reflection.size()) -= amount * reflection;
+        }
+        Eigen::VectorXd x = Eigen::VectorXd::Zero(b.size());
+        for (int k = rank - 1; k >= 0; --k) {
+            const double value = b[k] / factors(k, k);
+            b.head(k) -= value * factors.col(k).head(k);
+            x[colsPermutation().indices()[k]] = value;
+        }
+        return x;
+    }
+};
+
+DoubleLeastSqQR::DoubleLeastSqQR(const DoubleGenMat& a, double tolerance) : mTolerance(tolerance) { factor(a); }
+
+void DoubleLeastSqQR::factor(const DoubleGenMat& a) {
+    mReduction = std::make_shared<parlo::TriangularReduction>(a);
+    mPivoted.reset();
+    setTolerance(mTolerance);
+}
+
+void DoubleLeastSqQR::setTolerance(double tolerance) {
+    mTolerance = std::max(tolerance, 0.0);
+    mRank = 0;
+    if (!mReduction || mReduction->cols() == 0) return;
+
+    // No diagonal entry of any triangular factor is below the smallest singular value, so pivoting would find nothing.
+    if (mReduction->singularValueFloor() > mTolerance) {
+        mPivoted.reset();
+        mRank = mReduction->cols();
+        return;
+    }
+    if (!mPivoted) mPivoted = std::make_shared<parlo::PivotedQR>(mReduction->triangle());
+    const int limit = std::min(mReduction->rows(), mReduction->cols());
+    while (mRank < limit && std::abs(mPivoted->matrixQR()(mRank, mRank)) > mTolerance) ++mRank;
+}
+
+int DoubleLeastSqQR::numFreeCols() const { return mReduction ? mReduction->cols() - mRank : 0; }
+
+DoubleVec DoubleLeastSqQR::solve(const DoubleVec& b) const {
+    parlo::requireSize(mReduction && b.length() == mReduction->rows());
+    Eigen::VectorXd x = mReduction->project(b);
+    if (mPivoted)
+        x = mPivoted->basicSolution(x, mRank);
+    else
+        mReduction->backSubstitute(x, mRank);
+    return DoubleVec(std::span<const double>(x.data(), static_cast<std::size_t>(x.size())));
+}
+
+double singularValueFloor(const DoubleGenMat& a) {
+    return a.rows() < a.cols() ? 0 : parlo::TriangularReduction(a).singularValueFloor();
+}

@@ -1,0 +1,67 @@
+#include <parlo/factorisations.h>
+
+#include "eigen_bridge.h"
+#include "triangular_reduction.h"
+
+#include <Eigen/Eigenvalues>
+#include <Eigen/SVD>
+
+namespace {
+
+/// Reflects the first column of `a` onto its first entry and returns that entry. The column itself is spoilt.
+template <class Block>
+double reflectFirstColumn(Block a) {
+    Eigen::VectorXd reflection = a.col(0);
+    double scale = 0;
+    double first = 0;
+    reflection.makeHouseholderInPlace(scale, first);
+    reflection[0] = 1;
+    auto rest = a.rightCols(a.cols() - 1);
+    const Eigen::RowVectorXd amounts = scale * (reflection.transpose() * rest);
+    rest.noalias() -= reflection * amounts;
+    return first;
+}
+
+/// The singular values of a square matrix; empty when the iteration fails.
+///
+/// They are the non-negative eigenvalues of the tridiagonal matrix that has a zero diagonal and, beside it, the entries
+/// of the bidiagonal form in turn. Nothing is squared, so small values keep their absolute accuracy.
+DoubleVec valuesOnly(Eigen::MatrixXd a) {
+    const int n = static_cast<int>(a.rows());
+    const double size = a.cwiseAbs().maxCoeff();
+    if (size == 0) return DoubleVec(n);
+    a /= size;
+
+    Eigen::VectorXd beside(2 * n - 1);
+    for (int k = 0; k < n; ++k) {
+        beside[2 * k] = reflectFirstColumn(a.bottomRightCorner(n - k, n - k));
+        if (k + 1 < n) beside[2 * k + 1] = reflectFirstColumn(a.bottomRightCorner(n - k, n - k - 1).transpose());
+    }
+    // A unit diagonal shifts every eigenvalue by one and gives the solver's relative convergence test a scale.
+    Eigen::SelfAdjointEigenSolver<Eigen::MatrixXd> solver;
+    solver.computeFromTridiagonal(Eigen::VectorXd::Ones(2 * n), beside, Eigen::EigenvaluesOnly);
+    if (solver.info() != Eigen::Success) return {};
+    DoubleVec values(n);
+    for (int i = 0; i < n; ++i) values[i] = size * (solver.eigenvalues()[2 * n - 1 - i] - solver.eigenvalues()[i]) / 2;
+    return values;
+}
+
+}  // namespace
+
+DoubleSVDecomp::DoubleSVDecomp(const DoubleGenMat& a, bool wantLeft, bool wantRight) {
+    if (a.empty()) return;
+    if (!wantLeft && !wantRight) {
+        const parlo::TriangularReduction reduction(a.rows() < a.cols() ? a.transposedView() : a);
+        if (reduction.triangle().allFinite()) mValues = valuesOnly(reduction.triangle());
+        mFailed = mValues.empty();
+        return;
+    }
+
+    const Eigen::MatrixXd entries = parlo::toEigen(a);
+    mFailed = !entries.allFinite();
+    if (mFailed) return;
+    const Eigen::JacobiSVD<Eigen::MatrixXd> svd(entries, Eigen::ComputeFullU | Eigen::ComputeFullV);
+    mValues = parlo::fromEigen(svd.singularValues()).flat();
+    if (wantLeft) mLeft = parlo::fromEigen(svd.matrixU());
+    if (wantRight) mRight = parlo::fromEigen(svd.matrixV());
+}

@@ -1,0 +1,82 @@
+#include <parlo/factorisations.h>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+/// Rows with `band` non-zero entries each, starting at scattered columns.
+DoubleGenMat scatteredBands(int rows, int cols, int band) {
+    DoubleGenMat a(rows, cols);
+    for (int i = 0; i < rows; ++i)
+        for (int k = 0; k < band; ++k)
+            a(i, (i * 37) % (cols - band + 1) + k) = std::sin(1 + i * i + 3.7 * k * k + i * k);
+    return a;
+}
+
+DoubleGenMat orthogonal(int size) {
+    DoubleVec normal = DoubleVec::sequence(size, 1);
+    const DoubleGenMat column(normal.normalise(), size, 1);
+    return DoubleGenMat::identity(size) - 2.0 * transProduct(column, column);
+}
+
+DoubleGenMat withSingularValues(int rows, int cols, const DoubleVec& values) {
+    DoubleGenMat diagonal(rows, cols);
+    for (int i = 0; i < values.length(); ++i) diagonal(i, i) = values[i];
+    return product(product(orthogonal(rows), diagonal), orthogonal(cols));
+}
+
+}  // namespace
+
+TEST(LeastSquares, LeavesAResidualOrthogonalToEveryColumn) {
+    const struct {
+        int rows, cols, band, freeCols;
+        bool repeatColumn;
+    } cases[] = {{300, 50, 4, 0, false}, {70, 20, 20, 0, false}, {300, 50, 4, 1, true}, {3, 5, 5, 2, false}};
+    for (const auto& [rows, cols, band, freeCols, repeatColumn] : cases) {
+        const DoubleGenMat a = scatteredBands(rows, cols, band);
+        if (repeatColumn) a.col(3) = a.col(40);
+        const DoubleVec b = DoubleVec::sequence(rows, -1, 0.01);
+        const DoubleLeastSqQR qr(a, 1e-10);
+        EXPECT_EQ(qr.numFreeCols(), freeCols) << rows;
+        EXPECT_TRUE(product(transpose(a), product(a, qr.solve(b)) - b).isZero(1e-11)) << rows;
+    }
+}
+
+TEST(LeastSquares, DecidesRankByAnAbsoluteTolerance) {
+    DoubleLeastSqQR qr(DoubleGenMat::fromRows({{0.01, 0}, {0, 1000}}), 0.001);
+    const DoubleLeastSqQR before = qr;
+    qr.setTolerance(0.02);
+    EXPECT_EQ(qr.numFreeCols(), 1);
+    EXPECT_EQ(qr.solve({1, 1000}), (DoubleVec{0, 1}));
+    EXPECT_FALSE(before.isSingular());
+    EXPECT_TRUE(DoubleLeastSqQR(DoubleGenMat()).isSingular());
+    EXPECT_TRUE(DoubleLeastSqQR(DoubleGenMat(2, 2, NAN)).isSingular());
+}
+
+TEST(SingularValues, KeepTinyAndRepeatedValues) {
+    const DoubleVec values{1000, 2, 2, 2, 1e-10, 0};
+    for (const DoubleGenMat& a : {withSingularValues(40, 6, values), withSingularValues(6, 9, values)})
+        EXPECT_TRUE((DoubleSVDecomp(a).singularValues() - values).isZero(2e-12));
+    EXPECT_TRUE(DoubleSVDecomp(DoubleGenMat(2, 2, NAN)).fail());
+
+    const double floor = singularValueFloor(withSingularValues(40, 3, {9, 3, 2}));
+    EXPECT_LE(floor, 2);
+    EXPECT_GE(floor, 2 / std::sqrt(3));
+}
+
+TEST(SingularValues, GiveFullOrthogonalFactorsOfADeficientMatrix) {
+    const DoubleGenMat a = withSingularValues(3, 3, {5});
+    const DoubleSVDecomp svd(a, true, true);
+    for (const DoubleGenMat& factor : {svd.leftVectors(), svd.rightVectors()})
+        EXPECT_TRUE((transProduct(factor, factor) - DoubleGenMat::identity(3)).isEqual(0, 1e-14));
+    const DoubleGenMat rebuilt = transProduct(svd.leftVectors().colBlock(0, 1), svd.rightVectors().colBlock(0, 1));
+    EXPECT_TRUE((rebuilt * svd.singularValues()[0] - a).isEqual(0, 1e-13));
+}
+
+TEST(GeneralFactorisation, JudgesSingularityRelatively) {
+    for (const double scale : {1e-20, 1.0, 1e20}) {
+        const DoubleGenMat a = withSingularValues(3, 3, {3, 2, 1}) * scale;
+        EXPECT_TRUE((product(DoubleGenFact(a).inverse(), a) - DoubleGenMat::identity(3)).isEqual(0, 1e-14));
+        EXPECT_TRUE(DoubleGenFact(withSingularValues(3, 3, {3, 2}) * scale).fail());
+    }
+}
