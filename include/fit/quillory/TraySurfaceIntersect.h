@@ -1,0 +1,91 @@
+#pragma once
+
+#include <parlo/vector.h>
+#include <quillory/export.h>
+
+#include <iosfwd>
+#include <memory>
+#include <vector>
+
+class TrayPatchIntersect;
+struct MS_BEZ_FOREST;
+struct nk_spa_tr;
+struct nk_surface;
+
+/// Shoots rays at a snapshot of one surface. An intersector serves one thread at a time; copies are independent.
+class QUILLORY_EXPORT TraySurfaceIntersect {
+public:
+    TraySurfaceIntersect() = default;
+    TraySurfaceIntersect(const TraySurfaceIntersect&) = default;
+    TraySurfaceIntersect& operator=(const TraySurfaceIntersect&) = default;
+    virtual ~TraySurfaceIntersect();
+
+    /// Drops the surface held before. 0 when the new one is null or malformed.
+    virtual int setSurface(nk_surface* surface) = 0;
+
+    /// The distance from `origin` to the nearest hit no farther than `limit`, or -1. A negative limit is none.
+    /// `uv`, of two entries, receives the hit's parameters. With `side`, hits behind the origin count too: it receives
+    /// 0 for those and 1 for one ahead.
+    double intersect(const DoubleVec& origin, const DoubleVec& direction, double tolerance, double limit, DoubleVec* uv,
+                     int* side);
+    double intersect(const DoubleVec& origin, const DoubleVec& direction, double tolerance, DoubleVec* uv, int* side);
+
+protected:
+    virtual double realIntersect(const DoubleVec& origin, const DoubleVec& direction, double tolerance, double limit,
+                                 DoubleVec* uv, int* side) = 0;
+};
+
+/// Finds exact hits with the kernel. Here a limit of 0 is none, too.
+class QUILLORY_EXPORT TraySurfaceNK : public TraySurfaceIntersect {
+public:
+    TraySurfaceNK() = default;
+    explicit TraySurfaceNK(nk_surface* surface);
+    TraySurfaceNK(const TraySurfaceNK& other);
+    TraySurfaceNK& operator=(const TraySurfaceNK& other);
+    ~TraySurfaceNK() override;
+
+    int setSurface(nk_surface* surface) override;
+
+protected:
+    double realIntersect(const DoubleVec& origin, const DoubleVec& direction, double tolerance, double limit,
+                         DoubleVec* uv, int* side) override;
+    void cleanUp();
+
+private:
+    nk_surface* mSurface = nullptr;
+    nk_spa_tr* mTree = nullptr;
+};
+
+/// Finds hits to within the tolerance, which must be positive, by quartering Bezier patches.
+class QUILLORY_EXPORT TraySurfaceRecursive : public TraySurfaceIntersect {
+public:
+    TraySurfaceRecursive();
+    explicit TraySurfaceRecursive(nk_surface* surface);
+    TraySurfaceRecursive(const TraySurfaceRecursive& other);
+    TraySurfaceRecursive& operator=(const TraySurfaceRecursive& other);
+    ~TraySurfaceRecursive() override;
+
+    int setSurface(nk_surface* surface) override;
+
+    /// Which subdivisions are kept for later rays: none (the default), those of patches that were hit, or all.
+    /// Up to degree 3, the last two both keep all.
+    void setNoCache() { mCache = Cache::None; }
+    void setHitCache() { mCache = Cache::Hit; }
+    void setAllCache() { mCache = Cache::All; }
+
+    void printOn(std::ostream&) const {}
+
+protected:
+    double realIntersect(const DoubleVec& origin, const DoubleVec& direction, double tolerance, double limit,
+                         DoubleVec* uv, int* side) override;
+    double intersectOneWay(const DoubleVec& origin, const DoubleVec& direction, double tolerance, double limit,
+                           DoubleVec* uv);
+    void cleanUp();
+
+private:
+    enum class Cache { None, Hit, All };
+
+    Cache mCache = Cache::None;
+    MS_BEZ_FOREST* mForest = nullptr;
+    std::vector<std::unique_ptr<TrayPatchIntersect>> mPatches;  ///< Used when there is no forest.
+};

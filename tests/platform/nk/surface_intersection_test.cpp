@@ -1,0 +1,131 @@
+#include <nk/intersect_curve_surface.h>
+#include <nk/intersect_ray.h>
+
+#include "SurfaceSamples.h"
+
+#include <gmock/gmock.h>
+#include <nk/ring.h>
+
+namespace {
+
+using namespace fixtures;
+using nk::kPi;
+using nk::Vec3;
+using testing::DoubleNear;
+using testing::Pointwise;
+using Values = std::vector<double>;
+
+Values rayParameters(const nk_surface* surface, Vec3 origin, Vec3 direction, int bothWays, nk_spa_tr** tree = nullptr) {
+    const double from[] = {origin.x, origin.y, origin.z};
+    const double along[] = {direction.x, direction.y, direction.z};
+    nk_rsxd* hits = nullptr;
+    EXPECT_EQ(nk_x_ray_srf_eps(from, along, surface, bothWays, 1e-6, tree, &hits), 0);
+    Values parameters;
+    for (const nk_rsxd* hit : nk::ring(hits)) {
+        parameters.push_back(hit->t);
+        EXPECT_LT(distance(nk::flatten(surface).point({hit->uv[0], hit->uv[1]}), origin + hit->t * direction), 1.1e-6);
+    }
+    nk_db_rsxd(&hits);
+    return parameters;
+}
+
+/// The square [-2, 2]^2 at this height.
+nk::Surface table(double z) { return nk::extruded(nk::line({-2, -2, z}, {2, -2, z}), {0, 4, 0}); }
+
+TEST(RaySurface, ReportsEachPlaceOnce) {
+    const nk::Surface ring = torus(3, 1);
+    const struct {
+        const char* name;
+        nk::Surface surface;
+        Vec3 origin, direction;
+        int bothWays;
+        Values expected;
+        double within = 1e-10;
+    } cases[] = {{"poles", sphere(1), {0, 0, 5}, {0, 0, -2}, 0, {2, 3}},
+                 {"seam and joints", ring, {-9, 0, 0}, {1, 0, 0}, 0, {5, 7, 11, 13}},
+                 {"from inside", sphere(1), {0.6, 0, 0}, {0, 1, 0}, 0, {0.8}},
+                 {"backwards too", sphere(1), {0.6, 0, 0}, {0, 1, 0}, 1, {-0.8, 0.8}},
+                 {"from the surface", sphere(1), {0.6, 0, 0.8}, {0, 0, 1}, 0, {0}},
+                 {"far away", sphere(5, {1e6, 0, 0}), {1e6, 3, 9}, {0, 0, -1}, 0, {5, 13}, 1e-8},
+                 {"tangent", sphere(1), {0.6, -3, 0.8}, {0, 1, 0}, 0, {3}, 1e-4},
+                 {"tangent twice", ring, {-9, 0, 1}, {1, 0, 0}, 0, {6, 12}, 1e-4},
+                 {"shallow", sphere(1), {std::sqrt(1 - 1e-4), -3, 0}, {0, 1, 0}, 0, {2.99, 3.01}},
+                 {"near miss", sphere(1), {1 + 3e-6, -3, 0}, {0, 1, 0}, 0, {}},
+                 {"along a ruling", cylinder(), {0.6, 0.8, -1}, {0, 0, 1}, 0, {1, 2}, 2e-6},
+                 {"in the plane", table(0), {-5, 1, 0}, {1, 0, 0}, 0, {3, 7}, 2e-6},
+                 {"down the axis", cylinder(), {0, 0, -1}, {0, 0, 1}, 1, {}}};
+    for (const auto& c : cases)
+        EXPECT_THAT(rayParameters(record(c.surface).get(), c.origin, c.direction, c.bothWays),
+                    Pointwise(DoubleNear(c.within), c.expected))
+            << c.name;
+}
+
+TEST(RaySurface, ReusesItsTreeForManyRays) {
+    const SurfaceRecord ball = record(sphere(2));
+    nk_spa_tr* tree = nullptr;
+    for (int k = 0; k < 500; ++k) {
+        const Vec3 origin{3 * std::sin(k), 3 * std::cos(3 * k), 3 * std::sin(7 * k)};
+        const Vec3 direction = normalized(Vec3{std::cos(5 * k), std::sin(11 * k), std::cos(2 * k)});
+        const double nearest = -dot(origin, direction);
+        const double half = std::sqrt(4 - squaredNorm(origin) + nearest * nearest);
+        EXPECT_THAT(rayParameters(ball.get(), origin, direction, 1, &tree),
+                    Pointwise(DoubleNear(1e-9), half > 0 ? Values{nearest - half, nearest + half} : Values{}));
+    }
+    EXPECT_THAT(rayParameters(record(table(1)).get(), {}, {0, 0, 1}, 0, &tree), Pointwise(DoubleNear(1e-12), {1.0}));
+    nk_spa_tr_del(&tree);
+}
+
+TEST(CurveSurface, TellsCrossingsTouchesAndStretches) {
+    struct Hit {
+        Vec3 point;
+        int kind = NK_CROSSING_POINT;
+    };
+    const nk::Spline upright = nk::arc({}, {1, 0, 0}, {0, 0, 1}, 2 * kPi);
+    const nk::Spline slanted = nk::arc({}, {1, 0, 0}, {0, 0.6, 0.8}, kPi);
+    const double x = std::sqrt(0.75);
+    const struct {
+        const char* name;
+        std::vector<nk::Spline> curve;
+        nk::Surface surface;
+        std::vector<Hit> expected;
+        double within = 1e-10;
+    } cases[] = {{"crossings", {upright}, table(0.5), {{{x, 0, 0.5}}, {{-x, 0, 0.5}}}},
+                 {"through its own seam", {upright}, table(0), {{{1, 0, 0}}, {{-1, 0, 0}}}},
+                 {"at joints", nk::bezierSpans(upright), table(0), {{{1, 0, 0}}, {{-1, 0, 0}}}},
+                 {"tangent", {upright}, table(1), {{{0, 0, 1}}}, 1e-4},
+                 {"apart", {upright}, sphere(1.001), {}},
+                 {"on a sphere", {slanted}, sphere(1), {{{1, 0, 0}, NK_OVERLAP_START}, {{-1, 0, 0}, NK_OVERLAP_END}}},
+                 {"landing and leaving",
+                  {nk::line({0, 0, 1}, {0, 0, 0}), nk::line({0, 0, 0}, {1, 0, 0}), nk::line({1, 0, 0}, {1, 5, 0})},
+                  table(0),
+                  {{{0, 0, 0}, NK_OVERLAP_START}, {{1, 2, 0}, NK_OVERLAP_END}},
+                  2e-5}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const nk::Owned<nk_curve> curve(nk::toCurve(c.curve));
+        const SurfaceRecord surface = record(c.surface);
+        const nk::Owned<nk_csxh> header(nk_bld_csxh_eps(curve.get(), surface.get(), 1e-5, nullptr));
+        int error = 1;
+        ASSERT_EQ(nk_x_crv_srf_eps(header.get(), &error), std::ssize(c.expected));
+        EXPECT_EQ(error, 0);
+        auto expected = c.expected.begin();
+        for (const nk_csxd* hit : nk::ring(header->first)) {
+            EXPECT_LT(distance(c.curve[hit->spline].point(hit->t), expected->point), c.within);
+            EXPECT_LT(distance(c.surface.point(hit->uv), hit->point), 1.1e-5);
+            EXPECT_EQ(hit->kind, expected++->kind);
+        }
+    }
+}
+
+TEST(CurveSurface, RefusesWeightsThatAreNotPositive) {
+    const nk::Owned<nk_curve> curve(nk::toCurve(nk::line({0, 0, 0.5}, {2, 0, 0.5})));
+    const SurfaceRecord surface = record(cylinder());
+    surface->first->nextU->cv[3] = -1;
+    nk_csxh* header = nk_bld_csxh_eps(curve.get(), surface.get(), 1e-5, nullptr);
+    int error = 0;
+    EXPECT_EQ(nk_x_crv_srf_eps(header, &error), 0);
+    EXPECT_NE(error, 0);
+    nk_db_csxh_eps(&header);
+}
+
+}  // namespace
