@@ -1,0 +1,165 @@
+#include <quillory/MeshSrfDeviation.h>
+
+#include <nk/ArcLength.h>
+#include <nk/flatten.h>
+#include <nk/reshape.h>
+#include <strata/MeshQueries.h>
+
+namespace skVek {
+
+using namespace skLinear;
+using namespace skGeom;
+using nk::Direction;
+
+namespace {
+
+/// A side of the surface that runs in `direction`, at the start or the end of the other one.
+nk::ArcLength sideAlong(const nk::Surface& surface, Direction direction, bool atEnd = false) {
+    const Direction across = other(direction);
+    return nk::ArcLength(nk::isocurve(surface, across, surface.domain()[across].at(atEnd ? 1 : 0)));
+}
+
+double longerSide(const nk::Surface& surface, Direction direction) {
+    return std::max(sideAlong(surface, direction).total(), sideAlong(surface, direction, true).total());
+}
+
+/// `count` parameters, even in arc length along the first side in `direction`; none when that has no length.
+std::vector<double> evenParameters(const nk::Surface& surface, Direction direction, int count) {
+    const nk::ArcLength side = sideAlong(surface, direction);
+    std::vector<double> parameters;
+    if (count < 1 || !(side.total() > epsilonTol)) return parameters;
+    parameters.push_back(surface.domain()[direction].lo);
+    for (int i = 1; i < count - 1; ++i) parameters.push_back(side.parameterAt(i * side.total() / (count - 1)));
+    if (count > 1) parameters.push_back(surface.domain()[direction].hi);
+    return parameters;
+}
+
+}  // namespace
+
+class MeshSrfDeviationImpl : public sk::ImplBase {
+public:
+    struct Extreme {
+        double distance;
+        MeshCoord onMesh{};
+        Point2 onSurface{};
+    };
+    static constexpr double kFar = 1e7;
+
+    MeshSrfDeviationImpl(const CompactMesh& mesh, const MeshClosestPoint& closestPoint, const MeshAdjTris& adjTris,
+                         const MeshAdjVertices& adjVertices, const AffineMatrix& meshToSurface,
+                         const AffineMatrix& surfaceToMesh, const nk_surface* surface)
+        : record(surface),
+          mMesh(mesh),
+          mClosestPoint(closestPoint),
+          mAdjTris(adjTris),
+          mAdjVertices(adjVertices),
+          mMeshToSurface(meshToSurface),
+          mSurfaceToMesh(surfaceToMesh) {}
+
+    bool sample(const nk::Surface& surface, Direction along, int samplesPerComb, int combCount, bool useSelection) {
+        const std::vector<double> inComb = evenParameters(surface, along, samplesPerComb);
+        const std::vector<double> ofComb = evenParameters(surface, other(along), combCount);
+        if (inComb.empty() || ofComb.empty()) return false;
+        min.distance = kFar;
+        max.distance = -kFar;
+        useSelection = useSelection && mMesh.getSelectedTriangles().size() == mMesh.getNumTriangles();
+        combs.resize(combCount);
+        for (int i = 0; i < combCount; ++i) {
+            combs[i].resize(samplesPerComb);
+            for (int j = 0; j < samplesPerComb; ++j) {
+                nk::Vec2 uv;
+                uv[along] = inComb[j];
+                uv[other(along)] = ofComb[i];
+                combs[i][j] = measure(surface, uv, useSelection);
+            }
+        }
+        return true;
+    }
+
+    const nk_surface* const record;
+    std::vector<std::vector<DeviationSample>> combs;
+    Extreme min{kFar};
+    Extreme max{-kFar};
+
+private:
+    DeviationSample measure(const nk::Surface& surface, nk::Vec2 uv, bool useSelection) {
+        DeviationSample sample;
+        surface.point(uv).store(sample.surfacePoint.data());
+        MeshCoord coord;
+        mClosestPoint.compute(sample.surfacePoint * mSurfaceToMesh, &coord);
+        sample.valid = coord.valid() && accepts(coord, useSelection);
+        if (!sample.valid) return sample;
+        sample.meshPoint = coord.evaluate(mMesh.getVertices(), mMesh.getTriangles()) * mMeshToSurface;
+        const Extreme here{distance(sample.meshPoint, sample.surfacePoint), coord, {uv.x, uv.y}};
+        if (here.distance < min.distance) min = here;
+        if (here.distance > max.distance) max = here;
+        return sample;
+    }
+
+    bool accepts(const MeshCoord& coord, bool useSelection) const {
+        int carriers[3];
+        int count = 0;
+        for (int k = 0; k < 3; ++k)
+            if (std::abs(coord.weights[k]) >= 0.001) carriers[count++] = mMesh.getTriangle(coord.triangle)[k];
+        if (useSelection && !isSelected(coord.triangle) && !(count == 1 && touchesSelection(carriers[0]))) return false;
+        return count == 3 || std::any_of(carriers, carriers + count, [this](int vertex) {
+                   return mAdjVertices.numVertices(vertex) == mAdjTris.numTris(vertex);
+               });
+    }
+
+    bool isSelected(int triangle) const { return mMesh.getSelectedTriangles().test(triangle); }
+
+    bool touchesSelection(int vertex) const {
+        const std::span<const int> triangles = mAdjTris.around(vertex);
+        return std::any_of(triangles.begin(), triangles.end(), [this](int triangle) { return isSelected(triangle); });
+    }
+
+    const CompactMesh& mMesh;
+    MeshClosestPoint mClosestPoint;
+    const MeshAdjTris& mAdjTris;
+    const MeshAdjVertices& mAdjVertices;
+    AffineMatrix mMeshToSurface;
+    AffineMatrix mSurfaceToMesh;
+};
+
+MeshSrfDeviation::MeshSrfDeviation(const CompactMesh& mesh, const Octree& octree, const OctreeTris& octreeTris,
+                                   const MeshAdjTris& adjTris, const MeshAdjVertices& adjVertices,
+                                   const AffineMatrix& meshToSurface, const AffineMatrix& surfaceToMesh,
+                                   nk_surface* surface)
+    : mImpl(std::make_unique<MeshSrfDeviationImpl>(mesh, MeshClosestPoint(mesh, octree, octreeTris), adjTris,
+                                                   adjVertices, meshToSurface, surfaceToMesh, surface)) {}
+
+bool MeshSrfDeviation::calculateDeviation(int vSamples, int uSamples, bool useSelection) {
+    const nk::Surface surface = nk::flatten(mImpl->record);
+    return surface.valid() && mImpl->sample(surface, uSamples <= vSamples ? Direction::U : Direction::V,
+                                            std::min(uSamples, vSamples), std::max(uSamples, vSamples), useSelection);
+}
+
+bool MeshSrfDeviation::calculateDeviation(int n, bool useSelection, bool swap) {
+    const nk::Surface surface = nk::flatten(mImpl->record);
+    if (!surface.valid()) return false;
+    const double inU = longerSide(surface, Direction::U);
+    const double inV = longerSide(surface, Direction::V);
+    const double ratio = std::min(inU, inV) / std::max(inU, inV);
+    if (!(ratio > 0)) return false;
+    const Direction longer = inV <= inU ? Direction::U : Direction::V;
+    const int across = static_cast<int>(ratio * n) + 1;
+    return swap ? mImpl->sample(surface, other(longer), across, n, useSelection)
+                : mImpl->sample(surface, longer, n, across, useSelection);
+}
+
+const std::vector<std::vector<DeviationSample>>& MeshSrfDeviation::getCombs() const { return mImpl->combs; }
+
+double MeshSrfDeviation::getMinDistance() const { return mImpl->min.distance; }
+
+double MeshSrfDeviation::getMaxDistance() const { return mImpl->max.distance; }
+
+const MeshCoord& MeshSrfDeviation::getMeshMinCoord() const { return mImpl->min.onMesh; }
+
+const MeshCoord& MeshSrfDeviation::getMeshMaxCoord() const { return mImpl->max.onMesh; }
+
+void MeshSrfDeviation::getSrfMinCoord(double* uv) const { mImpl->min.onSurface.copyTo(uv); }
+
+void MeshSrfDeviation::getSrfMaxCoord(double* uv) const { mImpl->max.onSurface.copyTo(uv); }
+
+}  // namespace skVek

@@ -1,0 +1,297 @@
+#include <quillory/MeshSections.h>
+
+#include "analysis_report.h"
+#include "sections/sweep.h"
+
+#include <plinth/ThreadPool.h>
+#include <quillory/MergeSegments.h>
+#include <quillory/MeshTriangles.h>
+#include <strata/MeshOps.h>
+
+#include <array>
+#include <optional>
+
+namespace skVek {
+
+using namespace skLinear;
+using analysis::kDebugChannel;
+using skGeom::BoundingBox;
+using skGeom::CompactMesh;
+
+namespace {
+
+using Segments = std::deque<skGeom::Segment>;
+using AxisSegments = std::array<Segments, 3>;
+using AxisFlags = std::array<bool, 3>;
+/// {n, d} of n . p + d = 0.
+using PlaneRecord = std::array<double, 4>;
+
+PlaneRecord recordOf(const Plane& plane) {
+    return {plane.normal[0], plane.normal[1], plane.normal[2], plane.calculateD()};
+}
+
+template <class Planes>
+std::vector<PlaneRecord> recordsOf(const Planes& planes) {
+    std::vector<PlaneRecord> records;
+    for (const Plane& plane : planes) records.push_back(recordOf(plane));
+    return records;
+}
+
+void moveTo(Segments& out, Segments& segments) {
+    if (out.empty())
+        out.swap(segments);
+    else
+        out.insert(out.end(), segments.begin(), segments.end());
+    segments.clear();
+}
+
+/// Cuts an even share of the triangles in each part, into segment lists of the part's own.
+class SegmentCollector : public skUtil::ThreadedAlg {
+public:
+    SegmentCollector(const CompactMesh& mesh, const AffineMatrixFlt& vertexMatrix, double tolerance)
+        : mMesh(mesh), mVertices(mesh.getVertices()), mTolerance(tolerance) {
+        if (equivalent(vertexMatrix, AffineMatrixFlt(), epsilonTolFlt)) return;
+        mMovedVertices.assign(mVertices, mVertices + 3 * static_cast<std::size_t>(mesh.getNumVertices()));
+        skGeom::meshTransform(mMovedVertices.data(), mesh.getNumVertices(), vertexMatrix);
+        mVertices = mMovedVertices.data();
+    }
+
+    std::vector<AxisSegments> collect() {
+        skUtil::ThreadPool::get().run(*this);
+        return std::move(mParts);
+    }
+
+    /// Runs the job and joins the parts in order, reporting under `name`.
+    AxisSegments collectAxes(const char* name) {
+        rptDebug(kDebugChannel, "%s: %d vertices, %d triangles\n", name, mMesh.getNumVertices(),
+                 mMesh.getNumTriangles());
+        skOS::StopWatch watch;
+        const auto count = [](const Segments& segments) { return static_cast<int>(segments.size()); };
+        AxisSegments joined;
+        int index = 0;
+        for (AxisSegments& part : collect()) {
+            rptDebug(kDebugChannel, "segments[%d]: (%d,%d,%d)\n", index++, count(part[0]), count(part[1]),
+                     count(part[2]));
+            for (int axis = 0; axis < 3; ++axis) moveTo(joined[axis], part[axis]);
+        }
+        rptDebug(kDebugChannel, "  %d segments: %f s\n", count(joined[0]) + count(joined[1]) + count(joined[2]),
+                 watch.clear());
+        return joined;
+    }
+
+protected:
+    /// Cuts the triangles [first, end).
+    virtual void cutShare(int first, int end, AxisSegments& out) const = 0;
+
+    BoundingBox boxOf(int triangle) const {
+        BoundingBox box;
+        meshTriBoundingBox(box, mVertices, mMesh.getTriangle(triangle));
+        return box;
+    }
+
+    /// False only when everything in the box is farther from the plane than the tolerance.
+    bool reaches(const PlaneRecord& plane, const BoundingBox& box) const {
+        double low = 0;
+        double high = 0;
+        for (int axis = 0; axis < 3; ++axis) {
+            low += std::min(plane[axis] * box.min[axis], plane[axis] * box.max[axis]);
+            high += std::max(plane[axis] * box.min[axis], plane[axis] * box.max[axis]);
+        }
+        return low + plane[3] <= mTolerance && high + plane[3] >= -mTolerance;
+    }
+
+    void cut(int triangle, const PlaneRecord& plane, std::optional<int> id, Segments& out) const {
+        const int kind = meshTriPlaneIntersect(mVertices, mMesh.getTriangle(triangle), plane.data(), mTolerance, out);
+        if (id && (kind == 1 || kind == 3))
+            std::for_each(out.end() - kind, out.end(), [&](skGeom::Segment& segment) { segment.setIds(*id, *id); });
+    }
+
+    /// Triangles that follow each other mostly lie together, so a whole run of them can be spared most planes.
+    void cutWithAll(int first, int end, const std::vector<PlaneRecord>& planes, bool setIds, Segments& out) const {
+        constexpr int kRunLength = 32;
+        std::vector<int> nearby;
+        for (int count = 0; first < end && !planes.empty(); first += count) {
+            count = std::min(kRunLength, end - first);
+            BoundingBox boxes[kRunLength];
+            BoundingBox whole;
+            for (int i = 0; i < count; ++i) whole.extend(boxes[i] = boxOf(first + i));
+            nearby.clear();
+            for (std::size_t plane = 0; plane < planes.size(); ++plane)
+                if (reaches(planes[plane], whole)) nearby.push_back(static_cast<int>(plane));
+            for (int i = 0; i < count; ++i)
+                for (const int plane : nearby)
+                    if (reaches(planes[plane], boxes[i]))
+                        cut(first + i, planes[plane], setIds ? std::optional(plane) : std::nullopt, out);
+        }
+    }
+
+private:
+    void prepare(int parts) override { mParts.resize(parts); }
+
+    void run(int part, int parts) override {
+        const auto [first, end] = share(mMesh.getNumTriangles(), part, parts);
+        cutShare(static_cast<int>(first), static_cast<int>(end), mParts[part]);
+    }
+
+    const CompactMesh& mMesh;
+    std::vector<float> mMovedVertices;
+    const float* mVertices;
+    double mTolerance;
+    std::vector<AxisSegments> mParts;
+};
+
+/// Where the planes along the axes lie.
+struct XYZFrame {
+    const BoundingBox& box;
+    const VectorFlt& spacing;
+    bool isMesh;
+    const AffineMatrix& toMesh;
+    const AffineMatrix& fromMesh;
+};
+
+class XYZSegments final : public SegmentCollector {
+public:
+    XYZSegments(const CompactMesh& mesh, const AffineMatrixFlt& vertexMatrix, double tolerance, const XYZFrame& frame,
+                const AxisFlags& wanted)
+        : SegmentCollector(mesh, vertexMatrix, tolerance), mFrame(frame) {
+        const AffineMatrix& toMesh = frame.isMesh ? AffineMatrix::identity : frame.toMesh;
+        for (int axis = 0; axis < 3; ++axis) {
+            if (!wanted[axis] || !(frame.spacing[axis] > 0)) continue;
+            const Plane atZero = analysis::axisPlane(axis, 0) * toMesh;
+            mFamilies.push_back({axis, recordOf(atZero), dot(atZero.normal, Vector(toMesh[axis]))});
+        }
+    }
+
+private:
+    struct Family {
+        int axis;
+        PlaneRecord atZero;
+        /// How far the plane moves in the mesh's space for a unit along the frame's axis.
+        double rate;
+    };
+
+    void cutShare(int first, int end, AxisSegments& out) const override {
+        for (int triangle = first; triangle < end; ++triangle) {
+            const BoundingBox inMesh = boxOf(triangle);
+            BoundingBox inFrame = inMesh;
+            if (!mFrame.isMesh) inFrame.transform(mFrame.fromMesh);
+            for (const Family& family : mFamilies) cutWithFamily(triangle, inMesh, inFrame, family, out[family.axis]);
+        }
+    }
+
+    void cutWithFamily(int triangle, const BoundingBox& inMesh, const BoundingBox& inFrame, const Family& family,
+                       Segments& out) const {
+        const float start = mFrame.box.min[family.axis];
+        const float spacing = mFrame.spacing[family.axis];
+        const float low = std::max(inFrame.min[family.axis], start);
+        const float high = std::min(inFrame.max[family.axis], mFrame.box.max[family.axis]);
+        const float last = (high - start) / spacing;
+        if (!(low <= high && last < analysis::kMaxPlanes)) return;
+        for (int k = static_cast<int>((low - start) / spacing); k <= static_cast<int>(last); ++k) {
+            PlaneRecord plane = family.atZero;
+            plane[3] -= family.rate * (static_cast<float>(k) * spacing + start);
+            if (reaches(plane, inMesh)) cut(triangle, plane, k, out);
+        }
+    }
+
+    XYZFrame mFrame;
+    std::vector<Family> mFamilies;
+};
+
+class ArbitrarySegments final : public SegmentCollector {
+public:
+    ArbitrarySegments(const CompactMesh& mesh, const AffineMatrixFlt& vertexMatrix, double tolerance,
+                      const std::list<Plane>& planes)
+        : SegmentCollector(mesh, vertexMatrix, tolerance), mPlanes(recordsOf(planes)) {}
+
+    void appendTo(Segments& out) {
+        for (AxisSegments& part : collect()) moveTo(out, part[0]);
+    }
+
+private:
+    void cutShare(int first, int end, AxisSegments& out) const override {
+        cutWithAll(first, end, mPlanes, true, out[0]);
+    }
+
+    std::vector<PlaneRecord> mPlanes;
+};
+
+class RadialSegments final : public SegmentCollector {
+public:
+    RadialSegments(const CompactMesh& mesh, const AffineMatrixFlt& vertexMatrix, double tolerance, const Point& centre,
+                   double step, const AxisFlags& wanted)
+        : SegmentCollector(mesh, vertexMatrix, tolerance) {
+        for (int axis = 0; axis < 3; ++axis)
+            if (wanted[axis]) mPlanes[axis] = recordsOf(analysis::radialPlanes(centre, axis, step));
+    }
+
+private:
+    void cutShare(int first, int end, AxisSegments& out) const override {
+        for (int axis = 0; axis < 3; ++axis) cutWithAll(first, end, mPlanes[axis], false, out[axis]);
+    }
+
+    std::vector<PlaneRecord> mPlanes[3];
+};
+
+template <class Output>
+AxisFlags given(const Output* x, const Output* y, const Output* z) {
+    return {x != nullptr, y != nullptr, z != nullptr};
+}
+
+void mergeAxes(const AxisSegments& segments, const std::array<SplineList*, 3>& outputs, float tolerance) {
+    skOS::StopWatch watch;
+    for (int axis = 0; axis < 3; ++axis) {
+        if (segments[axis].empty()) continue;
+        MergeSegments()(*outputs[axis], segments[axis], tolerance);
+        rptDebug(kDebugChannel, "  %c: %d segs, %f s\n", "XYZ"[axis], static_cast<int>(segments[axis].size()),
+                 watch.clear());
+    }
+}
+
+}  // namespace
+
+void MeshXYZSections::operator()(skUtil::Progress& progress, const CompactMesh& mesh,
+                                 const AffineMatrixFlt& vertexMatrix, const BoundingBox& box, const VectorFlt& spacing,
+                                 double intersectionTolerance, float, bool frameIsMesh, const AffineMatrix& frameToMesh,
+                                 const AffineMatrix& meshToFrame, Segments* x, Segments* y, Segments* z) const {
+    XYZSegments job(mesh, vertexMatrix, intersectionTolerance, {box, spacing, frameIsMesh, frameToMesh, meshToFrame},
+                    given(x, y, z));
+    AxisSegments segments = job.collectAxes("MeshXYZSections");
+    Segments* const outputs[] = {x, y, z};
+    for (int axis = 0; axis < 3; ++axis)
+        if (outputs[axis]) moveTo(*outputs[axis], segments[axis]);
+    progress.set(1.0);
+}
+
+void MeshXYZSections::operator()(skUtil::Progress&, const CompactMesh& mesh, const AffineMatrixFlt& vertexMatrix,
+                                 const BoundingBox& box, const VectorFlt& spacing, double intersectionTolerance,
+                                 float mergeTolerance, bool frameIsMesh, const AffineMatrix& frameToMesh,
+                                 const AffineMatrix& meshToFrame, SplineList* x, SplineList* y, SplineList* z) const {
+    XYZSegments job(mesh, vertexMatrix, intersectionTolerance, {box, spacing, frameIsMesh, frameToMesh, meshToFrame},
+                    given(x, y, z));
+    mergeAxes(job.collectAxes("MeshXYZSections"), {x, y, z}, mergeTolerance);
+}
+
+void MeshArbitrarySections::operator()(skUtil::Progress& progress, const CompactMesh& mesh,
+                                       const AffineMatrixFlt& vertexMatrix, const std::list<Plane>& planes,
+                                       double intersectionTolerance, float, Segments& out) const {
+    ArbitrarySegments(mesh, vertexMatrix, intersectionTolerance, planes).appendTo(out);
+    progress.set(1.0);
+}
+
+void MeshArbitrarySections::operator()(skUtil::Progress&, const CompactMesh& mesh, const AffineMatrixFlt& vertexMatrix,
+                                       const std::list<Plane>& planes, double intersectionTolerance,
+                                       float mergeTolerance, SplineList& out) const {
+    Segments segments;
+    ArbitrarySegments(mesh, vertexMatrix, intersectionTolerance, planes).appendTo(segments);
+    MergeSegments()(out, segments, mergeTolerance);
+}
+
+void MeshRadialSections::operator()(const CompactMesh& mesh, const AffineMatrixFlt& vertexMatrix, const Point& centre,
+                                    double step, double intersectionTolerance, float mergeTolerance, SplineList* x,
+                                    SplineList* y, SplineList* z) const {
+    RadialSegments job(mesh, vertexMatrix, intersectionTolerance, centre, step, given(x, y, z));
+    mergeAxes(job.collectAxes("MeshRadialSections"), {x, y, z}, mergeTolerance);
+}
+
+}  // namespace skVek
