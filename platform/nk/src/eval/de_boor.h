@@ -49,6 +49,13 @@ inline void evaluateBasisOf(const double* knot, Degree degree, double t, BasisVa
     }
 }
 
+using Cubic = std::integral_constant<int, 3>;
+
+template <int Order>
+inline void evaluateBasis(const double* knot, Cubic degree, double t, BasisValues& values) {
+    evaluateBasisOf<Order>(knot, degree, t, values);
+}
+
 template <int Order>
 void evaluateBasis(const double* knot, int degree, double t, BasisValues& values) {
     switch (degree) {
@@ -57,7 +64,7 @@ void evaluateBasis(const double* knot, int degree, double t, BasisValues& values
         case 2:
             return evaluateBasisOf<Order>(knot, std::integral_constant<int, 2>{}, t, values);
         case 3:
-            return evaluateBasisOf<Order>(knot, std::integral_constant<int, 3>{}, t, values);
+            return evaluateBasisOf<Order>(knot, Cubic{}, t, values);
         default:
             return evaluateBasisOf<Order>(knot, degree, t, values);
     }
@@ -87,18 +94,28 @@ struct CvLayout {
     int offset = 0;
 };
 
+/// The usual layout, known at compile time.
+struct SpaceLayout {
+    static constexpr int dim = 3;
+    static constexpr int offset = 0;
+    int rationality;
+};
+
 /// A sum of control points in homogeneous space; without `Rational` the weight is not kept.
 template <bool Rational>
 struct Homogeneous {
     Vec3 point;
     double weight = 0;
 
-    static Homogeneous read(const double* cv, const CvLayout& layout) {
+    template <class Layout>
+    static Homogeneous read(const double* cv, const Layout& layout) {
         const Vec3 point = Vec3::load(cv + layout.offset, layout.dim - layout.offset);
         if constexpr (!Rational) return {point};
         const double weight = cv[layout.dim];
         return {layout.rationality > 0 ? weight * point : point, weight};
     }
+
+    Homogeneous times(double factor) const { return {factor * point, factor * weight}; }
 
     void add(double factor, const Homogeneous& term) {
         point += factor * term.point;
@@ -107,11 +124,13 @@ struct Homogeneous {
 };
 
 /// A cursor over control points has `cv()` and `nextU()`, and on a surface `nextV()`.
-template <int Order, bool Rational, class Cursor>
-inline void sumRow(Cursor cursor, const CvLayout& layout, int degree, const BasisValues& basis,
+template <int Order, bool Rational, class Cursor, class Layout, class Degree>
+inline void sumRow(Cursor cursor, const Layout& layout, Degree degree, const BasisValues& basis,
                    Homogeneous<Rational> (&sums)[Order + 1]) {
-    for (int i = 0; i <= degree; ++i) {
-        if (i > 0) cursor.nextU();
+    const auto first = Homogeneous<Rational>::read(cursor.cv(), layout);
+    for (int order = 0; order <= Order; ++order) sums[order] = first.times(basis[order][0]);
+    for (int i = 1; i <= degree; ++i) {
+        cursor.nextU();
         const auto cv = Homogeneous<Rational>::read(cursor.cv(), layout);
         for (int order = 0; order <= Order; ++order) sums[order].add(basis[order][i], cv);
     }
@@ -136,16 +155,17 @@ CurvePoint curvePoint(const SpanKnots& span, Cursor cursor, const CvLayout& layo
     return {d[0], d[1], d[2], d[3]};
 }
 
-template <int Order, bool Rational, class Cursor>
-SurfacePoint surfacePoint(const SpanKnots& u, const SpanKnots& v, Cursor cursor, const CvLayout& layout) {
+template <int Order, bool Rational, class Degree, class Cursor, class Layout>
+SurfacePoint surfacePoint(const SpanKnots& u, const SpanKnots& v, Degree degreeU, Degree degreeV, Cursor cursor,
+                          const Layout& layout) {
     BasisValues basisU, basisV;
-    evaluateBasis<Order>(u.knot, u.degree, u.t, basisU);
-    evaluateBasis<Order>(v.knot, v.degree, v.t, basisV);
+    evaluateBasis<Order>(u.knot, degreeU, u.t, basisU);
+    evaluateBasis<Order>(v.knot, degreeV, v.t, basisV);
     Homogeneous<Rational> s, su, sv, suu, suv, svv;
-    for (int j = 0; j <= v.degree; ++j) {
+    for (int j = 0; j <= degreeV; ++j) {
         if (j > 0) cursor.nextV();
         Homogeneous<Rational> row[Order + 1];
-        sumRow<Order>(cursor, layout, u.degree, basisU, row);
+        sumRow<Order>(cursor, layout, degreeU, basisU, row);
         s.add(basisV[0][j], row[0]);
         if constexpr (Order >= 1) {
             su.add(basisV[0][j], row[1]);
@@ -188,8 +208,14 @@ SurfacePoint evaluateSurfaceSpan(const SpanKnots& u, const SpanKnots& v, Cursor 
                                  int order) {
     return withOrder<2>(order, [&](auto constant) {
         constexpr int kOrder = decltype(constant)::value;
-        return layout.rationality ? surfacePoint<kOrder, true>(u, v, cursor, layout)
-                                  : surfacePoint<kOrder, false>(u, v, cursor, layout);
+        const auto evaluateWith = [&](auto degreeU, auto degreeV, const auto& known) {
+            return layout.rationality ? surfacePoint<kOrder, true>(u, v, degreeU, degreeV, cursor, known)
+                                      : surfacePoint<kOrder, false>(u, v, degreeU, degreeV, cursor, known);
+        };
+        if (layout.dim != SpaceLayout::dim) return evaluateWith(u.degree, v.degree, layout);
+        const SpaceLayout space{layout.rationality};
+        if (u.degree == Cubic{} && v.degree == Cubic{}) return evaluateWith(Cubic{}, Cubic{}, space);
+        return evaluateWith(u.degree, v.degree, space);
     });
 }
 
