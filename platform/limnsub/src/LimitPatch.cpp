@@ -1,6 +1,7 @@
 // Away from an irregular vertex the limit surface is a C2 piecewise bicubic whose pieces halve in size towards that
-// vertex, so a spline with knots at 1/2, 1/4, 1/8... is the limit surface itself. Only the last cell, the cap, is
-// approximated. Its sides depend on nothing but the vertex and the edge, so neighbouring patches share them.
+// vertex, so a spline with knots at 1/2, 1/4, 1/8... is the limit surface itself. Only the last cell, the cap, and the
+// three round it are approximated. Their sides depend on nothing but the vertex and the edge, so neighbouring patches
+// share them.
 #include "LimitPatch.h"
 
 #include "Refine.h"
@@ -45,7 +46,8 @@ struct Cell {
 struct Piece {
     Cell cell;
     Net bezier;
-    bool isCap = false;
+    /// Reshaped at an irregular vertex, so that it joins its neighbours with one derivative and not two.
+    bool onlyC1 = false;
 };
 
 bool isRegular(const FlatMesh& mesh, int face) {
@@ -111,34 +113,76 @@ Piece regularPiece(const FlatMesh& mesh, int face, const Cell& cell) {
     return piece;
 }
 
-/// Continues the pieces that follow a cap in its own u and v up to the vertex, then turns the sides that are not
-/// sharp into the tangent plane there, so that all caps round the vertex have its normal.
-Piece capPiece(const FlatMesh& mesh, int edge, const Cell& cell, const Piece& inU, const Piece& inV) {
+/// Continues the pieces that follow a cap in its own u and v up to the vertex.
+Piece capPiece(const Cell& cell, const Vector& vertex, const Piece& inU, const Piece& inV) {
     constexpr double kContinuation[4][3] = {{}, {4, -4, 1}, {2, -1, 0}, {1, 0, 0}};
-    Piece cap{cell, {}, true};
+    Piece cap{cell, {}};
     const auto at = [&](int i, int j) -> Vector& { return fromCorner(cap.bezier, cell.turn, i, j); };
+    at(0, 0) = vertex;
     for (int i = 1; i < 4; ++i) {
         for (int k = 0; k < 3; ++k) {
             for (int j = 0; j < 4; ++j) at(i, j) += fromCorner(inU.bezier, cell.turn, k, j) * kContinuation[i][k];
             at(0, i) += fromCorner(inV.bezier, cell.turn, 0, k) * kContinuation[i][k];
         }
     }
-
-    const Sector sector(mesh, edge);
-    at(0, 0) = sector.limitPoint();
-    const Vector normal = sector.limitNormal();
-    const auto intoPlane = [&](Vector& point) { point -= normal * dot(point - at(0, 0), normal); };
-    if (!mesh.sharp(edge)) intoPlane(at(1, 0));
-    if (!mesh.sharp(mesh.prev(edge))) intoPlane(at(0, 1));
-    intoPlane(at(1, 1));
     return cap;
 }
 
+struct TangentPlane {
+    Vector point;
+    Vector normal;
+
+    Vector stepOnto(const Vector& from) const { return normal * dot(point - from, normal); }
+};
+
+/// Lays a cap into the tangent plane, where it cannot kink against the other caps. The three
+/// pieces round it follow with their nearer two rows, which keeps every joint C1. `quarters` starts with the cap.
+void flattenCap(const std::array<Piece*, 4>& quarters, const TangentPlane& plane) {
+    const int turn = quarters[0]->cell.turn;
+    const int rows[4][2] = {{4, 4}, {2, 4}, {2, 2}, {4, 2}};
+    for (int quarter = 0; quarter < 4; ++quarter) {
+        quarters[quarter]->onlyC1 = true;
+        for (int i = 0; i < rows[quarter][0]; ++i) {
+            for (int j = 0; j < rows[quarter][1]; ++j) {
+                Vector& point = fromCorner(quarters[quarter]->bezier, turn, i, j);
+                point += plane.stepOnto(point);
+            }
+        }
+    }
+}
+
+/// A crease shares its curve with another sector, so beside one only the tangents at the vertex are turned into the
+/// plane.
+void tiltCap(Piece& cap, const TangentPlane& plane, bool uIsSharp, bool vIsSharp) {
+    const auto at = [&](int i, int j) -> Vector& { return fromCorner(cap.bezier, cap.cell.turn, i, j); };
+    const Vector inU = uIsSharp ? Vector() : plane.stepOnto(at(1, 0));
+    const Vector inV = vIsSharp ? Vector() : plane.stepOnto(at(0, 1));
+    at(1, 0) += inU;
+    at(0, 1) += inV;
+    at(1, 1) += inU + inV;
+    cap.onlyC1 = true;
+}
+
+/// Adds the cap of face 0, whose three siblings are the last of `pieces`.
+void appendCap(const FlatMesh& mesh, const Cell& cell, std::vector<Piece>& pieces) {
+    const Sector sector(mesh, 0);
+    const TangentPlane plane{sector.limitPoint(), sector.limitNormal()};
+    Piece* const siblings = &pieces[pieces.size() - 3];
+    Piece cap = capPiece(cell, plane.point, siblings[0], siblings[2]);
+    if (!sector.hasCrease()) {
+        flattenCap({&cap, &siblings[0], &siblings[1], &siblings[2]}, plane);
+    } else if (plane.normal != Vector::zero) {
+        tiltCap(cap, plane, mesh.sharp(0), mesh.sharp(mesh.prev(0)));
+    }
+    pieces.push_back(cap);
+}
+
 /// The subdivision level at which the cells at an irregular vertex become caps. The more faces meet, the more slowly
-/// their ring shrinks and flattens.
+/// their ring shrinks and flattens; these levels keep a cap within 1/1000 of the face's size from the limit.
 int capLevel(const Sector& sector) {
-    if (sector.kind() != VertexKind::kSmooth) return 6;
-    return sector.faceCount() == 3 ? 4 : sector.faceCount() <= 6 ? 5 : 6;
+    const int faces = sector.faceCount();
+    if (sector.kind() == VertexKind::kSmooth) return std::clamp(faces + 2, 5, 14);
+    return std::clamp(2 * faces + 2, 5, sector.hasCrease() ? 8 : 14);
 }
 
 void collectPieces(const FlatMesh& mesh, int face, const Cell& cell, int level, std::vector<Piece>& pieces);
@@ -150,7 +194,7 @@ void subdividePieces(const FlatMesh& mesh, const Cell& cell, int level, std::vec
     for (int corner = makesCap ? 1 : 0; corner < 4; ++corner) {
         collectPieces(fine, corner, cell.child(corner), level + 1, pieces);
     }
-    if (makesCap) pieces.push_back(capPiece(fine, 0, cell.child(0), pieces[pieces.size() - 3], pieces.back()));
+    if (makesCap) appendCap(fine, cell.child(0), pieces);
 }
 
 void collectPieces(const FlatMesh& mesh, int face, const Cell& cell, int level, std::vector<Piece>& pieces) {
@@ -161,12 +205,12 @@ void collectPieces(const FlatMesh& mesh, int face, const Cell& cell, int level, 
     }
 }
 
-/// A knot at every side of a piece; two at the inner side of a cap, which joins only C1.
+/// A knot at every side of a piece; two where the joint is only C1.
 std::vector<double> knotsOf(const std::vector<Piece>& pieces, int axis) {
     std::map<double, int> multiplicities{{0.0, 4}, {1.0, 4}};
     for (const Piece& piece : pieces) {
         for (double side : {piece.cell.low[axis], piece.cell.low[axis] + piece.cell.size}) {
-            multiplicities[side] = std::max(multiplicities[side], piece.isCap ? 2 : 1);
+            multiplicities[side] = std::max(multiplicities[side], piece.onlyC1 ? 2 : 1);
         }
     }
     std::vector<double> knots;

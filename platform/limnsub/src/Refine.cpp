@@ -52,34 +52,36 @@ void placeVertexPoints(const FlatMesh& mesh, FlatMesh& fine) {
     }
 }
 
-void appendQuads(const FlatMesh& mesh, const std::vector<int>& edgePoints, FlatMesh& fine) {
-    fine.edges.reserve(4 * mesh.edges.size());
-    for (int edge = 0; edge < mesh.edgeCount(); ++edge) {
-        const int prev = mesh.prev(edge);
-        const int twin = mesh.twin(edge);
-        const int prevTwin = mesh.twin(prev);
-        const int facePoint = static_cast<int>(mesh.points.size()) + mesh.face(edge);
-        fine.edges.push_back(
-            {mesh.edges[edge].origin, twin == FlatMesh::kNone ? twin : 4 * mesh.next(twin) + 3, mesh.sharp(edge)});
-        fine.edges.push_back({edgePoints[edge], 4 * mesh.next(edge) + 2, false});
-        fine.edges.push_back({facePoint, 4 * prev + 1, false});
-        fine.edges.push_back(
-            {edgePoints[prev], prevTwin == FlatMesh::kNone ? prevTwin : 4 * prevTwin, mesh.sharp(prev)});
-    }
-}
-
 }  // namespace
 
-FlatMesh refine(const FlatMesh& mesh) {
-    FlatMesh fine;
+Refinement::Refinement(const FlatMesh& mesh) : coarse(mesh) {
     fine.points.reserve(mesh.points.size() + mesh.faceCount() + mesh.edges.size());
     fine.points.resize(mesh.points.size());
     fine.kinds = mesh.kinds;
     appendFacePoints(mesh, fine);
-    const std::vector<int> edgePoints = appendEdgePoints(mesh, fine);
+    edgePoints = appendEdgePoints(mesh, fine);
     placeVertexPoints(mesh, fine);
-    appendQuads(mesh, edgePoints, fine);
-    return fine;
+}
+
+std::array<FlatMesh::HalfEdge, 4> Refinement::quad(int edge) const {
+    const int prev = coarse.prev(edge);
+    const int twin = coarse.twin(edge);
+    const int prevTwin = coarse.twin(prev);
+    const int facePoint = static_cast<int>(coarse.points.size()) + coarse.face(edge);
+    return {
+        {{coarse.edges[edge].origin, twin == FlatMesh::kNone ? twin : 4 * coarse.next(twin) + 3, coarse.sharp(edge)},
+         {edgePoints[edge], 4 * coarse.next(edge) + 2, false},
+         {facePoint, 4 * prev + 1, false},
+         {edgePoints[prev], prevTwin == FlatMesh::kNone ? prevTwin : 4 * prevTwin, coarse.sharp(prev)}}};
+}
+
+FlatMesh refine(const FlatMesh& mesh) {
+    Refinement step(mesh);
+    step.fine.edges.reserve(4 * mesh.edges.size());
+    for (int edge = 0; edge < mesh.edgeCount(); ++edge) {
+        for (const FlatMesh::HalfEdge& side : step.quad(edge)) step.fine.edges.push_back(side);
+    }
+    return std::move(step.fine);
 }
 
 }  // namespace skLimn

@@ -82,6 +82,11 @@ Sector::Sector(const FlatMesh& mesh, int edge) : mMesh(mesh) {
     }
 }
 
+bool Sector::hasCrease() const {
+    const auto isCrease = [&](int edge) { return mMesh.sharp(edge) && mMesh.twin(edge) != FlatMesh::kNone; };
+    return isCrease(mEdges.front()) || isCrease(mMesh.prev(mEdges.back()));
+}
+
 bool Sector::isRegular() const {
     const bool regularCount = (kind() == VertexKind::kSmooth && faceCount() == 4) ||
                               (kind() == VertexKind::kCrease && faceCount() == 2) ||

@@ -12,6 +12,8 @@ public:
 
     VertexKind kind() const { return mMesh.kindAt(mEdges.front()); }
     int faceCount() const { return static_cast<int>(mEdges.size()); }
+    /// Whether one of its two bounding edges has a face on the other side.
+    bool hasCrease() const;
     /// Whether the subdivision rules here are those of a uniform bicubic spline.
     bool isRegular() const;
 

@@ -21,38 +21,59 @@ FlatMesh flattenWhole(const TopoMesh& mesh, const CreaseSet& creases) {
     return flatten(faces, vertices, creases);
 }
 
-sk::Reference<TopoMesh> toTopoMesh(const FlatMesh& flat) {
-    sk::Reference<TopoMesh> mesh(new TopoMesh);
-    std::vector<TopoMeshVertex> vertices;
-    vertices.reserve(flat.points.size());
-    for (const Vector& point : flat.points) vertices.push_back(mesh->allocVertex(skLinear::Point(point)));
+/// Makes a topology mesh from flat faces, given in order.
+class MeshBuilder {
+public:
+    /// Frees the points, to make room for the faces.
+    explicit MeshBuilder(std::vector<Vector> points) {
+        mVertices.reserve(points.size());
+        for (const Vector& point : points) mVertices.push_back(mMesh->allocVertex(skLinear::Point(point)));
+    }
 
-    std::vector<TopoMeshEdge> edges;
-    edges.reserve(flat.edges.size());
-    std::vector<TopoMeshVertex> corners;
-    for (int face = 0; face < flat.faceCount(); ++face) {
-        corners.clear();
-        for (int edge = flat.firstEdge(face); edge < flat.firstEdge(face + 1); ++edge) {
-            corners.push_back(vertices[flat.edges[edge].origin]);
-        }
-        for (TopoMeshEdge edge : mesh->allocFace(corners).edges()) {
-            const int number = static_cast<int>(edges.size());
-            const int twin = flat.twin(number);
-            if (twin != FlatMesh::kNone && twin < number) mesh->joinEdges(edge, edges[twin]);
-            edges.push_back(edge);
+    void addFace(std::span<const FlatMesh::HalfEdge> sides) {
+        mCorners.clear();
+        for (const FlatMesh::HalfEdge& side : sides) mCorners.push_back(mVertices[side.origin]);
+        int number = mMesh->numEdges();
+        auto side = sides.begin();
+        for (TopoMeshEdge edge : mMesh->allocFace(mCorners).edges()) {
+            if (side->twin != FlatMesh::kNone && side->twin < number) mMesh->findTwin(edge);
+            ++side;
+            ++number;
         }
     }
-    return mesh;
+
+    sk::Reference<TopoMesh> mesh() const { return mMesh; }
+
+private:
+    sk::Reference<TopoMesh> mMesh = new TopoMesh;
+    std::vector<TopoMeshVertex> mVertices;
+    std::vector<TopoMeshVertex> mCorners;
+};
+
+sk::Reference<TopoMesh> copyOf(FlatMesh flat) {
+    MeshBuilder builder(std::move(flat.points));
+    for (int face = 0; face < flat.faceCount(); ++face) {
+        builder.addFace(std::span(flat.edges).subspan(flat.firstEdge(face), flat.faceSize(face)));
+    }
+    return builder.mesh();
+}
+
+/// The time goes into touching fresh memory, so the last and largest level is never stored flat.
+sk::Reference<TopoMesh> refinementOf(const FlatMesh& flat) {
+    Refinement step(flat);
+    MeshBuilder builder(std::move(step.fine.points));
+    for (int edge = 0; edge < flat.edgeCount(); ++edge) builder.addFace(step.quad(edge));
+    return builder.mesh();
 }
 
 }  // namespace
 
 sk::Reference<TopoMesh> uniformTessellation(const TopoMesh& mesh, const std::vector<TopoMeshEdge>& creases, int level) {
-    if (mesh.numFaces() == 0) level = 0;
-    if (mesh.numEdges() * std::pow(4.0, level) > std::numeric_limits<int>::max()) return {};
     FlatMesh flat = flattenWhole(mesh, CreaseSet(creases.begin(), creases.end()));
-    for (int step = 0; step < level; ++step) flat = refine(flat);
-    return toTopoMesh(flat);
+    if (level < 1 || mesh.numFaces() == 0) return copyOf(std::move(flat));
+    if (mesh.numEdges() * std::pow(4.0, level) > std::numeric_limits<int>::max()) return {};
+    for (int step = 1; step < level; ++step) flat = refine(flat);
+    return refinementOf(flat);
 }
 
 }  // namespace skLimn

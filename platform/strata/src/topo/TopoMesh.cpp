@@ -79,6 +79,12 @@ void TopoMesh::joinEdges(TopoMeshEdge a, TopoMeshEdge b) {
     b.record()->twin = a.record();
 }
 
+void TopoMesh::findTwin(TopoMeshEdge edge) {
+    for (TopoMeshEdge back : edge.endVertex().edges()) {
+        if (back != edge && !back.twin() && back.endVertex() == edge.vertex()) return joinEdges(edge, back);
+    }
+}
+
 void TopoMesh::splitEdge(TopoMeshEdge edge) {
     if (!edge.twin()) return;
     edge.twin().record()->twin = nullptr;
@@ -133,12 +139,7 @@ void TopoMesh::unhook(TopoEdgeRecord* edge) {
 
 void meshTwin(TopoMesh& mesh) {
     for (TopoMeshEdge edge : mesh.edges()) {
-        if (edge.twin()) continue;
-        for (TopoMeshEdge back : edge.endVertex().edges()) {
-            if (back == edge || back.twin() || back.endVertex() != edge.vertex()) continue;
-            mesh.joinEdges(edge, back);
-            break;
-        }
+        if (!edge.twin()) mesh.findTwin(edge);
     }
 }
 

@@ -1,0 +1,45 @@
+#pragma once
+
+#include <quillory/SubdivControlCage.h>
+
+#include "MeshMirror.h"
+
+namespace skVek {
+
+class SubdivControlCageImpl : public sk::ImplBase {
+public:
+    SubdivControlCageImpl(skVom::SubdivControlCage& dataCage, IdTables idTables) : owner(dataCage), tables(idTables) {}
+
+    void setContext(SubdivContext* newContext);
+    skGeom::BoundingBox getBoundingBox();
+
+    skOutcome finishTopoChange();
+    void resetTopoChange() { current = committed; }
+    void resetToState(const morphel::Surface& state);
+    /// What differs between `state` and the current surface; false when the kernel cannot tell.
+    bool getChanges(FaceChanges& changes, const morphel::Surface& state) const;
+
+    void clear();
+    bool resetToMesh(const skGeom::TopoMesh* mesh);
+    void reconstructTopology();
+    void resetToControlCageMesh(sk::Reference<skVom::subdivTopo::Mesh> mesh);
+
+    morphel::Surface current;
+    /// The same chain as `current` unless a change is open.
+    morphel::Surface committed;
+    SubdivContext* context = nullptr;
+    skVom::SubdivControlCage& owner;
+
+private:
+    void prepareSurface();
+    void uncreaseBorderCorners();
+    void commit();
+    MeshMirror mirror() const { return {*owner.getInternalMesh(), tables, current}; }
+    void rebuildMesh();
+    void updateMesh();
+
+    IdTables tables;
+    skGeom::BoundingBox boundingBox;
+};
+
+}  // namespace skVek

@@ -1,0 +1,36 @@
+#include "Cage.h"
+
+namespace example {
+
+std::unique_ptr<skVom::SubdivControlCage> makeCubeCage(skVek::SubdivContext* context) {
+    skGeom::TopoMesh cube;
+    skGeom::TopoMeshVertex v[8];
+    for (int i = 0; i < 8; ++i)
+        v[i] = cube.allocVertex(skLinear::Point(i & 1 ? 1 : -1, i & 2 ? 1 : -1, i & 4 ? 1 : -1));
+    const int faces[6][4] = {{0, 2, 3, 1}, {4, 5, 7, 6}, {0, 1, 5, 4}, {2, 6, 7, 3}, {0, 4, 6, 2}, {1, 3, 7, 5}};
+    for (const auto& [a, b, c, d] : faces) cube.allocQuad(v[a], v[b], v[c], v[d]);
+
+    auto cage = skVek::createSubdivControlCage();
+    cage->getAlg()->setContext(context);
+    require(cage->getAlg()->resetControlCageToMesh(&cube), "building the cage");
+    return cage;
+}
+
+void addFaces(Scene& scene, const skGeom::TopoMesh& mesh, Colour colour) {
+    for (skGeom::TopoMeshFace face : mesh.faces()) {
+        std::vector<skLinear::Point> corners;
+        for (skGeom::TopoMeshEdge edge : face.edges()) corners.push_back(edge.vertex().point());
+        scene.addPolygon(corners, colour);
+    }
+}
+
+void addEdges(Scene& scene, const skVom::SubdivControlCage& cage) {
+    const sk::Reference<skGeom::TopoMesh> mesh = cage.getMesh();
+    for (skGeom::TopoMeshEdge edge : mesh->edges()) {
+        if (edge != skVom::getPreferredEdge(edge)) continue;
+        const skLinear::Point ends[] = {edge.vertex().point(), edge.endVertex().point()};
+        scene.addPolyline(ends, skVom::isCreased(edge) ? kRed : kInk);
+    }
+}
+
+}  // namespace example

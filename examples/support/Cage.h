@@ -1,0 +1,17 @@
+#pragma once
+
+#include <quillory/SubdivControlCage.h>
+
+#include "Scene.h"
+
+namespace example {
+
+/// A cage of the cube [-1, 1]^3, whose faces have the ids of `CubeFace`.
+std::unique_ptr<skVom::SubdivControlCage> makeCubeCage(skVek::SubdivContext* context);
+enum CubeFace { kBottom, kTop, kFront, kBack, kLeft, kRight };
+
+void addFaces(Scene& scene, const skGeom::TopoMesh& mesh, Colour colour = kSteel);
+/// The edges of a cage, creased ones in red.
+void addEdges(Scene& scene, const skVom::SubdivControlCage& cage);
+
+}  // namespace example
