@@ -5,14 +5,14 @@
 
 #include <optional>
 
+#include "mesh/triangle_box.h"
+
 namespace skVek {
 
 using namespace skLinear;
 
 void meshTriBoundingBox(skGeom::BoundingBox& box, const float* vertices, const int* triangle) {
-    skGeom::BoundingBox bounds;
-    for (int k = 0; k < 3; ++k) bounds.extend(vertices + 3 * static_cast<std::size_t>(triangle[k]));
-    box = bounds;
+    box = analysis::triangleBox(vertices, triangle);
 }
 
 Normal meshTriNormal(const float* vertices, const int* triangle) {

@@ -15,12 +15,12 @@ using skLinear::PointFlt;
 
 namespace {
 
-std::vector<PointFlt> endPointsOf(const std::deque<Segment>& segments) {
-    std::vector<PointFlt> points;
+std::vector<skGeom::PointGrid::Entry> endPointsOf(const std::deque<Segment>& segments) {
+    std::vector<skGeom::PointGrid::Entry> points;
     points.reserve(2 * segments.size());
     for (const Segment& segment : segments) {
-        points.push_back(segment.start);
-        points.push_back(segment.end);
+        points.push_back({segment.start});
+        points.push_back({segment.end});
     }
     return points;
 }
@@ -32,8 +32,7 @@ public:
         : mSegments(segments),
           mVeto(veto),
           mTolerance(tolerance),
-          mPoints(endPointsOf(segments)),
-          mGrid(mPoints, tolerance),
+          mGrid(endPointsOf(segments), tolerance),
           mUsed(static_cast<int>(segments.size())) {}
 
     /// The chain through a segment, or false when that is part of an earlier one.
@@ -46,29 +45,30 @@ public:
         return true;
     }
 
-    const PointFlt& pointOf(int end) const { return mPoints[end]; }
+    const PointFlt& pointOf(int end) const { return mGrid.point(end); }
     int idOf(int end) const { return end % 2 == 0 ? mSegments[end / 2].startId : mSegments[end / 2].endId; }
 
 private:
     void extend(std::vector<int>& chain) {
         for (;;) {
-            const int next = nearestEnd(mPoints[chain.back()], mPoints[chain[chain.size() - 2]]);
+            const int next = nearestEnd(chain.back(), pointOf(chain[chain.size() - 2]));
             if (next < 0 || (mVeto && !mVeto->mayMerge(idOf(chain.back()), idOf(next)))) return;
             mUsed.set(next / 2);
             chain.push_back(next ^ 1);
         }
     }
 
-    int nearestEnd(const PointFlt& tip, const PointFlt& beforeTip) {
-        mGrid.searchAll(tip, mFound);
+    int nearestEnd(int chainEnd, const PointFlt& beforeTip) {
+        const PointFlt& tip = pointOf(chainEnd);
+        mGrid.searchAll(chainEnd, mFound);
         int best = -1;
         float bestDistance2 = 2 * mTolerance;
         for (const int found : mFound) {
             if (mUsed.test(found / 2)) continue;
-            const int end = distance2(tip, mPoints[found]) <= distance2(tip, mPoints[found ^ 1]) ? found : found ^ 1;
-            if (retraces(tip, beforeTip, mPoints[end], mPoints[end ^ 1])) {
+            const int end = distance2(tip, pointOf(found)) <= distance2(tip, pointOf(found ^ 1)) ? found : found ^ 1;
+            if (retraces(tip, beforeTip, pointOf(end), pointOf(end ^ 1))) {
                 mUsed.set(end / 2);
-            } else if (const float gap2 = distance2(tip, mPoints[end]); gap2 < bestDistance2) {
+            } else if (const float gap2 = distance2(tip, pointOf(end)); gap2 < bestDistance2) {
                 bestDistance2 = gap2;
                 best = end;
             }
@@ -85,7 +85,6 @@ private:
     const std::deque<Segment>& mSegments;
     const MergeSegments::VertexMergeVeto* mVeto;
     float mTolerance;
-    std::vector<PointFlt> mPoints;
     skGeom::PointGrid mGrid;
     skGeom::BitVector mUsed;
     std::vector<int> mFound;

@@ -1,6 +1,7 @@
 #include <quillory/MeshSections.h>
 
 #include "analysis_report.h"
+#include "mesh/triangle_box.h"
 #include "sections/sweep.h"
 
 #include <plinth/ThreadPool.h>
@@ -83,11 +84,9 @@ protected:
     /// Cuts the triangles [first, end).
     virtual void cutShare(int first, int end, AxisSegments& out) const = 0;
 
-    BoundingBox boxOf(int triangle) const {
-        BoundingBox box;
-        meshTriBoundingBox(box, mVertices, mMesh.getTriangle(triangle));
-        return box;
-    }
+    double tolerance() const { return mTolerance; }
+
+    BoundingBox boxOf(int triangle) const { return analysis::triangleBox(mVertices, mMesh.getTriangle(triangle)); }
 
     /// False only when everything in the box is farther from the plane than the tolerance.
     bool reaches(const PlaneRecord& plane, const BoundingBox& box) const {
@@ -172,15 +171,13 @@ private:
 
     void cutShare(int first, int end, AxisSegments& out) const override {
         for (int triangle = first; triangle < end; ++triangle) {
-            const BoundingBox inMesh = boxOf(triangle);
-            BoundingBox inFrame = inMesh;
+            BoundingBox inFrame = boxOf(triangle);
             if (!mFrame.isMesh) inFrame.transform(mFrame.fromMesh);
-            for (const Family& family : mFamilies) cutWithFamily(triangle, inMesh, inFrame, family, out[family.axis]);
+            for (const Family& family : mFamilies) cutWithFamily(triangle, inFrame, family, out[family.axis]);
         }
     }
 
-    void cutWithFamily(int triangle, const BoundingBox& inMesh, const BoundingBox& inFrame, const Family& family,
-                       Segments& out) const {
+    void cutWithFamily(int triangle, const BoundingBox& inFrame, const Family& family, Segments& out) const {
         const float start = mFrame.box.min[family.axis];
         const float spacing = mFrame.spacing[family.axis];
         const float low = std::max(inFrame.min[family.axis], start);
@@ -188,9 +185,12 @@ private:
         const float last = (high - start) / spacing;
         if (!(low <= high && last < analysis::kMaxPlanes)) return;
         for (int k = static_cast<int>((low - start) / spacing); k <= static_cast<int>(last); ++k) {
+            const float position = static_cast<float>(k) * spacing + start;
+            // The first plane lies at or below the triangle, and for most triangles it is the only one.
+            if (mFrame.isMesh && static_cast<double>(low) - position > tolerance()) continue;
             PlaneRecord plane = family.atZero;
-            plane[3] -= family.rate * (static_cast<float>(k) * spacing + start);
-            if (reaches(plane, inMesh)) cut(triangle, plane, k, out);
+            plane[3] -= family.rate * position;
+            cut(triangle, plane, k, out);
         }
     }
 
