@@ -17,8 +17,9 @@ public:
     SurfaceContact closestFrom(const Vec3& parameters) const {
         constexpr int kMaxSteps = 40;
         State state = stateAt(parameters);
-        for (int i = 0; i < kMaxSteps && improve(state); ++i) {
-        }
+        // Where sliding along a tangency gains nothing, the point of the curve can still be projected.
+        for (int i = 0; i < kMaxSteps; ++i)
+            if (!improve(state, feasibleStep(state, true)) && !improve(state, feasibleStep(state, false))) break;
         return {state.parameters.x, {state.parameters.y, state.parameters.z}, norm(state.gap)};
     }
 
@@ -39,32 +40,29 @@ private:
         return move < 0 ? state.parameters[k] <= mBounds[k].lo : move > 0 && state.parameters[k] >= mBounds[k].hi;
     }
 
-    /// The least-squares step along the slopes that are not zero. A trace of damping keeps it finite at a tangency.
-    static Vec3 leastSquaresStep(std::array<Vec3, 3> slopes, const Vec3& gap) {
-        Vec3 scale;
-        for (int k = 0; k < 3; ++k) {
-            scale[k] = slopes[k] == Vec3{} ? 0 : 1 / norm(slopes[k]);
-            slopes[k] *= scale[k];
+    /// The least-squares step, which leaves out a slope that the later ones already span. Orthogonalising, unlike the
+    /// normal equations, still resolves a crossing at a ten-billionth of a radian.
+    static Vec3 leastSquaresStep(const std::array<Vec3, 3>& slopes, Vec3 gap) {
+        std::array<Vec3, 3> duals;
+        for (int k = 2; k >= 0; --k) {
+            Vec3 own = slopes[k];
+            for (int pass = 0; pass < 2; ++pass)
+                for (int later = k + 1; later < 3; ++later)
+                    if (duals[later] != Vec3{}) own -= dot(own, duals[later]) / squaredNorm(duals[later]) * duals[later];
+            if (squaredNorm(own) > 1e-24 * squaredNorm(slopes[k])) duals[k] = own / squaredNorm(own);
         }
-        const auto products = [&](const Vec3& w) {
-            return Vec3{dot(slopes[0], w), dot(slopes[1], w), dot(slopes[2], w)};
-        };
-        std::array<Vec3, 3> gram;
-        for (int k = 0; k < 3; ++k) {
-            gram[k] = products(slopes[k]);
-            gram[k][k] = 1 + 1e-13;
-        }
-        const Vec3 downhill = -products(gap);
-        const double determinant = dot(gram[0], cross(gram[1], gram[2]));
         Vec3 step;
-        for (int k = 0; determinant > 0 && k < 3; ++k)
-            step[k] = scale[k] * dot(downhill, cross(gram[(k + 1) % 3], gram[(k + 2) % 3])) / determinant;
+        for (int k = 0; k < 3; ++k) {
+            step[k] = -dot(gap, duals[k]);
+            gap += step[k] * slopes[k];
+        }
         return step;
     }
 
     /// Parameters that press against a bound are held.
-    Vec3 feasibleStep(const State& state) const {
+    Vec3 feasibleStep(const State& state, bool alongCurve) const {
         std::array<Vec3, 3> slopes = state.slopes;
+        if (!alongCurve) slopes[0] = {};
         for (int k = 0; k < 3; ++k)
             if (isBlocked(state, k, -dot(slopes[k], state.gap))) slopes[k] = {};
         for (;;) {
@@ -76,8 +74,7 @@ private:
         }
     }
 
-    bool improve(State& state) const {
-        const Vec3 step = feasibleStep(state);
+    bool improve(State& state, const Vec3& step) const {
         double share = 1;
         double relativeLength = 0;
         for (int k = 0; k < 3; ++k) {
