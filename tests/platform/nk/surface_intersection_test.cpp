@@ -53,8 +53,14 @@ TEST(RaySurface, ReportsEachPlaceOnce) {
                  {"near miss", sphere(1), {1 + 3e-6, -3, 0}, {0, 1, 0}, 0, {}},
                  {"along a ruling", cylinder(), {0.6, 0.8, -1}, {0, 0, 1}, 0, {1, 2}, 2e-6},
                  {"in the plane", table(0), {-5, 1, 0}, {1, 0, 0}, 0, {3, 7}, 2e-6},
-                 {"barely through the wall", nk::extruded(circle(), {0, 0, 1e3}), {1 - 9e-6, 0, 0}, {1e-8, 0, 1}, 0, {900}, 1e-4},
-{"down the axis", cylinder(), {0, 0, -1}, {0, 0, 1}, 1, {}}};
+                 {"barely through the wall",
+                  nk::extruded(circle(), {0, 0, 1e3}),
+                  {1 - 9e-6, 0, 0},
+                  {1e-8, 0, 1},
+                  0,
+                  {900},
+                  1e-4},
+                 {"down the axis", cylinder(), {0, 0, -1}, {0, 0, 1}, 1, {}}};
     for (const auto& c : cases)
         EXPECT_THAT(rayParameters(record(c.surface).get(), c.origin, c.direction, c.bothWays),
                     Pointwise(DoubleNear(c.within), c.expected))

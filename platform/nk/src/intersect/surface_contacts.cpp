@@ -48,7 +48,8 @@ private:
             Vec3 own = slopes[k];
             for (int pass = 0; pass < 2; ++pass)
                 for (int later = k + 1; later < 3; ++later)
-                    if (duals[later] != Vec3{}) own -= dot(own, duals[later]) / squaredNorm(duals[later]) * duals[later];
+                    if (duals[later] != Vec3{})
+                        own -= dot(own, duals[later]) / squaredNorm(duals[later]) * duals[later];
             if (squaredNorm(own) > 1e-24 * squaredNorm(slopes[k])) duals[k] = own / squaredNorm(own);
         }
         Vec3 step;
