@@ -2,6 +2,14 @@
 
 using Surface = const morphels_Surface;
 
+struct morphels_Comb {
+    morphels_Index edge;
+    double parameter;
+};
+
+morphels_Comb* morphels_createComb(morphels_Index edge, double parameter) { return new morphels_Comb{edge, parameter}; }
+void morphels_destroyComb(morphels_Comb* comb) { delete comb; }
+
 void morphels_currentBehaviorVersion(std::uint32_t* version) { *version = morphels::kCurrentBehaviorVersion; }
 morphels_Surface* morphels_createMorphelSurface() { return new morphels_Surface; }
 

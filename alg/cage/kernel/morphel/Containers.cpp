@@ -58,6 +58,12 @@ TypelessContainerRef indicesOfRun(ChainRun run, TopoType type) {
 
 }  // namespace
 
+void setVertIndexVectorIterCallbacks(morphels_ContCallbacks* table) { setVectorIterCallbacks<VertIndex>(table); }
+void setEdgeIndexVectorIterCallbacks(morphels_ContCallbacks* table) { setVectorIterCallbacks<EdgeIndex>(table); }
+void setHPointVectorIterCallbacks(morphels_ContCallbacks* table) { setVectorIterCallbacks<HPoint>(table); }
+void setRefVectorIterCallbacks(morphels_ContCallbacks* table) { setVectorIterCallbacks<ChainIndexRef>(table); }
+void setSurfPosVectorIterCallbacks(morphels_ContCallbacks* table) { setVectorIterCallbacks<SurfPos>(table); }
+
 ContCallbacks createU32VectorVectorContCallbacks() { return createGroupedCallbacks<std::uint32_t>(); }
 ContCallbacks createRefVectorVectorContCallbacks() { return createGroupedCallbacks<ChainIndexRef>(); }
 

@@ -29,6 +29,11 @@ void setVectorIterCallbacks(morphels_ContCallbacks* table) {
     morphels_setContCallbacks_iteratorInc(table, [](void** slot) { *slot = static_cast<T*>(*slot) + 1; });
     morphels_setContCallbacks_iteratorNotEqual(table, [](void* a, void* b) { return a != b; });
 }
+void setVertIndexVectorIterCallbacks(morphels_ContCallbacks* table);
+void setEdgeIndexVectorIterCallbacks(morphels_ContCallbacks* table);
+void setHPointVectorIterCallbacks(morphels_ContCallbacks* table);
+void setRefVectorIterCallbacks(morphels_ContCallbacks* table);
+void setSurfPosVectorIterCallbacks(morphels_ContCallbacks* table);
 
 /// The process's one table for a `std::vector<T>`; with `kOwned`, destroying the container deletes the vector.
 template <class T, bool kOwned>

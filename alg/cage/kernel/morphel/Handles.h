@@ -34,6 +34,11 @@ private:
 
 using UniqueSurface = UniqueHandle<morphels_Surface, morphels_destroyMorphelSurface>;
 
+struct Comb : UniqueHandle<morphels_Comb, morphels_destroyComb> {
+    explicit Comb(morphels_Index edge = morphels_kNone, double parameter = 0)
+        : UniqueHandle(morphels_createComb(edge, parameter)) {}
+};
+
 /// A behaviour version of the kernel.
 struct VersionTag {
     std::uint32_t version = 0;

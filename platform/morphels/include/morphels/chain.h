@@ -59,6 +59,10 @@ MORPHELS_EXPORT void morphels_TopologyManip_setBehaviorVersion(morphels_Op* op, 
 /// Drops unused vertices and brings the manifold test and the reflections up to date, at the cost of what was edited.
 MORPHELS_EXPORT void morphels_TopologyManip_finalize(morphels_Op* op);
 
+/// A comb marks the ring of edges across `edge`, at `parameter` along each.
+MORPHELS_EXPORT morphels_Comb* morphels_createComb(morphels_Index edge, double parameter);
+MORPHELS_EXPORT void morphels_destroyComb(morphels_Comb* comb);
+
 MORPHELS_EXPORT void morphels_currentBehaviorVersion(std::uint32_t* version);
 MORPHELS_EXPORT morphels_Surface* morphels_createMorphelSurface();
 MORPHELS_EXPORT morphels_Surface* morphels_createMorphelSurface_VersionTag(std::uint32_t version);

@@ -14,6 +14,7 @@
 struct morphels_Chain;
 struct morphels_ChainGroup;
 struct morphels_ChainLock;
+struct morphels_Comb;
 struct morphels_ContCallbacks;
 struct morphels_ExtOutcome_;
 struct morphels_Op;

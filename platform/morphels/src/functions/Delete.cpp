@@ -22,6 +22,19 @@ void dissolveEdges(Editor& editor, IndexSpan edges) {
     for (const Indices& faces : groups.list()) editor.mergeFaces(faces);
 }
 
+/// All or none: a face that can spare one corner may not be able to spare its image too.
+void spliceTogether(Editor& editor, IndexSpan verts) {
+    const auto splice = [&](Editor& on) {
+        return std::all_of(verts.begin(), verts.end(), [&](Index vert) { return on.removeVertex(vert); });
+    };
+    if (verts.size() > 1) {
+        Mesh copy = editor.mesh();
+        EditLog log;
+        if (Editor trial(copy, log); !splice(trial)) return;
+    }
+    splice(editor);
+}
+
 }  // namespace
 
 morphels_Code morphels_FnDelete_deleteTopology(morphels_Op* op, bool symmetric, morphels_Container elements) {
@@ -48,6 +61,7 @@ morphels_Code morphels_FnDelete_deleteTopology(morphels_Op* op, bool symmetric, 
         for (const Index link : mesh.ring(vert)) spokes.push_back(mesh.edge(link));
     }
     dissolveEdges(*op, spokes);
-    for (const Index vert : verts) op->removeVertex(vert);
+    for (const Index vert : verts)
+        spliceTogether(*op, symmetric ? closure(mesh, Kind::Vert, {&vert, 1}) : Indices{vert});
     return morphels_kSuccess;
 }
