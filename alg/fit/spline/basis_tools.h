@@ -1,0 +1,33 @@
+#pragma once
+
+#include <nk/objects.h>
+#include <quillory/TsplineBasis.h>
+
+namespace fit {
+
+/// False for a default basis, and for one with too few knots.
+inline bool hasSpans(const TsplineBasis& basis) { return basis.order() >= 1 && basis.spans() >= 1; }
+
+inline int kernelFormOf(const TsplineBasis& basis) { return basis.isPeriodic() ? NK_PERIODIC : NK_OPEN; }
+
+/// The knots that the kernel stores: all but the outermost two. The basis must have spans.
+inline const double* kernelKnotsOf(const TsplineBasis& basis) { return basis.knots().values().data() + 1; }
+
+/// A non-rational kernel spline over the basis, all coordinates 1; null when it cannot be built.
+nk::Owned<nk_spline> kernelSplineOver(const TsplineBasis& basis, int spaceDimension);
+
+/// Brings the box and the pole flags up to date after the control points were written.
+void renewDerivedData(nk_surface& surface);
+
+/// If the basis is periodic, overwrites the last `degree()` columns, one per function, with the first.
+void repeatPeriodicColumns(const TsplineBasis& basis, const DoubleGenMat& columns);
+
+/// The quotient rule. Makes point (du, dv) of `quotients` from its points of lower orders and the mixed derivatives of
+/// the numerators and the denominator.
+void applyQuotientRule(const TtupleMatrix& quotients, const TtupleMatrix& numerators, const DoubleGenMat& denominator,
+                       int du, int dv);
+
+/// `steps + 1` even values; the last is exactly `high`.
+DoubleVec evenParameters(double low, double high, int steps);
+
+}  // namespace fit
