@@ -16,6 +16,8 @@ public:
 
     int size() const { return static_cast<int>(mRows.size()); }
     double diagonal(int index) const { return mRows[index].front(); }
+    /// Entry k is the one in column `index` - k.
+    std::span<const double> row(int index) const { return mRows[index]; }
     /// Adds to the one entry that stands for both (i, j) and (j, i).
     void add(int i, int j, double value);
 
@@ -25,7 +27,6 @@ public:
     void solve(std::span<double> values, int width = 1) const;
 
 private:
-    /// Entry k of row i is the one in column i - k.
     std::vector<std::vector<double>> mRows;
 };
 

@@ -9,8 +9,7 @@
 
 namespace skNK {
 
-/// The counted owner of one kernel object. It disposes of a spline with its whole ring, and of anything else as
-/// `nk_delete` does.
+/// The counted owner of one kernel object. It disposes of it as `nk_delete` does: the rest of a ring stays.
 class NK_EXPORT NKShared : public sk::ReferenceCount {
 public:
     explicit NKShared(nk_ob* object) : mObject(object) {}

@@ -10,16 +10,6 @@ namespace {
 constexpr int stepsFor(int degree) { return degree == 1 ? 2 : std::min(degree + 2, 12); }
 constexpr int kMostSamples = stepsFor(NK_MAX_DEGREE) + 1;
 
-template <class Evaluate>
-CurveFoot descendCurve(const Evaluate& evaluate, const Vec3& target, double seed, Interval limits) {
-    const auto asSurface = [&](Vec2 uv) {
-        const CurvePoint p = evaluate(uv.x);
-        return SurfacePoint{p.point, p.d1, {}, p.d2, {}, {}};
-    };
-    const SurfaceFoot foot = descend(asSurface, target, {seed, 0}, {limits, {}});
-    return {foot.uv.x, foot.point, foot.distance};
-}
-
 /// A foot that misses a boundary only by rounding is put on it.
 double snappedToEnds(double t, Interval domain, Interval span) {
     const double noise = 1e-13 * span.length() + 4e-16 * std::abs(t);

@@ -26,9 +26,9 @@ inline Vec2 descentStep(const SurfacePoint& p, const Vec3& offset, Vec2 gradient
 }
 
 /// The local minimum, within `limits`, of the distance from `target` to `evaluate(uv)`, a `SurfacePoint` of order 2.
-/// A curve is the case of a v range without length.
+/// When that is a difference of points, `magnitude` is their size, which sets the rounding noise.
 template <class Evaluate>
-SurfaceFoot descend(const Evaluate& evaluate, const Vec3& target, Vec2 seed, const Rect& limits) {
+SurfaceFoot descend(const Evaluate& evaluate, const Vec3& target, Vec2 seed, const Rect& limits, double magnitude = 0) {
     constexpr int kMostSteps = 60, kMostHalvings = 30;
     Vec2 uv = limits.clamp(seed);
     SurfacePoint p = evaluate(uv);
@@ -63,7 +63,7 @@ SurfaceFoot descend(const Evaluate& evaluate, const Vec3& target, Vec2 seed, con
         const auto blocked = [&](Direction d, double move) {
             return (uv[d] <= limits[d].lo && move <= 0) || (uv[d] >= limits[d].hi && move >= 0);
         };
-        const double noise = 4e-16 * (norm(p.point) + norm(target)) + 1e-300;
+        const double noise = 4e-16 * (norm(p.point) + norm(target) + 2 * magnitude) + 1e-300;
         // At a pole one derivative is only rounding, and must not steer.
         const double speedU = norm(p.du), speedV = norm(p.dv);
         const bool heldU = blocked(Direction::U, -gradient.x) || speedU < 1e-13 * speedV;
@@ -82,6 +82,17 @@ SurfaceFoot descend(const Evaluate& evaluate, const Vec3& target, Vec2 seed, con
         if (stalled && !landed(Direction::U) && !landed(Direction::V)) break;
     }
     return {uv, p.point, gap};
+}
+
+/// The same for `evaluate(t)`, a `CurvePoint`.
+template <class Evaluate>
+CurveFoot descendCurve(const Evaluate& evaluate, const Vec3& target, double seed, Interval limits) {
+    const auto asSurface = [&](Vec2 uv) {
+        const CurvePoint p = evaluate(uv.x);
+        return SurfacePoint{p.point, p.d1, {}, p.d2, {}, {}};
+    };
+    const SurfaceFoot foot = descend(asSurface, target, {seed, 0}, {limits, {}});
+    return {foot.uv.x, foot.point, foot.distance};
 }
 
 }  // namespace nk

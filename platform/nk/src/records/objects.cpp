@@ -303,9 +303,4 @@ void nk_transform(nk_ob* object, const double matrix[4][4]) {
     PointMapper(map).apply(object);
 }
 
-skNK::NKShared::~NKShared() {
-    if (isSpline())
-        freeAs(mObject, nk_db_bs_loop);
-    else
-        destroy(mObject);
-}
+skNK::NKShared::~NKShared() { destroy(mObject); }

@@ -1,18 +1,10 @@
 #include <nk/reshape.h>
 #include <nk/vector_ops.h>
 
+#include "values/blocks.h"
+
 namespace nk {
 namespace {
-
-/// Blocks of `stride` values, `columns` to a row, with rows and columns exchanged.
-std::vector<double> transposedBlocks(const std::vector<double>& values, std::size_t columns, std::size_t stride) {
-    const std::size_t rows = values.size() / (columns * stride);
-    std::vector<double> result(values.size());
-    for (std::size_t row = 0; row < rows; ++row)
-        for (std::size_t column = 0; column < columns; ++column)
-            std::copy_n(&values[(row * columns + column) * stride], stride, &result[(column * rows + row) * stride]);
-    return result;
-}
 
 template <class Edit>
 Surface edited(const Surface& surface, Direction direction, Edit edit) {

@@ -1,0 +1,108 @@
+#include "approximate/least_squares.h"
+
+#include <nk/fitter.h>
+
+#include "approximate/PointSystem.h"
+
+namespace nk {
+namespace {
+
+/// The control point through which the curve passes at `t`, or -1.
+int pointAtKnot(const Basis& basis, double t) {
+    if (t == basis.domain().hi) return basis.count() - 1;
+    const int index = basis.findSpan(t) - basis.degree;
+    return basis.knots[index + 1] == t ? index : -1;
+}
+
+/// Each derivative at a clamped end decides one more control point.
+void holdDerivatives(PointSystem& system, const Basis& basis, bool atStart, std::span<const double> derivatives,
+                     int dim) {
+    const int orders = static_cast<int>(derivatives.size()) / dim;
+    const double t = atStart ? basis.domain().lo : basis.domain().hi;
+    const int span = basis.findSpan(t);
+    const auto local = [&](int inward) { return atStart ? inward : basis.degree - inward; };
+    BasisValues values;
+    basis.evaluate(span, t, orders, values);
+    for (int order = 1; order <= orders; ++order) {
+        std::vector<double> point(derivatives.begin() + (order - 1) * dim, derivatives.begin() + order * dim);
+        for (int k = 0; k < order; ++k)
+            nk_V_peq(point.data(), -values[order][local(k)], system.value(span - basis.degree + local(k)), dim);
+        nk_V_aA(1 / values[order][local(order)], point.data(), point.data(), dim);
+        system.hold(span - basis.degree + local(order), point.data());
+    }
+}
+
+}  // namespace
+
+Spline leastSquares(const Basis& basis, bool periodic, const Samples& samples, std::span<const double> startDerivatives,
+                    std::span<const double> endDerivatives) {
+    const int dim = samples.dim;
+    const std::size_t size = samples.parameters.size();
+    if (!basis.valid() || dim < 1 || size == 0 || samples.values.size() != size * dim) return {};
+
+    // Offsets from the first sample lose no digits far from the origin, and leave a constant exactly constant.
+    std::vector<double> scratch(dim);
+    const auto offset = [&](std::size_t index) {
+        nk_V_AmB(samples.at(index), samples.at(0), scratch.data(), dim);
+        return scratch.data();
+    };
+    const int unknowns = periodic ? basis.spans() : basis.count();
+    PointSystem system(unknowns, dim);
+    std::vector<const double*> exact(unknowns);
+    if (!periodic && basis.isClamped()) {
+        for (std::size_t k = 0; k < size; ++k) {
+            if (const int index = pointAtKnot(basis, samples.parameters[k]); index >= 0) {
+                system.hold(index, offset(k));
+                exact[index] = samples.at(k);
+            }
+        }
+        holdDerivatives(system, basis, true, startDerivatives, dim);
+        holdDerivatives(system, basis, false, endDerivatives, dim);
+    }
+
+    for (std::size_t k = 0; k < size; ++k) {
+        const double t = periodic ? basis.domain().wrap(samples.parameters[k]) : samples.parameters[k];
+        const int span = basis.findSpan(t);
+        BasisValues values;
+        basis.evaluate(span, t, 0, values);
+        const double* target = offset(k);
+        for (int a = 0; a <= basis.degree; ++a) {
+            const int row = (span - basis.degree + a) % unknowns;
+            system.addRight(row, values[0][a], target);
+            for (int b = 0; b <= basis.degree; ++b)
+                system.addLeft(row, (span - basis.degree + b) % unknowns, values[0][a] * values[0][b]);
+        }
+    }
+    if (!system.solve()) return {};
+
+    Spline spline(basis, dim);
+    spline.form = periodic ? NK_PERIODIC : NK_OPEN;
+    for (int i = 0; i < spline.count(); ++i) {
+        if (exact[i % unknowns])
+            nk_V_copy(exact[i], spline.coef(i), dim);
+        else
+            nk_V_ApbB(samples.at(0), 1, system.value(i % unknowns), spline.coef(i), dim);
+    }
+    return spline;
+}
+
+Spline fitSamples(const Basis& basis, bool periodic, std::span<const double> parameters, std::span<const double> values,
+                  int dim) {
+    return leastSquares(basis, periodic, {parameters, values, dim}, {}, {});
+}
+
+std::vector<double> valuesAt(const Spline& spline, std::span<const double> parameters) {
+    std::vector<double> result(parameters.size() * spline.dim);
+    double* value = result.data();
+    for (const double t : parameters) {
+        const int span = spline.basis.findSpan(t);
+        BasisValues weights;
+        spline.basis.evaluate(span, t, 0, weights);
+        for (int i = 0; i <= spline.degree(); ++i)
+            nk_V_peq(value, weights[0][i], spline.coef(span - spline.degree() + i), spline.dim);
+        value += spline.dim;
+    }
+    return result;
+}
+
+}  // namespace nk
