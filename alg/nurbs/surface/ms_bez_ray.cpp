@@ -36,7 +36,8 @@ public:
     }
 
 private:
-    /// Whether the ray enters the slightly widened box before it reaches the nearest hit.
+    /// Whether the ray enters the slightly widened box clearly before it reaches the nearest hit. Ties are
+    /// dropped because countless boxes meet at a pole.
     bool meetsBox(const MS_BEZ_TREE& tree) const {
         double enter = 0;
         double leave = std::numeric_limits<double>::infinity();
@@ -53,7 +54,7 @@ private:
             enter = std::max(enter, std::min(atLow, atHigh));
             leave = std::min(leave, std::max(atLow, atHigh));
         }
-        return enter <= leave && enter * mSpeed < mNearest;
+        return enter <= leave && enter * mSpeed + 2 * mMargin < mNearest;
     }
 
     bool isSmall(const MS_BEZ_TREE& tree) const {
