@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <memory>
+#include <span>
 #include <vector>
 
 namespace skGeom {
@@ -21,22 +22,47 @@ public:
     virtual void release(TopoFaceRecord* record) = 0;
 };
 
+/// Raw memory for a pool's records.
+class STRATA_EXPORT TopoMeshBlock {
+public:
+    /// A block of `bytes`, or a far larger one for a pool that already holds much.
+    TopoMeshBlock(std::size_t bytes, std::size_t blocksHeld);
+
+    template <class Record>
+    std::span<Record> as() const {
+        return {static_cast<Record*>(mMemory.get()), mBytes / sizeof(Record)};
+    }
+
+private:
+    std::size_t mBytes;
+    std::unique_ptr<void, void (*)(void*)> mMemory;
+};
+
 /// Records at fixed addresses, allocated in blocks. A released record stays readable and blank until it is reused,
 /// so the handle of a deleted element reads as an element without links or payload.
 template <class Record, std::size_t BlockBytes>
 class TopoMeshPool {
 public:
+    TopoMeshPool() = default;
+    TopoMeshPool(const TopoMeshPool&) = delete;
+    TopoMeshPool& operator=(const TopoMeshPool&) = delete;
+    ~TopoMeshPool() {
+        for (const TopoMeshBlock& block : mBlocks) {
+            const std::span<Record> records = block.as<Record>();
+            std::destroy(records.begin(), records.end() - (&block == &mBlocks.back() ? mUnused.size() : 0));
+        }
+    }
+
     Record* allocate() {
         if (!mReleased.empty()) {
             Record* record = mReleased.back();
             mReleased.pop_back();
             return record;
         }
-        if (mUnused == 0) {
-            mBlocks.push_back(std::make_unique<Record[]>(kPerBlock));
-            mUnused = kPerBlock;
-        }
-        return &mBlocks.back()[kPerBlock - mUnused--];
+        if (mUnused.empty()) mUnused = mBlocks.emplace_back(BlockBytes, mBlocks.size()).template as<Record>();
+        Record* record = std::construct_at(mUnused.data());
+        mUnused = mUnused.subspan(1);
+        return record;
     }
 
     void release(Record* record) {
@@ -45,11 +71,10 @@ public:
     }
 
 private:
-    static constexpr std::size_t kPerBlock = BlockBytes / sizeof(Record);
-
-    std::vector<std::unique_ptr<Record[]>> mBlocks;
+    std::vector<TopoMeshBlock> mBlocks;
     std::vector<Record*> mReleased;
-    std::size_t mUnused = 0;
+    /// The end of the last block, where nothing has been constructed yet.
+    std::span<Record> mUnused;
 };
 
 /// Pools for record types that are, or derive from, the three topology records.
