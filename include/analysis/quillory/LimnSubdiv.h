@@ -18,7 +18,7 @@ namespace skVek {
 /// any other face. A control cage's creases are sharp. `skLimn::Subdiv` describes the patches.
 ///
 /// The caller owns every patch. The faces of a control cage only note their addresses, for
-/// `SubdivLimitSurfaceTopology`. A call costs the same however large the mesh is.
+/// `SubdivLimitSurfaceTopology`. A face's patches cost the same however large the mesh is.
 class QUILLORY_EXPORT LimnSubdiv {
 public:
     /// `mesh` must outlive the object.

@@ -1,4 +1,5 @@
 #include <gmock/gmock.h>
+#include <quillory/SubdivMoveCV.h>
 #include <strata/TopoMeshPacket.h>
 
 #include "KernelEdits.h"
@@ -54,10 +55,10 @@ TEST(CageFromPacket, KeepsIdsHolesAndCreases) {
         ASSERT_TRUE(isConsistent(cage));
 
         const auto state = cage.alg().createUndoState();
-        creaseEdge(*commitOn(cage), cage.data().getId(cage.edge(1, 2)));
+        skVek::SubdivMoveCV().moveCV(cage, {{cage.vertex(2), {2, 0, 1}}});
         skVek::SubdivControlCage::TopoChanges changes;
         ASSERT_TRUE(cage.alg().getChangesSince(*state, changes));
-        EXPECT_THAT(changes, testing::FieldsAre(ElementsAre(), ElementsAre(1), ElementsAre(), ElementsAre()));
+        EXPECT_THAT(changes, testing::FieldsAre(ElementsAre(), ElementsAre(), ElementsAre(1, 2), ElementsAre()));
         EXPECT_TRUE(isConsistent(cage));
     }
 }

@@ -17,7 +17,9 @@ namespace skLimn {
 /// A quadrilateral has one patch, with v = 0 on its first half-edge and u = 1 on its second. Any other face has one
 /// for each corner, starting there, with v = 0 on the leaving half-edge and u = 0 on the arriving one. Corner control
 /// points lie on the limit surface, and neighbouring patches share their boundary. The patches are exact, except
-/// within at most 1/16 of an edge from an irregular vertex or the centre of a face that is no quadrilateral.
+/// within at most 1/16 of an edge from an irregular vertex or the centre of a face that is no quadrilateral. They meet
+/// with one tangent plane, but for a kink within 1/32 of an edge from an irregular vertex on a crease. That can reach
+/// several degrees where the limit surface itself has no tangent plane.
 ///
 /// Every call reads the present points of the face's neighbourhood, and nothing else of the mesh.
 class LIMNSUB_EXPORT Subdiv {

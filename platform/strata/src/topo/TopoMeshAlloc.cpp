@@ -14,7 +14,7 @@ constexpr std::size_t kMostSmallBlocks = 16;
 
 void freeSmall(void* memory) { ::operator delete(memory); }
 
-void freeLarge(void* memory) { ::operator delete(memory, std::align_val_t{kLargePage}); }
+void freeLarge(void* memory) { ::operator delete (memory, std::align_val_t{kLargePage}); }
 
 }  // namespace
 
@@ -24,7 +24,7 @@ TopoMeshBlock::TopoMeshBlock(std::size_t bytes, std::size_t blocksHeld) : mBytes
         return;
     }
     mBytes = kLargePage;
-    mMemory = {::operator new(mBytes, std::align_val_t{kLargePage}), freeLarge};
+    mMemory = {::operator new (mBytes, std::align_val_t{kLargePage}), freeLarge};
 #ifdef __linux__
     // Building a large mesh costs less than faulting in its memory page by page. This is a hint and may be refused.
     madvise(mMemory.get(), mBytes, MADV_HUGEPAGE);
