@@ -1,0 +1,394 @@
+#include "face_mesher.h"
+
+#include <bit>
+
+#include "topology/ruler.h"
+
+namespace nk::mesh {
+namespace {
+
+constexpr Direction kDirections[] = {Direction::U, Direction::V};
+
+Rect regionOf(const Outline& outline) {
+    Box box;
+    for (const std::vector<RimPoint>& polygon : outline)
+        for (const RimPoint& point : polygon) box.add(Vec3{point.sample.uv.x, point.sample.uv.y, 0});
+    return {{box.min.x, box.max.x}, {box.min.y, box.max.y}};
+}
+
+/// The largest power of two below `count`. Inserting points at this stride, then at half of it and so on, keeps both
+/// the searches and the runs of flips short.
+int coarsestStride(std::size_t count) { return static_cast<int>(std::bit_floor(std::max<std::size_t>(count, 2) - 1)); }
+
+std::array<float, 3> asFloats(const Vec3& p) {
+    return {static_cast<float>(p.x), static_cast<float>(p.y), static_cast<float>(p.z)};
+}
+
+}  // namespace
+
+FaceMesher::FaceMesher(const Chart& chart, const Criteria& criteria, const Outline& outline)
+    : mChart(&chart), mCriteria(&criteria), mRegion(regionOf(outline)), mVertices(Triangulation::kEnclosingVertices) {
+    if (!(mRegion.u.length() > 0 && mRegion.v.length() > 0)) return;
+    const Vec2 aspect = mGrid.emplace(chart, mRegion, criteria).aspect;
+    const double longSide = 1.9 * Triangulation::kReach / std::max(aspect.x, aspect.y);
+    mScale = {longSide * aspect.x / mRegion.u.length(), longSide * aspect.y / mRegion.v.length()};
+    if (std::isfinite(mScale.x + mScale.y)) {
+        for (const std::vector<RimPoint>& polygon : outline) addPolygon(polygon);
+        insertRimPoints();
+        if (insertBoundary()) return;
+    }
+    mGrid.reset();
+}
+
+LatticePoint FaceMesher::toLattice(Vec2 uv) const {
+    const Vec2 offset = uv - mRegion.mid();
+    return {static_cast<std::int32_t>(offset.x * mScale.x), static_cast<std::int32_t>(offset.y * mScale.y)};
+}
+
+Vec2 FaceMesher::fromLattice(LatticePoint point) const {
+    return mRegion.mid() + Vec2{point.x / mScale.x, point.y / mScale.y};
+}
+
+// A point that is meant to lie on a crease is put exactly on it.
+FaceMesher::Vertex FaceMesher::vertexAt(const Sample& sample) const {
+    Vertex vertex{sample, sample.point};
+    for (const Direction direction : kDirections) {
+        const std::vector<double>& creases = mChart->creases(direction);
+        const double noise = 1e-7 * mRegion[direction].length();
+        double& value = vertex.sample.uv[direction];
+        const auto crease = std::lower_bound(creases.begin(), creases.end(), value - noise);
+        if (crease == creases.end() || *crease > value + noise) continue;
+        value = *crease;
+        vertex.onCrease = true;
+    }
+    return vertex;
+}
+
+// A pole belongs to this face alone, so it gets a point on each grid line, with the normal that holds there.
+void FaceMesher::addPolygon(const std::vector<RimPoint>& polygon) {
+    const int first = static_cast<int>(mSegments.size());
+    const auto add = [&](const RimPoint& point) {
+        mSegments.push_back({point, 0, static_cast<int>(mSegments.size()) + 1});
+    };
+    for (std::size_t k = 0; k < polygon.size(); ++k) {
+        RimPoint point = polygon[k];
+        add(point);
+        if (point.strand >= 0) continue;
+        const Vec2 from = point.sample.uv;
+        const Vec2 to = polygon[(k + 1) % polygon.size()].sample.uv;
+        const bool alongU = std::abs(to.x - from.x) * mRegion.v.length() > std::abs(to.y - from.y) * mRegion.u.length();
+        const Direction direction = alongU ? Direction::U : Direction::V;
+        const Interval run{from[direction], to[direction]};
+        std::vector<double> lines =
+            marksWithin(mGrid->lines(direction), {std::min(run.lo, run.hi), std::max(run.lo, run.hi)});
+        if (run.hi < run.lo) std::reverse(lines.begin(), lines.end());
+        for (std::size_t line = 1; line + 1 < lines.size(); ++line) {
+            point.sample = sampleOf(*mChart, lerp(from, to, run.fractionOf(lines[line])));
+            add(point);
+        }
+    }
+    mSegments.back().next = first;
+}
+
+void FaceMesher::insertRimPoints() {
+    // The two sides of a slit, or of a pinch, become one vertex when they differ by little more than rounding.
+    constexpr int kSamePlace = Triangulation::kReach >> 16;
+    std::unordered_map<int, int> vertexOfId(mSegments.size());
+    const auto insert = [&](Segment& segment, int neighbour) {
+        const RimPoint& rim = segment.start;
+        Vertex vertex = vertexAt(rim.sample);
+        const LatticePoint point = toLattice(vertex.sample.uv);
+        const auto [known, isNew] = vertexOfId.try_emplace(rim.id, mPlane.vertexCount());
+        if (!isNew) {
+            const LatticePoint first = mPlane.point(segment.vertex = known->second);
+            if (std::abs(first.x - point.x) < kSamePlace && std::abs(first.y - point.y) < kSamePlace) return;
+            vertex.repeated = mVertices[known->second].repeated = true;
+        }
+        segment.vertex = mPlane.insert(point, neighbour);
+        if (isNew) known->second = segment.vertex;
+        if (segment.vertex < std::ssize(mVertices)) return;
+        vertex.position = rim.position;
+        vertex.gap = std::min(distance(rim.position, rim.sample.point), 0.5 * mCriteria->chord);
+        vertex.id = rim.id;
+        vertex.edge = rim.edge;
+        mVertices.push_back(vertex);
+    };
+    insert(mSegments[0], 0);
+    for (int stride = coarsestStride(mSegments.size()); stride > 0; stride /= 2)
+        for (int k = stride; k < std::ssize(mSegments); k += 2 * stride)
+            insert(mSegments[k], mSegments[k - stride].vertex);
+}
+
+bool FaceMesher::insertBoundary() {
+    for (int k = 0; k < std::ssize(mSegments); ++k)
+        if (!mPlane.addBoundary(mSegments[k].vertex, mSegments[mSegments[k].next].vertex, k)) return false;
+    while (std::ssize(mVertices) < mPlane.vertexCount())
+        mVertices.push_back(vertexAt(sampleOf(*mChart, fromLattice(mPlane.point(static_cast<int>(mVertices.size()))))));
+    mPlane.classify();
+    return true;
+}
+
+std::vector<RimPoint> FaceMesher::tangledSegments() const {
+    std::vector<RimPoint> tangled;
+    if (!mGrid) return tangled;
+    for (const Triangulation::Detour& detour : mPlane.detours()) tangled.push_back(mSegments[detour.segment].start);
+    for (int halfEdge = 0; halfEdge < 3 * mPlane.triangleCount(); ++halfEdge) {
+        const int winding = mPlane.winding(halfEdge / 3);
+        if (winding != 0 && winding != 1 && mPlane.isBoundary(halfEdge))
+            tangled.push_back(mSegments[mPlane.segmentOf(halfEdge)].start);
+    }
+    return tangled;
+}
+
+void FaceMesher::fill(int& nextId) {
+    if (!mGrid) return;
+    insertGridNodes();
+    for (const Direction direction : kDirections) insertCreases(direction);
+    numberVertices(nextId);
+    refine(nextId);
+}
+
+void FaceMesher::numberVertices(int& nextId) {
+    for (auto vertex = mVertices.rbegin(); vertex != mVertices.rend() && vertex->id < 0; ++vertex)
+        vertex->id = nextId++;
+}
+
+bool FaceMesher::insertInside(Vec2 uv, int triangle) {
+    if (mPlane.insertInside(toLattice(uv), triangle) == Triangulation::kNone) return false;
+    mVertices.push_back(vertexAt(sampleOf(*mChart, uv)));
+    return true;
+}
+
+void FaceMesher::insertGridNodes() {
+    const int columns = static_cast<int>(mGrid->u.size());
+    const int rows = static_cast<int>(mGrid->v.size());
+    if (columns < 3 || rows < 3) return;
+
+    // A node close to the boundary would only make slivers.
+    constexpr double kClearance = 0.4;
+    std::vector<char> crowded(static_cast<std::size_t>(columns) * rows);
+    const auto inCells = [&](const Segment& segment) {
+        const Vec2 uv = segment.start.sample.uv;
+        return Vec2{positionAmong(mGrid->u, uv.x), positionAmong(mGrid->v, uv.y)};
+    };
+    for (const Segment& segment : mSegments) {
+        const Vec2 from = inCells(segment);
+        const Vec2 to = inCells(mSegments[segment.next]);
+        const double steps = 1 + std::floor(3 * distance(from, to));
+        for (double step = 0; step < steps; ++step) {
+            const Vec2 at = lerp(from, to, step / steps);
+            const int i = static_cast<int>(at.x + 0.5);
+            const int j = static_cast<int>(at.y + 0.5);
+            if (std::abs(at.x - i) < kClearance && std::abs(at.y - j) < kClearance) crowded[j * columns + i] = true;
+        }
+    }
+
+    for (int stride = coarsestStride(std::max(columns, rows)); stride > 0; stride /= 2) {
+        const int lastColumn = (columns - 2) / stride * stride;
+        for (int j = stride; j < rows - 1; j += stride) {
+            for (int step = stride; step <= lastColumn; step += stride) {
+                const int i = j / stride % 2 ? step : lastColumn + stride - step;
+                if (!std::exchange(crowded[j * columns + i], true))
+                    insertInside({mGrid->u[i], mGrid->v[j]}, mPlane.lastVisited());
+            }
+        }
+    }
+}
+
+void FaceMesher::insertCreases(Direction direction) {
+    const std::vector<double>& creases = mChart->creases(direction);
+    if (creases.empty()) return;
+    const auto placeOf = [&](int vertex) {
+        const Vec2 uv = mVertices[vertex].sample.uv;
+        return std::pair(uv[direction], uv[other(direction)]);
+    };
+    std::vector<int> onCreases;
+    for (int vertex = 0; vertex < std::ssize(mVertices); ++vertex)
+        if (mVertices[vertex].onCrease && std::binary_search(creases.begin(), creases.end(), placeOf(vertex).first))
+            onCreases.push_back(vertex);
+    std::sort(onCreases.begin(), onCreases.end(), [&](int a, int b) { return placeOf(a) < placeOf(b); });
+    for (std::size_t k = 1; k < onCreases.size(); ++k)
+        if (placeOf(onCreases[k - 1]).first == placeOf(onCreases[k]).first)
+            mPlane.addCrease(onCreases[k - 1], onCreases[k]);
+}
+
+void FaceMesher::refine(int& nextId) {
+    if (mGrid->isCapped || !mCriteria->adaptive) return;
+    const std::size_t mostVertices = std::min<std::size_t>(16 * mVertices.size() + 50'000, 1'500'000);
+    for (bool improved = true; improved;) {
+        improved = false;
+        // Triangles made in this sweep wait for the next, so that the mesh grows evenly.
+        const int count = mPlane.triangleCount();
+        for (int triangle = 0; triangle < count && mVertices.size() < mostVertices; ++triangle) {
+            if (!mPlane.isFresh(triangle)) continue;
+            mPlane.settle(triangle);
+            if (mPlane.winding(triangle) <= 0 || !isVisible(triangle) || !improve(triangle)) continue;
+            numberVertices(nextId);
+            improved = true;
+        }
+    }
+    mVerdicts = {};
+}
+
+bool FaceMesher::isVisible(int triangle) const {
+    const auto idAt = [&](int corner) { return mVertices[mPlane.origin(3 * triangle + corner)].id; };
+    return mPlane.winding(triangle) != 0 && idAt(0) != idAt(1) && idAt(1) != idAt(2) && idAt(2) != idAt(0);
+}
+
+Vec2 FaceMesher::middleOf(int halfEdge) const {
+    return 0.5 * (mVertices[mPlane.origin(halfEdge)].sample.uv + mVertices[mPlane.target(halfEdge)].sample.uv);
+}
+
+Vec2 FaceMesher::centreOf(int triangle) const {
+    return lerp(middleOf(3 * triangle), mVertices[mPlane.origin(3 * triangle + 2)].sample.uv, 1.0 / 3);
+}
+
+// On a crease the normal is that of the side on which the triangle lies.
+Sample FaceMesher::sampleWithin(int triangle, Sample sample, bool onCrease) const {
+    if (onCrease) sample.normal = sampleOf(*mChart, lerp(sample.uv, centreOf(triangle), 1e-5)).normal;
+    return sample;
+}
+
+FaceMesher::Verdict FaceMesher::judge(int halfEdge) {
+    const int from = mPlane.origin(halfEdge);
+    const int to = mPlane.target(halfEdge);
+    if (const Verdict& own = mVerdicts[halfEdge]; own.from == from && own.to == to) return own;
+    if (const Verdict& twin = mVerdicts[mPlane.twin(halfEdge)]; twin.from == to && twin.to == from) return twin;
+
+    const Vertex& a = mVertices[from];
+    const Vertex& b = mVertices[to];
+    const Sample start = sampleWithin(halfEdge / 3, a.sample, a.onCrease);
+    const Sample end = sampleWithin(halfEdge / 3, b.sample, b.onCrease);
+    const Bulge bulge(start,
+                      sampleWithin(halfEdge / 3, sampleOf(*mChart, middleOf(halfEdge)), a.onCrease && b.onCrease), end);
+    const double length = distance(a.position, b.position);
+    const bool fails = bulge.greatest + 0.5 * (a.gap + b.gap) > mCriteria->chord || length > mCriteria->maxLength ||
+                       mCriteria->turnsTooFar(start.normal, end.normal, length);
+    return mVerdicts[halfEdge] = {from, to, static_cast<float>(bulge.atMiddle),
+                                  fails && mCriteria->mayDivide(mChart->spansBetween(start.uv, end.uv))};
+}
+
+// Halves the longest edge that fails, or else puts a point in the middle if that sags too far.
+bool FaceMesher::improve(int triangle) {
+    if (std::ssize(mVerdicts) < 3 * mPlane.triangleCount()) mVerdicts.resize(4 * mPlane.triangleCount());
+    int worst = Triangulation::kNone;
+    double longest = 0;
+    double bulgeAtCentre = 0;
+    double gap = 0;
+    for (int halfEdge = 3 * triangle; halfEdge < 3 * triangle + 3; ++halfEdge) {
+        const Verdict verdict = judge(halfEdge);
+        bulgeAtCentre += 4.0 / 9 * verdict.bulge;
+        gap += mVertices[mPlane.origin(halfEdge)].gap / 3;
+        if (!verdict.fails || mPlane.isBoundary(halfEdge)) continue;
+        const LatticePoint a = mPlane.point(verdict.from);
+        const LatticePoint b = mPlane.point(verdict.to);
+        const double length = norm(Vec2{static_cast<double>(a.x - b.x), static_cast<double>(a.y - b.y)});
+        if (length <= longest) continue;
+        longest = length;
+        worst = halfEdge;
+    }
+    if (worst != Triangulation::kNone) return insertInside(middleOf(worst), triangle);
+    // The estimate is exact for a quadric, so only a triangle near the limit needs measuring.
+    return std::abs(bulgeAtCentre) + gap > 0.85 * mCriteria->chord && sagsAtCentre(triangle, gap) &&
+           insertInside(centreOf(triangle), triangle);
+}
+
+bool FaceMesher::sagsAtCentre(int triangle, double gap) const {
+    const Sample& a = mVertices[mPlane.origin(3 * triangle)].sample;
+    const Sample& b = mVertices[mPlane.origin(3 * triangle + 1)].sample;
+    const Sample& c = mVertices[mPlane.origin(3 * triangle + 2)].sample;
+    const Sample centre = sampleOf(*mChart, centreOf(triangle));
+    const Vec3 offset = centre.point - (a.point + b.point + c.point) / 3;
+    // Uneven parameters slide the sample along the surface; the triangle's own plane is blind to that.
+    const Vec3 facet = normalized(cross(b.point - a.point, c.point - a.point));
+    const double sag = std::max(std::abs(dot(offset, centre.normal)),
+                                dot(facet, centre.normal) > 0.9 ? std::abs(dot(offset, facet)) : 0);
+    return sag + gap > 0.98 * mCriteria->chord &&
+           mCriteria->mayDivide(std::max(mChart->spansBetween(a.uv, b.uv), mChart->spansBetween(a.uv, c.uv)));
+}
+
+template <class Visit>
+void FaceMesher::forEachExposedEdge(Visit&& visit) const {
+    if (!mGrid) return;
+    for (int halfEdge = 0; halfEdge < 3 * mPlane.triangleCount(); ++halfEdge) {
+        if (mPlane.winding(halfEdge / 3) <= 0) continue;
+        const Vertex& a = mVertices[mPlane.origin(halfEdge)];
+        const Vertex& b = mVertices[mPlane.target(halfEdge)];
+        if (((a.edge && b.edge) || a.repeated || b.repeated) && isVisible(halfEdge / 3))
+            visit(halfEdge, static_cast<EdgeKey>(a.id) << 32 | static_cast<EdgeKey>(b.id));
+    }
+}
+
+void FaceMesher::listExposedEdges(std::vector<EdgeKey>& keys) const {
+    forEachExposedEdge([&](int, EdgeKey key) { keys.push_back(key); });
+}
+
+void FaceMesher::divideEdges(std::span<const EdgeKey> keys, int& nextId) {
+    std::vector<std::pair<Vec2, int>> middles;
+    forEachExposedEdge([&](int halfEdge, EdgeKey key) {
+        if (!mPlane.isBoundary(halfEdge) && std::binary_search(keys.begin(), keys.end(), key))
+            middles.emplace_back(middleOf(halfEdge), halfEdge / 3);
+    });
+    if (middles.empty()) return;
+    for (const auto& [uv, triangle] : middles) insertInside(uv, triangle);
+    numberVertices(nextId);
+    refine(nextId);
+}
+
+FaceMesh FaceMesher::mesh() const {
+    FaceMesh mesh;
+    if (!mGrid) return mesh;
+    std::vector<Vertex> strays;
+    const auto vertexOf = [&](int number) -> const Vertex& {
+        return number < std::ssize(mVertices) ? mVertices[number] : strays[number - mVertices.size()];
+    };
+    // Meshes hold floats, so that is where corners must differ.
+    const auto add = [&](int a, int b, int c) {
+        const auto first = asFloats(vertexOf(a).position);
+        const auto second = asFloats(vertexOf(b).position);
+        const auto third = asFloats(vertexOf(c).position);
+        if (first != second && second != third && third != first) mesh.triangles.push_back({a, b, c});
+    };
+    mesh.triangles.reserve(mPlane.triangleCount());
+    for (int triangle = 0; triangle < mPlane.triangleCount(); ++triangle) {
+        const int winding = mPlane.winding(triangle);
+        const int turn = winding > 0 ? 1 : 2;
+        for (int layer = 0; layer < std::abs(winding); ++layer)
+            add(mPlane.origin(3 * triangle), mPlane.origin(3 * triangle + turn),
+                mPlane.origin(3 * triangle + 3 - turn));
+    }
+
+    for (const Triangulation::Detour& detour : mPlane.detours())
+        if (mSegments[detour.segment].start.shared) add(detour.from, detour.to, detour.via);
+    // A rim point that had to share another's vertex is tied to that vertex by slivers.
+    std::vector<int> own;
+    for (const Segment& segment : mSegments) {
+        const RimPoint& rim = segment.start;
+        const bool isStray = mVertices[segment.vertex].id != rim.id;
+        own.push_back(isStray ? static_cast<int>(mVertices.size() + strays.size()) : segment.vertex);
+        if (isStray) strays.push_back({rim.sample, rim.position, 0, rim.id, rim.edge});
+    }
+    for (std::size_t k = 0; k < mSegments.size() && !strays.empty(); ++k) {
+        const Segment& segment = mSegments[k];
+        if (!segment.start.shared) continue;
+        add(own[k], own[segment.next], mSegments[segment.next].vertex);
+        add(own[k], mSegments[segment.next].vertex, segment.vertex);
+    }
+
+    std::vector<int> numbers(mVertices.size() + strays.size(), -1);
+    mesh.vertices.reserve(numbers.size());
+    for (std::array<int, 3>& triangle : mesh.triangles) {
+        for (int& corner : triangle) {
+            if (numbers[corner] < 0) {
+                const Vertex& vertex = vertexOf(corner);
+                if (!isFinite(vertex.position)) return {};
+                numbers[corner] = static_cast<int>(mesh.vertices.size());
+                mesh.vertices.push_back({vertex.position, vertex.sample.normal, vertex.sample.uv, vertex.edge});
+            }
+            corner = numbers[corner];
+        }
+    }
+    return mesh;
+}
+
+}  // namespace nk::mesh

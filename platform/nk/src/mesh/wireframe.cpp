@@ -1,0 +1,187 @@
+#include "wireframe.h"
+
+#include <nk/face_queries.h>
+#include <nk/faces.h>
+#include <nk/ring.h>
+
+#include <map>
+
+#include "topology/disjoint_sets.h"
+
+namespace nk::mesh {
+
+Wireframe::Wireframe(std::span<const nk_face* const> faces, const MeshOptions& options) {
+    for (const nk_face* face : faces) addFace(face);
+    Box box;
+    for (const Edge& edge : mEdges)
+        for (const EdgePoint& probe : edge.image.probes()) box.add(probe.point);
+    const double size = box.diagonal();
+    mCriteria.emplace(options, size);
+    findPartners();
+    placeCorners(size);
+    sampleEdges(size);
+}
+
+void Wireframe::addFace(const nk_face* record) {
+    const int number = static_cast<int>(mFaces.size());
+    Face& face = mFaces.emplace_back();
+    const Chart& chart = mAtlas.chartOf(record ? record->surface : nullptr);
+    if (!chart.valid()) return;
+
+    const auto firstEdge = std::ssize(mEdges);
+    std::vector<Loop> loops;
+    double largestArea = 0;
+    for (const nk_boundary* boundary : ring(record->first)) {
+        const int begin = static_cast<int>(mEdges.size());
+        for (const nk_tedge* edge : ring(boundary->first)) {
+            mEdges.push_back(
+                {edge, EdgeImage(chart, SplineChain(edge->pcurve)), number, static_cast<int>(mEdges.size()) + 1});
+            if (mEdges.back().image.valid()) continue;
+            mEdges.erase(mEdges.begin() + firstEdge, mEdges.end());
+            return;
+        }
+        if (!boundary->first) continue;
+        mEdges.back().next = begin;
+        // The largest loop is an outer one, and a loop inside it a hole, whichever way they were drawn.
+        const double area = signedArea(boundary);
+        const bool isLargest = std::abs(area) > largestArea;
+        const bool isHole = boundary->type == NK_INNER && boundary != record->first;
+        loops.push_back({begin, static_cast<int>(mEdges.size()), isHole ? area > 0 : isLargest && area < 0});
+        largestArea = std::max(largestArea, std::abs(area));
+    }
+    face = {&chart, std::move(loops)};
+}
+
+void Wireframe::findPartners() {
+    std::unordered_map<const nk_tedge*, int> numbers;
+    for (int number = 0; number < std::ssize(mEdges); ++number)
+        if (mEdges[number].record->partner) numbers.emplace(mEdges[number].record, number);
+    for (Edge& edge : mEdges) {
+        const auto found = numbers.find(edge.record->partner);
+        if (found == numbers.end() || found->first == edge.record || found->first->partner != edge.record) continue;
+        // Partners that have been moved apart are meshed apart.
+        const EdgeImage& own = edge.image;
+        const EdgeImage& other = mEdges[found->second].image;
+        const double gap =
+            std::max(distance(own.start().point, other.end().point), distance(own.end().point, other.start().point));
+        if (gap < 0.5 * std::min(own.length(), other.length())) edge.partner = found->second;
+    }
+}
+
+bool Wireframe::isPole(const Edge& edge, double size) const {
+    if (edge.partner >= 0) return false;
+    const double length = edge.image.length();
+    if (length <= 1e-7 * size) return true;
+    if (nk_edge_of_te(edge.record)) return false;
+    return edge.record->mark == NK_MARK_COLLAPSED || length <= std::min(edge.record->tolerance, 1e-3 * size);
+}
+
+void Wireframe::placeCorners(double size) {
+    DisjointSets corners(mEdges.size());
+    for (int number = 0; number < std::ssize(mEdges); ++number) {
+        const Edge& edge = mEdges[number];
+        if (edge.partner >= 0) corners.unite(edge.next, edge.partner);
+        if (isPole(edge, size)) corners.unite(edge.next, number);
+    }
+    for (int number = 0; number < std::ssize(mEdges); ++number) mEdges[number].corner = corners.find(number).member;
+
+    mPositions.resize(mEdges.size());
+    std::vector<int> counts(mEdges.size());
+    const auto average = [&](int corner, const Vec3& point) {
+        mPositions[corner] += (point - mPositions[corner]) / ++counts[corner];
+    };
+    for (const Edge& edge : mEdges) {
+        average(edge.corner, edge.image.start().point);
+        average(mEdges[edge.next].corner, edge.image.end().point);
+    }
+}
+
+void Wireframe::sampleEdges(double size) {
+    // A loop needs three points, and so does an edge that returns to its start.
+    std::vector<int> fewestSegments(mEdges.size(), 1);
+    for (const Face& face : mFaces) {
+        for (const Loop& loop : face.loops) {
+            const auto sides = std::count_if(&mEdges[loop.begin], &mEdges[loop.end - 1] + 1,
+                                             [&](const Edge& edge) { return !isPole(edge, size); });
+            for (int number = loop.begin; number < loop.end; ++number) {
+                const bool isClosed = mEdges[number].corner == mEdges[mEdges[number].next].corner;
+                fewestSegments[number] = isClosed ? 3 : sides <= 2 ? 2 : 1;
+            }
+        }
+    }
+    for (int number = 0; number < std::ssize(mEdges); ++number) {
+        Edge& edge = mEdges[number];
+        if (edge.strand >= 0 || isPole(edge, size)) continue;
+        const int other = edge.partner >= 0 ? edge.partner : number;
+        edge.strand = mEdges[other].strand = static_cast<int>(mStrands.size());
+        Strand& strand = mStrands.emplace_back(edge.image, other != number ? &mEdges[other].image : nullptr, *mCriteria,
+                                               std::max(fewestSegments[number], fewestSegments[other]));
+        mLeaders.push_back(number);
+        strand.stations().front().id = edge.corner;
+        strand.stations().back().id = mEdges[edge.next].corner;
+        numberStations(strand);
+    }
+}
+
+void Wireframe::numberStations(Strand& strand) {
+    for (Strand::Station& station : strand.stations()) {
+        if (station.id >= 0) continue;
+        station.id = idCount();
+        mPositions.push_back(strand.positionOf(station));
+    }
+}
+
+void Wireframe::appendEdge(int number, std::vector<RimPoint>& polygon) const {
+    const Edge& edge = mEdges[number];
+    const Edge& next = mEdges[edge.next];
+    if (edge.strand < 0) {
+        polygon.push_back({sampleOf(edge.image.start()), mPositions[edge.corner], edge.corner, edge.record});
+    } else {
+        const std::vector<Strand::Station>& stations = mStrands[edge.strand].stations();
+        const int side = mLeaders[edge.strand] == number ? 0 : 1;
+        const int segments = static_cast<int>(stations.size()) - 1;
+        for (int k = 0; k < segments; ++k) {
+            const Strand::Station& station = stations[side ? segments - k : k];
+            polygon.push_back({sampleOf(station.sides[side]), mPositions[station.id], station.id, edge.record,
+                               edge.strand, side ? segments - k - 1 : k, edge.partner >= 0});
+        }
+    }
+    // A small gap is closed by leaving the edge's end out. A wide one is a pole that was given no edge.
+    if (edge.image.chart().shareBetween(edge.image.end().uv, next.image.start().uv) > 0.01)
+        polygon.push_back({sampleOf(edge.image.end()), mPositions[next.corner], next.corner, edge.record});
+}
+
+Outline Wireframe::outlineOf(int face) const {
+    Outline outline;
+    for (const Loop& loop : mFaces[face].loops) {
+        std::vector<RimPoint>& polygon = outline.emplace_back();
+        for (int number = loop.begin; number < loop.end; ++number) appendEdge(number, polygon);
+        if (!loop.backwards) continue;
+        const std::vector<RimPoint> forwards(polygon.rbegin(), polygon.rend());
+        for (std::size_t k = 0; k < polygon.size(); ++k) {
+            const RimPoint& end = forwards[(k + 1) % forwards.size()];
+            polygon[k] = {forwards[k].sample, forwards[k].position, forwards[k].id, end.edge,
+                          end.strand,         end.segment,          end.shared};
+        }
+    }
+    return outline;
+}
+
+std::vector<int> Wireframe::divide(const std::vector<RimPoint>& segments) {
+    std::map<int, std::vector<int>> byStrand;
+    for (const RimPoint& start : segments)
+        if (start.strand >= 0) byStrand[start.strand].push_back(start.segment);
+    std::vector<int> faces;
+    for (auto& [strand, numbers] : byStrand) {
+        if (!mStrands[strand].divide(std::move(numbers))) continue;
+        numberStations(mStrands[strand]);
+        const Edge& leader = mEdges[mLeaders[strand]];
+        faces.push_back(leader.face);
+        if (leader.partner >= 0) faces.push_back(mEdges[leader.partner].face);
+    }
+    std::sort(faces.begin(), faces.end());
+    faces.erase(std::unique(faces.begin(), faces.end()), faces.end());
+    return faces;
+}
+
+}  // namespace nk::mesh

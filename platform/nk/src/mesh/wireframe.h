@@ -1,0 +1,76 @@
+#pragma once
+
+#include <optional>
+
+#include "strand.h"
+
+namespace nk::mesh {
+
+/// A point of a face's outline, and the start of the segment to the next one.
+struct RimPoint {
+    Sample sample;
+    Vec3 position;  ///< Where the mesh has it: between the faces that share it.
+    int id = 0;     ///< The same on all faces that share it, and all along a pole.
+    const nk_tedge* edge = nullptr;
+    int strand = -1;  ///< Negative for a segment that has no length in space.
+    int segment = 0;
+    bool shared = false;  ///< The segment's edge has a partner.
+};
+
+/// Closed polygons with the face on their left.
+using Outline = std::vector<std::vector<RimPoint>>;
+
+/// The edges of a set of faces as polylines, shared between partners and meeting exactly at the corners.
+class Wireframe {
+public:
+    Wireframe(std::span<const nk_face* const> faces, const MeshOptions& options);
+    Wireframe(const Wireframe&) = delete;
+
+    const Criteria& criteria() const { return *mCriteria; }
+    /// Null for a face that has no usable geometry.
+    const Chart* chartOf(int face) const { return mFaces[face].chart; }
+    Outline outlineOf(int face) const;
+    /// All ids are below this.
+    int idCount() const { return static_cast<int>(mPositions.size()); }
+
+    /// Halves the segments that start at these points. Returns the faces whose outlines have changed.
+    std::vector<int> divide(const std::vector<RimPoint>& segments);
+
+private:
+    /// Its number is also that of the corner at its start.
+    struct Edge {
+        const nk_tedge* record;
+        EdgeImage image;
+        int face;
+        int next;
+        int partner = -1;
+        int strand = -1;  ///< Negative at a pole.
+        int corner = 0;   ///< The id of its start.
+    };
+    struct Loop {
+        int begin, end;
+        bool backwards = false;
+    };
+    struct Face {
+        const Chart* chart = nullptr;
+        std::vector<Loop> loops;
+    };
+
+    void addFace(const nk_face* record);
+    void findPartners();
+    bool isPole(const Edge& edge, double size) const;
+    void placeCorners(double size);
+    void sampleEdges(double size);
+    void numberStations(Strand& strand);
+    void appendEdge(int number, std::vector<RimPoint>& polygon) const;
+
+    Atlas mAtlas;
+    std::optional<Criteria> mCriteria;
+    std::vector<Face> mFaces;
+    std::vector<Edge> mEdges;
+    std::vector<Strand> mStrands;
+    std::vector<int> mLeaders;  ///< The edge that is side 0 of each strand.
+    std::vector<Vec3> mPositions;
+};
+
+}  // namespace nk::mesh
