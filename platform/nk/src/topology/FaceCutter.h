@@ -1,0 +1,54 @@
+#pragma once
+
+#include <nk/Spline.h>
+
+#include <vector>
+
+namespace nk {
+
+/// Lays cuts into the edge rings of one face, and then sorts the rings into faces. It works in (u, v) alone.
+/// From the first `insert` until `finish` the face's boundary records are out of date.
+class FaceCutter {
+public:
+    /// Parameter points closer than `tolerance` coincide.
+    FaceCutter(nk_face* face, double tolerance);
+
+    /// The stretches of the cutter that run through the inside of the face, from one meeting with an edge to the next.
+    /// Ask before the first `insert`.
+    std::vector<Interval> stretchesInside(const Spline& cutter) const;
+
+    /// Where a cut that ends at `uv` will join the rings; an edge that passes there is divided.
+    Vec2 anchor(Vec2 uv);
+    /// Adds two partnered edges along a stretch whose ends are anchored.
+    void insert(const Spline& pcurve, const Spline& model);
+
+    /// Gives each anticlockwise ring a face, with the other rings that it surrounds. Returns how many faces are new.
+    int finish();
+
+private:
+    struct Edge {
+        nk_tedge* record;
+        std::vector<Spline> pcurve;
+        Box box;
+
+        explicit Edge(nk_tedge* edge);
+        Vec3 start() const { return pcurve.front().startPoint(); }
+        Vec3 end() const { return pcurve.back().endPoint(); }
+    };
+
+    const Edge& edgeOf(const nk_tedge* record) const;
+    /// How far the vertex at the edge's start reaches: the tolerance and the gap to the edge before.
+    double vertexRadius(const Edge& edge) const;
+    bool startsAt(const Edge& edge, const Vec3& point) const;
+    bool onBoundary(const Vec3& point) const;
+    void divideEdgesAt(const Vec3& point);
+    /// `arriving` runs straight into `leaving` at a free end. If other edges start there, that end is spliced into the
+    /// corner that it lies in: the one whose outgoing edge is the next clockwise. `unjoined` offers no corner yet.
+    void join(nk_tedge* leaving, nk_tedge* arriving, const nk_tedge* unjoined);
+
+    nk_face* mFace;
+    double mTolerance;
+    std::vector<Edge> mEdges;
+};
+
+}  // namespace nk
