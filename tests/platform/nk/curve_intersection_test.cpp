@@ -115,3 +115,12 @@ TEST(SelfIntersection, FindsLoopsButNotJoints) {
     EXPECT_NEAR(header->first->t1, 0.5, 1e-14);
     EXPECT_NEAR(header->first->t2, 2.5, 1e-14);
 }
+
+TEST(CurveIntersection, IsNotHeldByAnEndWhereTheCurveStandsStill) {
+    const Vec3 points[] = {{0, 0}, {0, 0}, {1, 0.02}, {1.2, 0}};
+    const Spline curve(Basis::bezier(3), points, std::vector{0.5, 0.5, 2.0, 0.5});
+    for (int k = 1; k < 40; ++k) {
+        const Vec3 through = curve.point(0.01 * k), along{std::cos(0.5 + 0.05 * k), std::sin(0.5 + 0.05 * k)};
+        expectPoints(intersect(curve, line(through - along, through + 3 * along), 1e-9), {through}, 1e-12);
+    }
+}

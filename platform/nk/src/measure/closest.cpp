@@ -1,5 +1,7 @@
 #include <nk/flatten.h>
 
+#include <array>
+
 #include "measure/descend.h"
 #include "status.h"
 
@@ -7,8 +9,12 @@ namespace nk {
 namespace {
 
 /// Enough samples over a span to put one into the basin of each minimum.
-constexpr int stepsFor(int degree) { return degree == 1 ? 2 : std::min(degree + 2, 12); }
+constexpr int stepsFor(int degree) { return degree == 1 ? 2 : std::min(degree + 2, 9); }
 constexpr int kMostSamples = stepsFor(NK_MAX_DEGREE) + 1;
+
+constexpr int kCurveHalvings = 6, kSurfaceHalvings = 2;
+
+std::array<Interval, 2> halvesOf(Interval range) { return {{{range.lo, range.mid()}, {range.mid(), range.hi}}}; }
 
 /// A foot that misses a boundary only by rounding is put on it.
 double snappedToEnds(double t, Interval domain, Interval span) {
@@ -21,46 +27,81 @@ double seedAt(Interval range, int sample, int steps) {
     return range.at(std::clamp(static_cast<double>(sample) / steps, 1e-3, 1 - 1e-3));
 }
 
-CurveFoot closestInSpan(const Spline& spline, int span, const Vec3& target) {
-    const Interval range = spline.basis.range(span);
+/// What samples along a line tell of the shape between them.
+struct Sampling {
+    double longestChord = 0;
+    bool bendsSharply = false;  ///< So much that a minimum may hide between two samples.
+
+    void add(const Vec3& before, const Vec3& middle, const Vec3& after) {
+        constexpr double kLeastCosine = 0.85;
+        const double first = distance(before, middle), second = distance(middle, after);
+        longestChord = std::max({longestChord, first, second});
+        bendsSharply = bendsSharply || dot(middle - before, after - middle) < kLeastCosine * first * second;
+    }
+
+    bool mayHideBetter(double nearestSample, double best) const {
+        return bendsSharply && nearestSample - longestChord < best;
+    }
+};
+
+/// Improves `best` by descending from the samples of `range` that are nearer than their neighbours.
+void searchSpan(const Spline& spline, int span, Interval range, const Vec3& target, int halvings, CurveFoot& best) {
     const int steps = 2 * stepsFor(spline.degree());
-    double gaps[2 * kMostSamples];
-    for (int i = 0; i <= steps; ++i)
-        gaps[i] = squaredNorm(spline.evaluateSpan(span, seedAt(range, i, steps), 0).point - target);
-    CurveFoot best;
+    Vec3 offsets[2 * kMostSamples];
+    Sampling sampling;
     for (int i = 0; i <= steps; ++i) {
-        if ((i > 0 && gaps[i - 1] < gaps[i]) || (i < steps && gaps[i + 1] < gaps[i])) continue;
-        const CurveFoot foot = descendCurve([&](double t) { return spline.evaluateSpan(span, t, 2); }, target,
-                                            seedAt(range, i, steps), range);
+        offsets[i] = spline.evaluateSpan(span, seedAt(range, i, steps), 0).point - target;
+        if (i >= 2) sampling.add(offsets[i - 2], offsets[i - 1], offsets[i]);
+    }
+    const auto gap = [&](int i) { return squaredNorm(offsets[std::clamp(i, 0, steps)]); };
+    double nearest = kInfinity;
+    for (int i = 0; i <= steps; ++i) {
+        if (std::min(gap(i - 1), gap(i + 1)) < gap(i)) continue;
+        nearest = std::min(nearest, gap(i));
+        const Interval whole = spline.basis.range(span);
+        CurveFoot foot = descendCurve([&](double t) { return spline.evaluateSpan(span, t, 2); }, target,
+                                      seedAt(range, i, steps), whole);
+        foot.t = snappedToEnds(foot.t, spline.domain(), whole);
         if (foot.distance < best.distance) best = foot;
     }
-    best.t = snappedToEnds(best.t, spline.domain(), range);
-    return best;
+    if (halvings == 0 || !sampling.mayHideBetter(std::sqrt(nearest), best.distance)) return;
+    for (const Interval half : halvesOf(range)) searchSpan(spline, span, half, target, halvings - 1, best);
 }
 
-SurfaceFoot closestInSpan(const Surface& surface, int spanU, int spanV, const Vec3& target) {
-    const Rect range{surface.u.range(spanU), surface.v.range(spanV)};
+void searchSpan(const Surface& surface, int spanU, int spanV, const Rect& range, const Vec3& target, int halvings,
+                SurfaceFoot& best) {
     const int stepsU = stepsFor(surface.u.degree), stepsV = stepsFor(surface.v.degree);
     const auto seed = [&](int i, int j) { return Vec2{seedAt(range.u, i, stepsU), seedAt(range.v, j, stepsV)}; };
-    double gaps[kMostSamples][kMostSamples];
-    for (int i = 0; i <= stepsU; ++i)
-        for (int j = 0; j <= stepsV; ++j)
-            gaps[i][j] = squaredNorm(surface.evaluateSpan(spanU, spanV, seed(i, j), 0).point - target);
-
-    SurfaceFoot best;
+    Vec3 offsets[kMostSamples][kMostSamples];
+    Sampling sampling;
     for (int i = 0; i <= stepsU; ++i) {
         for (int j = 0; j <= stepsV; ++j) {
-            const double least = std::min({gaps[std::max(i - 1, 0)][j], gaps[std::min(i + 1, stepsU)][j],
-                                           gaps[i][std::max(j - 1, 0)], gaps[i][std::min(j + 1, stepsV)]});
-            if (least < gaps[i][j]) continue;
-            const SurfaceFoot foot =
-                descend([&](Vec2 uv) { return surface.evaluateSpan(spanU, spanV, uv, 2); }, target, seed(i, j), range);
+            offsets[i][j] = surface.evaluateSpan(spanU, spanV, seed(i, j), 0).point - target;
+            if (i >= 2) sampling.add(offsets[i - 2][j], offsets[i - 1][j], offsets[i][j]);
+            if (j >= 2) sampling.add(offsets[i][j - 2], offsets[i][j - 1], offsets[i][j]);
+        }
+    }
+    const auto gap = [&](int i, int j) {
+        return squaredNorm(offsets[std::clamp(i, 0, stepsU)][std::clamp(j, 0, stepsV)]);
+    };
+    const Rect whole{surface.u.range(spanU), surface.v.range(spanV)};
+    double nearest = kInfinity;
+    for (int i = 0; i <= stepsU; ++i) {
+        for (int j = 0; j <= stepsV; ++j) {
+            if (std::min({gap(i - 1, j), gap(i + 1, j), gap(i, j - 1), gap(i, j + 1)}) < gap(i, j)) continue;
+            nearest = std::min(nearest, gap(i, j));
+            if (std::sqrt(gap(i, j)) - 2 * sampling.longestChord > best.distance) continue;
+            SurfaceFoot foot =
+                descend([&](Vec2 uv) { return surface.evaluateSpan(spanU, spanV, uv, 2); }, target, seed(i, j), whole);
+            foot.uv = {snappedToEnds(foot.uv.x, surface.u.domain(), whole.u),
+                       snappedToEnds(foot.uv.y, surface.v.domain(), whole.v)};
             if (foot.distance < best.distance) best = foot;
         }
     }
-    best.uv = {snappedToEnds(best.uv.x, surface.u.domain(), range.u),
-               snappedToEnds(best.uv.y, surface.v.domain(), range.v)};
-    return best;
+    if (halvings == 0 || !sampling.mayHideBetter(std::sqrt(nearest), best.distance)) return;
+    for (const Interval u : halvesOf(range.u))
+        for (const Interval v : halvesOf(range.v))
+            searchSpan(surface, spanU, spanV, {u, v}, target, halvings - 1, best);
 }
 
 }  // namespace
@@ -77,7 +118,7 @@ CurveFoot closestPoint(const Spline& spline, const Vec3& target) {
     CurveFoot best;
     for (const auto& [bound, span] : candidates) {
         if (bound >= best.distance) break;
-        if (const CurveFoot foot = closestInSpan(spline, span, target); foot.distance < best.distance) best = foot;
+        searchSpan(spline, span, spline.basis.range(span), target, kCurveHalvings, best);
     }
     return best;
 }
@@ -115,10 +156,8 @@ void SurfaceProjector::search(int index, const Vec3& target, SurfaceFoot& best) 
     const Node& node = mNodes[index];
     if (!(node.box.distanceTo(target) < best.distance)) return;
     if (node.secondChild == 0) {
-        if (const SurfaceFoot foot = closestInSpan(mSurface, node.spanU, node.spanV, target);
-            foot.distance < best.distance)
-            best = foot;
-        return;
+        const Rect range{mSurface.u.range(node.spanU), mSurface.v.range(node.spanV)};
+        return searchSpan(mSurface, node.spanU, node.spanV, range, target, kSurfaceHalvings, best);
     }
     int nearer = index + 1, farther = node.secondChild;
     const auto remoteness = [&](int child) {

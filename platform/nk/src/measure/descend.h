@@ -25,6 +25,16 @@ inline Vec2 descentStep(const SurfacePoint& p, const Vec3& offset, Vec2 gradient
                                                                                      : Vec2{0, separate.y};
 }
 
+/// Where two end control points coincide the slope vanishes at the end, although the way inwards may lead downhill.
+/// The step that leaves such an end; 0 anywhere else.
+inline double stepOffStandstill(const Vec3& offset, const Vec3& first, const Vec3& second, double t, Interval limits) {
+    if (t != limits.lo && t != limits.hi) return 0;
+    const double pull = -dot(offset, second);
+    if (!(pull > 0 && squaredNorm(first) < 1e-12 * pull)) return 0;
+    const double length = std::min(std::sqrt(2 * pull / squaredNorm(second)), limits.length());
+    return t == limits.lo ? length : -length;
+}
+
 /// The local minimum, within `limits`, of the distance from `target` to `evaluate(uv)`, a `SurfacePoint` of order 2.
 /// When that is a difference of points, `magnitude` is their size, which sets the rounding noise.
 template <class Evaluate>
@@ -73,6 +83,9 @@ SurfaceFoot descend(const Evaluate& evaluate, const Vec3& target, Vec2 seed, con
             const bool stopU = blocked(Direction::U, step.x);
             step = descentStep(p, offset, gradient, stopU, !stopU);
         }
+        const Vec2 restart{stepOffStandstill(offset, p.du, p.duu, uv.x, limits.u),
+                           stepOffStandstill(offset, p.dv, p.dvv, uv.y, limits.v)};
+        if (restart != Vec2{} && tryStep(restart, -noise) > 0) continue;
         if (!std::isfinite(step.x + step.y) || std::abs(step.x) * speedU + std::abs(step.y) * speedV <= noise) break;
         const Vec2 before = uv;
         const bool stalled = tryStep(step, noise) <= 16 * noise;
