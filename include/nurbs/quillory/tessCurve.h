@@ -1,0 +1,34 @@
+#pragma once
+
+// Curves as polylines. An adaptive one stays within `tolerance` of the curve, whose tangent turns by at most 10 degrees
+// along each segment. A null or empty curve gives false or null and, unless said otherwise, leaves the output alone.
+
+#include <nk/records.h>
+#include <plinth/containers.h>
+#include <quillory/export.h>
+#include <strata/LineStrips.h>
+#include <strata/Polyline.h>
+
+namespace skVek {
+
+/// Sets `points` to x, y and z of each point in turn.
+QUILLORY_EXPORT bool tessCrvToPoints(const nk_spline* curve, sk::vector<float>& points, double tolerance);
+QUILLORY_EXPORT bool tessCrvToPoints(const nk_spline* curve, sk::vector<double>& points, double tolerance);
+
+/// Sets the polyline to the points, in float precision, and their curve parameters, and marks it modified.
+QUILLORY_EXPORT bool tessCrvToPolyline(const nk_spline* curve, skGeom::Polyline& polyline, double tolerance);
+
+/// Sets `strips` to one strip; failure empties it.
+QUILLORY_EXPORT bool tessCrvToStrips(const nk_spline* curve, skGeom::LineStrips& strips, double tolerance);
+
+/// Sets the polyline to `count` points, at least 2, at even parameters. It is not marked modified.
+QUILLORY_EXPORT bool tessCrvUniformToPolyline(const nk_spline* curve, skGeom::Polyline& polyline, int count);
+
+/// A new spline of degree 1 through the whole points of the list, which the caller owns; null for fewer than two.
+QUILLORY_EXPORT nk_spline* tessCrvFromPoint(sk::vector<double>& points);
+QUILLORY_EXPORT nk_spline* tessCrvFromPoint(const sk::vector<float>& points);
+
+/// A new spline of degree 1 through the adaptive points, which the caller owns.
+QUILLORY_EXPORT nk_spline* tessCrvToDeg1(const nk_spline* curve, double tolerance);
+
+}  // namespace skVek

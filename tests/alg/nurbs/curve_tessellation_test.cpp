@@ -1,0 +1,74 @@
+#include <gmock/gmock.h>
+#include <nk/closest.h>
+#include <nk/queries.h>
+#include <quillory/tessCurve.h>
+
+#include "NurbsFixtures.h"
+
+using namespace fixtures;
+using nk::Vec3;
+
+namespace {
+
+TEST(CurveTessellation, StaysWithinTheToleranceWithoutWaste) {
+    const struct {
+        nk::Spline curve;
+        double tolerance;
+        int fewest, most;
+    } cases[] = {{circle(10), 0.01, 72, 80},
+                 {circle(10), 5, 37, 42},
+                 {bezier({{0, 0, 0}, {1, 0.1, 0}, {2, -0.1, 0}, {3, 0, 0}}), 0.02, 3, 6},
+                 {bezier({{0, 0, 0}, {3, 3, 0}, {0, 3, 0}, {3, 0, 0}}), 1e-3, 20, 120},
+                 {wavyCurve(5, 9, NK_PERIODIC, true), 1e-3, 30, 400},
+                 {polyline({{0, 0, 0}, {1, 0, 0}, {2, 0.001, 0}, {2, 5, 0}}), 0.1, 4, 4}};
+    for (const auto& [curve, tolerance, fewest, most] : cases) {
+        const nk::Owned<nk_spline> chords(skVek::tessCrvToDeg1(record(curve).get(), tolerance));
+        const nk::Spline line = nk::flatten(chords.get());
+        EXPECT_EQ(line.degree(), 1);
+        EXPECT_GE(line.count(), fewest);
+        EXPECT_LE(line.count(), most);
+        EXPECT_TRUE(isNear(line.startPoint(), curve.startPoint(), 1e-12));
+        for (int k = 0; k <= 1000; ++k)
+            ASSERT_LE(nk::closestPoint(line, curve.point(curve.domain().at(k / 1000.0))).distance, tolerance);
+    }
+}
+
+TEST(CurveTessellation, FillsEachKindOfOutput) {
+    const auto curve = record(circle(2));
+    sk::vector<float> floats;
+    skGeom::LineStrips strips;
+    skGeom::Polyline polyline;
+    ASSERT_TRUE(skVek::tessCrvToPoints(curve.get(), floats, 0.01));
+    ASSERT_TRUE(skVek::tessCrvToStrips(curve.get(), strips, 0.01));
+    ASSERT_TRUE(skVek::tessCrvToPolyline(curve.get(), polyline, 0.01));
+    EXPECT_EQ(3 * strips.points.size(), floats.size());
+    EXPECT_THAT(strips.lengths, testing::ElementsAre(polyline.numVertices()));
+    for (const auto& [point, t] : polyline.vertices()) EXPECT_TRUE(isNear(nk::toVec(point), circle(2).point(t), 1e-6));
+
+    ASSERT_TRUE(skVek::tessCrvUniformToPolyline(curve.get(), polyline, 5));
+    EXPECT_TRUE(isNear(nk::toVec(polyline.vertex(3).point), {0, -2, 0}, 1e-12));
+    EXPECT_EQ(polyline.modificationCount(), 1);
+
+    EXPECT_FALSE(skVek::tessCrvToPoints(nullptr, floats, 0.01));
+    EXPECT_FALSE(skVek::tessCrvToPolyline(nullptr, polyline, 0.01));
+    EXPECT_FALSE(skVek::tessCrvUniformToPolyline(curve.get(), polyline, 1));
+    EXPECT_FALSE(skVek::tessCrvToStrips(nullptr, strips, 0.01));
+    EXPECT_TRUE(!floats.empty() && polyline.numVertices() == 5 && strips.points.empty() && strips.lengths.empty());
+}
+
+TEST(CurveTessellation, EndsForAnyTolerance) {
+    for (const double tolerance : {0.0, -1.0, 1e-300, std::nan("")}) {
+        sk::vector<double> points;
+        EXPECT_TRUE(skVek::tessCrvToPoints(record(circle()).get(), points, tolerance));
+        EXPECT_GT(points.size(), 900u);
+    }
+}
+
+TEST(CurveTessellation, BuildsASplineFromWholePointsOnly) {
+    const nk::Owned<nk_spline> spline(skVek::tessCrvFromPoint(sk::vector<float>{0, 0, 0, 1, 0, 0, 1, 2, 0, 7, 7}));
+    EXPECT_EQ(spline->spans, 2);
+    EXPECT_TRUE(isNear(nk::flatten(spline.get()).endPoint(), {1, 2, 0}, 0));
+    EXPECT_EQ(skVek::tessCrvFromPoint(sk::vector<float>{1, 2, 3, 4}), nullptr);
+}
+
+}  // namespace
