@@ -1,5 +1,6 @@
 #include <quillory/NurbsSections.h>
 
+#include "sections/covered_pieces.h"
 #include "sections/sweep.h"
 
 #include <nk/contour.h>
@@ -44,6 +45,7 @@ public:
     /// The cleaned and joined pieces; null when there are none.
     nk::Owned<nk_curve> finish() {
         if (!mCurve->first) return nullptr;
+        analysis::removeCoveredPieces(*mCurve, mTolerance);
         MC_curve_remove_duplicates(mCurve.get(), 1e-6);
         MC_curve_join_ends(mCurve.get(), mTolerance);
         return std::move(mCurve);

@@ -81,6 +81,17 @@ TEST(NurbsPlaneIntersection, ClipsToTheTrimmedRegion) {
     }
 }
 
+TEST(NurbsPlaneIntersection, GivesAnEdgeThatTwoFacesShareOnce) {
+    // The cone ends on the plane. The sphere goes on through it, across its parameters, so its circle is fitted.
+    const Normal axis(-3, 1, 1);
+    const nk::Vec3 centre = nk::toVec(axis * 1.6);
+    const nk::Spline side = nk::line(2 * centre, centre + 1.2 * nk::anyPerpendicular(centre));
+    const Object shell(shellOf(wholeFace(sphere(2)), wholeFace(nk::revolved(side, {}, centre))).release());
+    Object first(static_cast<nk_shell*>(shell.get())->first);
+    EXPECT_THAT(radiiOf(cut(first, {toPoint(centre), axis})), areNear({1.2}, 2e-4));
+    first.release();
+}
+
 TEST(NurbsPlaneIntersection, WalksTheRingOrClipsOneSurfaceByAllOfIt) {
     const Object shell(shellOf(trimmedFace(plane(10, 10), {rectangle(0, 0, 0.1, 1)}),
                                trimmedFace(plane(10, 10), {rectangle(0.2, 0, 0.4, 1)}),
