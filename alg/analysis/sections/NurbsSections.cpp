@@ -46,7 +46,6 @@ public:
     nk::Owned<nk_curve> finish() {
         if (!mCurve->first) return nullptr;
         analysis::removeCoveredPieces(*mCurve, mTolerance);
-        MC_curve_remove_duplicates(mCurve.get(), 1e-6);
         MC_curve_join_ends(mCurve.get(), mTolerance);
         return std::move(mCurve);
     }

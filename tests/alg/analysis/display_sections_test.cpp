@@ -2,6 +2,7 @@
 #include "meshes.h"
 
 #include <quillory/XSectionVisual.h>
+#include <quillory/XSectionVisualAccurate.h>
 
 #include <gmock/gmock.h>
 
@@ -131,4 +132,23 @@ TEST(XSectionVisual, CombsASphereTowardsItsAxis) {
             for (const auto& [from, tip, plane] : out.strokes[Recorder::kCombTeeth])
                 EXPECT_LT(distance(tip, from - Vector(from[0], from[1], 0) * (hasCurvature ? 0.25 : 0)), 0.004);
         }
+}
+
+TEST(XSectionVisualAccurate, CutsAtMinusDAndSharesTeethByLength) {
+    const skNK::NKSharedHandle<nk_ob> torus(nk::toRecord(fixtures::torus(2, 1)));
+    for (const double step : {2.0, 0.0, -1.0}) {
+        Recorder out;
+        XSectionVisualAccurate(out).sections(torus, false, Normal::z, {-0.6, 2}, step, 1e-4, true, 10, -100);
+        EXPECT_THAT(out.pairs,
+                    ElementsAre(Recorder::kSection, Recorder::kSection, Recorder::kCombTeeth, Recorder::kCombTeeth));
+        EXPECT_NEAR(out.sectionLength(), 8 * nk::kPi, 0.02);
+        std::map<long, int> teethByRadius;
+        for (const auto& [from, tip, plane] : out.strokes[Recorder::kCombTeeth]) {
+            ++teethByRadius[std::lround(10 * std::hypot(from[0], from[1]))];
+            EXPECT_NEAR(from[2], 0.6, 1e-4);
+            EXPECT_NEAR(Normal(tip - from)[2], 0.6, 1e-4);
+            EXPECT_FALSE(plane);
+        }
+        EXPECT_EQ(teethByRadius, (std::map<long, int>{{12, 3}, {28, 7}}));
+    }
 }

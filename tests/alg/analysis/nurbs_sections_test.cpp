@@ -4,8 +4,6 @@
 #include <nk/primitives.h>
 #include <quillory/NurbsSections.h>
 
-#include <numeric>
-
 using namespace skVek;
 using namespace skLinear;
 using namespace fixtures;
@@ -60,10 +58,14 @@ TEST(NurbsPlaneIntersection, CutsSurfacesAndTheirFacesIntoWholeCircles) {
             EXPECT_THAT(radiiOf(cut(object, plane)), areNear(radii, 2e-4)) << "type " << object->id;
 }
 
-TEST(NurbsPlaneIntersection, KeepsCurvesThatCrossInTheirMiddles) {
-    const nk::Vec3 corners[] = {{0, 0, 1}, {2, 0, -1}, {0, 2, -1}, {2, 2, 1}};
-    const std::vector<double> lengths = lengthsOf(cut(face({nk::Basis::bezier(1), nk::Basis::bezier(1), corners}), {}));
-    EXPECT_NEAR(std::accumulate(lengths.begin(), lengths.end(), 0.0), 4, 1e-6);
+TEST(NurbsPlaneIntersection, KeepsACurveThatAnotherMeetsInItsMiddle) {
+    const auto wall = [](const nk::Vec3& from, const nk::Vec3& to) {
+        return wholeFace(parallelogram(from, to, from + nk::Vec3{0, 0, 2}));
+    };
+    const Object tee(shellOf(wall({0, 0, 0}, {0, 3, 0}), wall({-1, 0, 0}, {1, 0, 0})).release());
+    Object first(static_cast<nk_shell*>(tee.get())->first);
+    EXPECT_THAT(lengthsOf(cut(first, {{0, 0, 1}, Normal::z})), areNear({2, 3}, 1e-6));
+    first.release();
 }
 
 TEST(NurbsPlaneIntersection, ClipsToTheTrimmedRegion) {
