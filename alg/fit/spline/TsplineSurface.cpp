@@ -122,7 +122,7 @@ TtupleVector TsplineSurface::evaluateList(const TtupleVector& parameters) const 
 }
 
 TtupleMatrix TsplineSurface::evaluateGrid(int nu, int nv) const {
-    if (nu < 1 || nv < 1 || !fit::hasSpans(mBasis->uBasis()) || !fit::hasSpans(mBasis->vBasis())) return {};
+    if (nu < 1 || nv < 1 || !fit::hasSpans(*mBasis)) return {};
     const auto parametersOf = [](const TsplineBasis& basis, int perSpan) {
         return fit::evenParameters(basis.lowParameter(), basis.highParameter(),
                                    parlo::checkedProduct(perSpan, basis.spans()));
@@ -178,7 +178,7 @@ int TsplineSurface::fillNKSurface(nk_surface* surface, int fill) const {
 nk_surface* TsplineSurface::makeNKSurface() const {
     const TsplineBasis& u = mBasis->uBasis();
     const TsplineBasis& v = mBasis->vBasis();
-    if (!fit::hasSpans(u) || !fit::hasSpans(v)) return nullptr;
+    if (!fit::hasSpans(*mBasis)) return nullptr;
     const DoubleGenMat placeholders(size(), mBasis->dimension(), 1.0);
     nk::Owned<nk_surface> surface(nk_srf_data(size(), NK_POLYNOMIAL, u.degree(), v.degree(), u.spans(), v.spans(),
                                               NK_OPEN, NK_OPEN, 1, 1, placeholders.data(), fit::kernelKnotsOf(u),

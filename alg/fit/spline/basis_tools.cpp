@@ -41,6 +41,12 @@ void applyQuotientRule(const TtupleMatrix& quotients, const TtupleMatrix& numera
     quotients.realPoint(du, dv).slice(0, width) = value;
 }
 
+DoubleGenMat collocationMatrix(const TsplineBasis& basis, const DoubleVec& parameters) {
+    DoubleGenMat values(parameters.length(), basis.dimension());
+    basis.evaluate(&values, parameters, 0);
+    return values;
+}
+
 DoubleVec evenParameters(double low, double high, int steps) {
     DoubleVec parameters(steps + 1, high);
     const double step = (high - low) / steps;

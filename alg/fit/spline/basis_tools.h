@@ -1,12 +1,14 @@
 #pragma once
 
 #include <nk/objects.h>
-#include <quillory/TsplineBasis.h>
+#include <quillory/TsurfaceBasis.h>
 
 namespace fit {
 
 /// False for a default basis, and for one with too few knots.
 inline bool hasSpans(const TsplineBasis& basis) { return basis.order() >= 1 && basis.spans() >= 1; }
+
+inline bool hasSpans(const TsurfaceBasis& basis) { return hasSpans(basis.uBasis()) && hasSpans(basis.vBasis()); }
 
 inline int kernelFormOf(const TsplineBasis& basis) { return basis.isPeriodic() ? NK_PERIODIC : NK_OPEN; }
 
@@ -26,6 +28,9 @@ void repeatPeriodicColumns(const TsplineBasis& basis, const DoubleGenMat& column
 /// the numerators and the denominator.
 void applyQuotientRule(const TtupleMatrix& quotients, const TtupleMatrix& numerators, const DoubleGenMat& denominator,
                        int du, int dv);
+
+/// The values of all functions, a row per parameter.
+DoubleGenMat collocationMatrix(const TsplineBasis& basis, const DoubleVec& parameters);
 
 /// `steps + 1` even values; the last is exactly `high`.
 DoubleVec evenParameters(double low, double high, int steps);
