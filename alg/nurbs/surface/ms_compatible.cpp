@@ -5,6 +5,7 @@
 
 #include <nk/flatten.h>
 #include <nk/knots.h>
+#include <nk/reshape.h>
 
 using namespace quillory;
 using nk::Direction;
@@ -28,10 +29,20 @@ void modifyEndKnots(nk_surface* srf, Direction direction, End end, bool spread, 
     unpileKnots(srf, direction, flag, before + (3 - degree), behind);
 }
 
+/// Piling a multiple end knot leaves empty spans there, which the other surface could not be given.
+void clampEnds(nk_surface& srf, Direction direction) {
+    pileKnots(&srf, direction, bothEnds(direction));
+    const nk::Basis basis = nk::basisOf(&srf, direction);
+    if (!basis.valid() || basis.isClamped()) return;
+    nk::Surface trimmed = nk::clamped(nk::flatten(&srf), direction);
+    trimmed.form(direction) = srf.*nk::axisOf(direction).form;
+    nk::assign(&srf, trimmed);
+}
+
 /// Clamping comes first: only then does mapping the outermost knots give `b` the domain of `a`.
 void mergeKnots(nk_surface& a, nk_surface& b, Direction direction) {
-    pileKnots(&a, direction, bothEnds(direction));
-    pileKnots(&b, direction, bothEnds(direction));
+    clampEnds(a, direction);
+    clampEnds(b, direction);
     const nk::Interval domain = nk::domainOf(a)[direction];
     mapKnots(&b, direction, domain.lo, domain.hi);
     const std::vector<KnotRun> knotsOfA = innerKnots(a, direction);

@@ -1,6 +1,8 @@
 #include <quillory/TrayPatchIntersect.h>
 #include <quillory/TsplineSurface.h>
+#include <quillory/TsurfConstrComp.h>
 #include <quillory/TsurfConstrSingle.h>
+#include <quillory/TsurfaceConstraintList.h>
 
 #include "SurfaceSamples.h"
 
@@ -159,6 +161,18 @@ TEST(ConstraintTargets, HoldTheSurfacesOwnDerivatives) {
         EXPECT_LT(gap(start, c.expected) + gap(target, c.expected), 1e-12);
     }
     EXPECT_EQ(fixed.getSingle(0.65, 0.7, 2, 1, start, target), 0);
+}
+
+TEST(ConstraintTargets, AreProducedIntoARelativeList) {
+    struct Producer : TsurfConstrComp {
+        Producer() : TsurfConstrComp(1, 0, 0.5) {}
+        void generate(const TsplineSurface&, TsurfaceConstraintList* list) override { filled = list; }
+        TsurfaceConstraintList* filled = nullptr;
+    } producer;
+    const std::unique_ptr<TsurfaceConstraintList> list(producer.newConstraints(TnubSurface()));
+    EXPECT_EQ(producer.filled, list.get());
+    EXPECT_EQ(list->isAbsolute(), 0);
+    EXPECT_TRUE(producer.isAbsolute() && !producer.exact());
 }
 
 }  // namespace

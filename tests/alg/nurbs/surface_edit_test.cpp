@@ -171,7 +171,8 @@ TEST(SurfaceSum, KeepsFlaggedPointsInLine) {
 TEST(Compatibility, MergesDegreesDomainsAndKnots) {
     const Basis cubic{3, {0, 0, 0, 0, 0.5, 1, 1, 1, 1}};
     const Basis unclampedCubic{3, {-1, -1, -0.5, 0, 0.5, 0.5, 2, 2.5, 4, 4}};
-    for (const Basis& other : {Basis{2, {0, 0, 0, 0.5, 2, 2, 2}}, unclampedCubic}) {
+    const Basis emptyEndSpan{3, {-1, -1, -0.5, 0, 0.5, 0.5, 2, 2, 2.5, 4, 4}};
+    for (const Basis& other : {Basis{2, {0, 0, 0, 0.5, 2, 2, 2}}, unclampedCubic, emptyEndSpan}) {
         const nk::Surface values[] = {bumpy(cubic), bumpy(other)};
         const SurfaceRecord a = record(values[0]), b = record(values[1]);
         nk_surface *pa = a.get(), *pb = b.get();
