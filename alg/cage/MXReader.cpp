@@ -6,6 +6,7 @@
 
 #include "morphel/Edits.h"
 #include "morphel/FnSaveLoad.h"
+#include "morphel/FnSymmetry.h"
 
 namespace skVek {
 

@@ -1,11 +1,26 @@
 #include "CageEdit.h"
 
-namespace skVek {
+#include "SubdivContext.h"
 
-CageEdit::CageEdit(DataCage& cage, SubdivTopoManip::OnDestroy onDestroy) {
-    const std::shared_ptr<SubdivControlCage> alg = cage.getAlg();
+namespace skVek {
+namespace {
+
+std::shared_ptr<SubdivControlCage> algOf(const DataCage& cage) {
+    std::shared_ptr<SubdivControlCage> alg = cage.getAlg();
     if (!alg) throw std::bad_weak_ptr();
-    mManip = alg->getTopoManip(onDestroy);
+    return alg;
+}
+
+}  // namespace
+
+const morphel::Surface& currentSurface(const DataCage& cage) { return algOf(cage)->getConstSurface(); }
+
+CageEdit::CageEdit(DataCage& cage, SubdivTopoManip::OnDestroy onDestroy)
+    : mManip(algOf(cage)->getTopoManip(onDestroy)) {}
+
+const morphel::ChainGroup& CageEdit::group() const {
+    const auto* context = static_cast<const SubdivContext*>(surface().session());
+    return context ? context->group : morphel::ChainGroup::defaultGroup();
 }
 
 morphel::RefTracker CageEdit::scope(std::vector<morphel::TrackedRef> others) const {

@@ -11,6 +11,9 @@ namespace skVek {
 
 using DataCage = skVom::SubdivControlCage;
 
+/// The cage's current surface, outside a transaction. Throws `std::bad_weak_ptr` when it has no algorithm side.
+const morphel::Surface& currentSurface(const DataCage& cage);
+
 /// The run of one operation on a cage: its transaction, and the way from the host's handles to the kernel's references.
 ///
 ///     CageEdit edit(cage, SubdivTopoManip::Revert);
@@ -24,6 +27,8 @@ public:
 
     /// The variable that the edit rewrites and the commit takes.
     morphel::Surface& surface() const { return mManip->getModifiableSurface(); }
+    /// The group that holds the surface, for building one beside it.
+    const morphel::ChainGroup& group() const;
     /// A scope for one runner, which tracks the surface and `others`.
     morphel::RefTracker scope(std::vector<morphel::TrackedRef> others = {}) const;
 

@@ -127,19 +127,6 @@ Outcome FnRepair::invertWinding(Surface& surface, RefTracker scope) {
     return runOnSurface(surface, scope, always(morphels_FnRepair_invertWinding));
 }
 
-Outcome FnSymmetry::freezeReflections(Surface& surface, RefTracker scope) {
-    return runOnSurface(surface, scope, [](SurfaceEdit& edit) {
-        return morphels_FnSymmetry_freezeReflections(edit.topologyOp()) ? Outcome::kSuccess : Outcome::kFailure;
-    });
-}
-
-Outcome FnSymmetry::removeSymmetry(Surface& surface, int index, RefTracker scope) {
-    return runOnSurface(surface, scope, [&](SurfaceEdit& edit) {
-        return morphels_FnSymmetry_removeSymmetry(edit.topologyOp(), index) ? Outcome::kSuccess
-                                                                            : Outcome::kInvalidArgument;
-    });
-}
-
 Outcome FnVersion::updateBehaviorVersion(Surface& surface, RefTracker scope) {
     return runOnSurface(surface, scope,
                         [](SurfaceEdit& edit) { return morphels_FnVersion_updateBehaviorVersion(edit.topologyOp()); });

@@ -39,12 +39,6 @@ struct FnRepair {
     static Outcome invertWinding(Surface& surface, RefTracker scope);
 };
 
-struct FnSymmetry {
-    static Outcome freezeReflections(Surface& surface, RefTracker scope);
-    /// `kInvalidArgument` when there is no such reflection.
-    static Outcome removeSymmetry(Surface& surface, int index, RefTracker scope);
-};
-
 struct FnVersion {
     static Outcome updateBehaviorVersion(Surface& surface, RefTracker scope);
 };

@@ -6,6 +6,9 @@
 
 namespace morphels {
 
+/// No function builds more faces from a count that it is given: their links would outrun the hosts' signed ids.
+inline constexpr double kMaxFaces = 1 << 28;
+
 /// A mesh as flat lists by index, the form in which it is handed over and saved.
 struct Tables {
     struct LinkRecord {

@@ -9,6 +9,7 @@
 #include "morphel/Edits.h"
 #include "morphel/FnExtrude.h"
 #include "morphel/FnSaveLoad.h"
+#include "morphel/FnSymmetry.h"
 #include "morphel/Queries.h"
 #include "morphel/Runner.h"
 #include "morphel/SimpleMesh.h"
