@@ -5,6 +5,10 @@
 /// Fits, halves the spans that hold the worst constraint, and fits again, until every constraint's error divided by its
 /// own tolerance is below `tolerance()`. Results are those of `TsurfaceFit::Status`. Errors are measured, and knots
 /// inserted, without the surface's weights.
+///
+/// Both directions are halved each time, wherever the error comes from, so on randomly scattered points the spans can
+/// become too short for the data before the tolerance is met. An absolute fit then fails, leaving its last good shape.
+/// Starting from even knots of about the spacing needed avoids that.
 class QUILLORY_EXPORT TsurfaceFitTolerance {
 public:
     /// The fitter is borrowed. With `checkQuit`, its reporter is asked after each fit whether to quit.
