@@ -1,0 +1,185 @@
+#include "store/Cuts.h"
+
+#include <map>
+
+#include "store/Symmetry.h"
+
+namespace morphels {
+namespace {
+
+/// A line of edges, each running the way of its origin link, that can be split further.
+struct Strand {
+    struct Knot {
+        double t;
+        Index vert;
+        /// To the next knot.
+        Index edge = kNone;
+    };
+
+    /// Finds or makes the vertex at `t`, from 0 to 1.
+    Index vertexAt(Editor& editor, double t) {
+        const double slack = 1e-9 + 2e-6 * std::min(t, 1 - t);
+        const auto after = std::find_if(knots.begin(), knots.end(), [&](const Knot& k) { return k.t >= t - slack; });
+        if (after->t <= t + slack) return after->vert;
+        const Knot before = after[-1];
+        const Index vert = editor.splitEdge(before.edge, (t - before.t) / (after->t - before.t));
+        knots.insert(after, {t, vert, editor.mesh().end(Kind::Edge) - 1});
+        return vert;
+    }
+
+    std::vector<Knot> knots;
+};
+
+/// The parameters at which two segments come nearest, kept off their ends.
+std::array<double, 2> nearestApproach(const Vec3& a0, const Vec3& a1, const Vec3& b0, const Vec3& b1) {
+    const Vec3 normal = cross(a1 - a0, b1 - b0);
+    const auto along = [&](const Vec3& other) {
+        const double t = dot(cross(b0 - a0, other), normal) / dot(normal, normal);
+        return std::isfinite(t) ? std::clamp(t, 1e-8, 1 - 1e-8) : 0.5;
+    };
+    return {along(b1 - b0), along(a1 - a0)};
+}
+
+/// Cuts one face, whose outline has all the chords' ends already.
+class FaceCutter {
+public:
+    FaceCutter(Editor& editor, Index face)
+        : editor_(editor), mesh_(editor.mesh()), outline_(mesh_.faceVerts(face)), pieces_{face} {}
+
+    bool cut(Index from, Index to) {
+        const Span span = std::minmax({placeOf(from), placeOf(to)});
+        const std::size_t gap = span.second - span.first;
+        if (gap <= 1 || gap == outline_.size() - 1 || cuts_.count(span)) return true;
+
+        Strand strand = crossingsOf(span);
+        for (std::size_t i = 0; i + 1 < strand.knots.size(); ++i) {
+            strand.knots[i].edge = join(strand.knots[i].vert, strand.knots[i + 1].vert);
+            if (strand.knots[i].edge == kNone) return false;
+        }
+        cuts_.emplace(span, std::move(strand));
+        return true;
+    }
+
+    void addEdgesTo(Indices& edges) const {
+        for (const auto& [span, strand] : cuts_)
+            for (std::size_t i = 0; i + 1 < strand.knots.size(); ++i) edges.push_back(strand.knots[i].edge);
+    }
+
+private:
+    /// Two places on the outline, the lower first.
+    using Span = std::pair<std::size_t, std::size_t>;
+
+    std::size_t placeOf(Index vert) const {
+        return static_cast<std::size_t>(std::find(outline_.begin(), outline_.end(), vert) - outline_.begin());
+    }
+    Vec3 pointAt(std::size_t place) const { return mesh_.points[outline_[place]]; }
+
+    /// The vertices along a new chord, which are put into the chords that it crosses.
+    Strand crossingsOf(const Span& span) {
+        Strand strand{{{0, outline_[span.first]}, {1, outline_[span.second]}}};
+        for (auto& [other, crossed] : cuts_) {
+            const auto& [low, high] = std::minmax(span, other);
+            if (!(low.first < high.first && high.first < low.second && low.second < high.second)) continue;
+            const Vec3 ends[] = {pointAt(span.first), pointAt(span.second), pointAt(other.first), pointAt(other.second)};
+            const auto [t, otherT] = nearestApproach(ends[0], ends[1], ends[2], ends[3]);
+            const Index vert = crossed.vertexAt(editor_, otherT);
+            // In a twisted face the two miss each other; half-way between them favours neither.
+            editor_.setPoint(vert, lerp(lerp(ends[0], ends[1], t), lerp(ends[2], ends[3], otherT), 0.5));
+            strand.knots.push_back({t, vert});
+        }
+        auto& knots = strand.knots;
+        std::sort(knots.begin(), knots.end(), [](const auto& a, const auto& b) { return a.t < b.t; });
+        knots.erase(std::unique(knots.begin(), knots.end(), [](const auto& a, const auto& b) { return a.vert == b.vert; }),
+                    knots.end());
+        return strand;
+    }
+
+    Index join(Index from, Index to) {
+        for (const Index piece : pieces_) {
+            const Index link = editor_.splitFace(mesh_.corner(piece, from), mesh_.corner(piece, to));
+            if (link == kNone) continue;
+            pieces_.push_back(mesh_.end(Kind::Face) - 1);
+            return mesh_.edge(link);
+        }
+        return kNone;
+    }
+
+    Editor& editor_;
+    const Mesh& mesh_;
+    Indices outline_;
+    Indices pieces_;
+    std::map<Span, Strand> cuts_;
+};
+
+/// The vertex belongs to the tuple because a mirror across the edge maps the edge onto itself, and not the point.
+void addToTuple(std::vector<Element>& tuple, const CutPoint& point) {
+    tuple.push_back({point.vert, Kind::Vert});
+    tuple.push_back(point.edge == kNone ? tuple.back() : Element{point.edge, Kind::Edge});
+}
+
+CutPoint imageFrom(const Index* indices, const CutPoint& point) {
+    return {indices[0], point.edge == kNone ? kNone : indices[1], point.t};
+}
+
+}  // namespace
+
+std::vector<CutPoint> withImages(const Mesh& mesh, std::span<const CutPoint> points) {
+    std::vector<CutPoint> all(points.begin(), points.end());
+    for (const CutPoint& point : points) {
+        std::vector<Element> tuple;
+        addToTuple(tuple, point);
+        const std::vector<TupleImage> images = imagesOf(mesh, tuple);
+        for (std::size_t i = 1; i < images.size(); ++i) all.push_back(imageFrom(images[i].indices.data(), point));
+    }
+    return all;
+}
+
+std::vector<Chord> withImages(const Mesh& mesh, std::span<const Chord> chords) {
+    std::vector<Chord> all(chords.begin(), chords.end());
+    for (const Chord& chord : chords) {
+        std::vector<Element> tuple{{chord.face, Kind::Face}};
+        for (const CutPoint& end : chord.ends) addToTuple(tuple, end);
+        const std::vector<TupleImage> images = imagesOf(mesh, tuple);
+        for (std::size_t i = 1; i < images.size(); ++i) {
+            const Indices& image = images[i].indices;
+            all.push_back({image[0], {imageFrom(&image[1], chord.ends[0]), imageFrom(&image[3], chord.ends[1])}});
+        }
+    }
+    return all;
+}
+
+Indices insertPoints(Editor& editor, std::span<const CutPoint> points) {
+    const Mesh& mesh = editor.mesh();
+    std::map<Index, Strand> strands;
+    Indices verts;
+    for (const auto& [vert, edge, t] : points) {
+        if (edge == kNone) {
+            verts.push_back(vert);
+            continue;
+        }
+        Strand& strand = strands[edge];
+        if (strand.knots.empty())
+            strand.knots = {{0, mesh.from(mesh.originLink(edge)), edge}, {1, mesh.to(mesh.originLink(edge))}};
+        verts.push_back(strand.vertexAt(editor, vert == strand.knots.front().vert ? t : 1 - t));
+    }
+    return verts;
+}
+
+std::optional<Indices> insertChords(Editor& editor, std::span<const Chord> chords) {
+    std::vector<CutPoint> ends;
+    for (const Chord& chord : chords) ends.insert(ends.end(), chord.ends.begin(), chord.ends.end());
+    const Indices verts = insertPoints(editor, ends);
+
+    std::map<Index, FaceCutter> cutters;
+    Indices faces;
+    for (std::size_t i = 0; i < chords.size(); ++i) {
+        const auto [cutter, isNew] = cutters.try_emplace(chords[i].face, editor, chords[i].face);
+        if (isNew) faces.push_back(chords[i].face);
+        if (!cutter->second.cut(verts[2 * i], verts[2 * i + 1])) return {};
+    }
+    Indices edges;
+    for (const Index face : faces) cutters.at(face).addEdgesTo(edges);
+    return edges;
+}
+
+}  // namespace morphels

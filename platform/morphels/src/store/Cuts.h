@@ -1,0 +1,36 @@
+#pragma once
+
+/// Straight cuts across faces. They are all planned on the mesh as it is, closed under its symmetry, and then made at
+/// once, so that the result does not depend on their order.
+
+#include <optional>
+
+#include "store/Editor.h"
+
+namespace morphels {
+
+/// A vertex; or, with an edge, the point at `t` along it from that vertex.
+struct CutPoint {
+    Index vert = kNone;
+    Index edge = kNone;
+    double t = 0;
+};
+
+/// A cut between two points on the outline of a face.
+struct Chord {
+    Index face = kNone;
+    std::array<CutPoint, 2> ends;
+};
+
+/// The given ones, then their images, among which some may be equal.
+std::vector<CutPoint> withImages(const Mesh& mesh, std::span<const CutPoint> points);
+std::vector<Chord> withImages(const Mesh& mesh, std::span<const Chord> chords);
+
+/// The vertex at each point. New ones are made in the order given; points that all but coincide share one.
+Indices insertPoints(Editor& editor, std::span<const CutPoint> points);
+
+/// Makes the chords, with a vertex wherever two cross, and returns their edges. Passes over a chord that is there
+/// already. Nothing, and a half-made edit, when the crossings in a twisted face contradict each other.
+std::optional<Indices> insertChords(Editor& editor, std::span<const Chord> chords);
+
+}  // namespace morphels
