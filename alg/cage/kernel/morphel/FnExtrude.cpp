@@ -5,14 +5,6 @@
 #include "morphel/Runner.h"
 
 namespace morphel {
-namespace {
-
-Outcome refuse(RefTracker& scope, std::uint8_t code) {
-    scope.end();
-    return Outcome(code);
-}
-
-}  // namespace
 
 Outcome FnExtrude::extrudeFacesSym(RefArray faces, RefTracker scope, std::uint32_t flag) {
     if (faces.empty()) return refuse(scope, Outcome::kNothingDone);

@@ -2,6 +2,11 @@
 
 namespace morphel {
 
+Outcome refuse(RefTracker& scope, std::uint8_t code) {
+    scope.end();
+    return Outcome(code);
+}
+
 Outcome runInScope(RefTracker& scope, const std::function<Outcome()>& body) {
     Outcome result;
     try {

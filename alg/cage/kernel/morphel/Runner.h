@@ -35,6 +35,9 @@ Outcome runOnSurface(Surface& surface, RefTracker& scope, const EditStep& step, 
 Outcome runOnRefs(RefArray refs, std::initializer_list<TopoType> allowed, RefTracker& scope, const RunStep& step,
                   RunOptions options = {});
 
+/// Ends the scope without an edit.
+Outcome refuse(RefTracker& scope, std::uint8_t code);
+
 /// The pieces, for runners of another shape. This one runs `body` and ends the scope.
 Outcome runInScope(RefTracker& scope, const std::function<Outcome()>& body);
 /// Makes a read-locked edit, which must have a scope, writable, runs `step`, records the link and finalises.

@@ -1,0 +1,272 @@
+#include <morphels/queries.h>
+#include <quillory/SubdivInsertEdge.h>
+#include <quillory/SubdivMoveCV.h>
+
+#include <algorithm>
+#include <deque>
+#include <limits>
+#include <map>
+#include <unordered_set>
+
+#include "Sliding.h"
+#include "morphel/FnInsertEdge.h"
+
+namespace skVek {
+
+using morphel::ChainIndexRef;
+using morphel::FnInsertEdge;
+using morphel::Outcome;
+using morphel::SurfaceLock;
+using morphel::TopoType;
+using skGeom::TopoMeshEdge;
+using skGeom::TopoMeshVertex;
+using skLinear::AffineMatrix;
+using skLinear::Point;
+
+namespace {
+
+using Indices = std::vector<std::uint32_t>;
+
+/// An offset of 0 would have no side.
+constexpr double kLeastOffset = 0.0001;
+
+ChainIndexRef edgeRef(const SurfaceLock& lock, int id) {
+    return {lock.chain, lock.edgeOfLink(static_cast<std::uint32_t>(id))};
+}
+
+void keepLoopOf(TopoMeshEdge seed, std::vector<TopoMeshEdge>& edges, const DataCage& cage) {
+    const SurfaceLock lock(currentSurface(cage));
+    std::vector loop{edgeRef(lock, DataCage::getId(seed))};
+    std::unordered_set<std::uint32_t> onLoop;
+    if (morphel::selectLoop(loop).isSuccess())
+        for (const ChainIndexRef& ref : loop) onLoop.insert(ref.element.index);
+    std::erase_if(edges,
+                  [&](TopoMeshEdge edge) { return !onLoop.count(edgeRef(lock, DataCage::getId(edge)).element.index); });
+}
+
+/// The vertices, in order, of the selected edges that hang together with the first that has a crossed edge on its
+/// left, running its way.
+std::deque<std::uint32_t> chainOf(const morphels_Surface* surface, morphel::RefArray selection, const Indices& crossed) {
+    std::deque<std::uint32_t> chain;
+    Indices left;
+    for (const ChainIndexRef& ref : selection) {
+        if (!chain.empty()) {
+            left.push_back(ref.element.index);
+            continue;
+        }
+        const std::uint32_t origin = morphels_Edge_originLink(surface, ref.element.index);
+        for (const std::uint32_t link : {origin, morphels_Link_opp(surface, origin)}) {
+            const std::uint32_t next = morphels_Link_next(surface, link);
+            if (chain.empty() && std::count(crossed.begin(), crossed.end(), morphels_Link_edge(surface, next)))
+                chain = {morphels_Link_vert(surface, link), morphels_Link_vert(surface, next)};
+        }
+    }
+    const auto takeEdgeAt = [&](std::uint32_t vert) {
+        for (auto edge = left.begin(); edge != left.end(); ++edge) {
+            const std::uint32_t other = morphels_Edge_getOther_VertI(surface, *edge, vert);
+            if (other == morphel::kNone) continue;
+            left.erase(edge);
+            return other;
+        }
+        return morphel::kNone;
+    };
+    if (chain.empty()) return chain;
+    for (std::uint32_t vert = 0; (vert = takeEdgeAt(chain.back())) != morphel::kNone;) chain.push_back(vert);
+    for (std::uint32_t vert = 0; (vert = takeEdgeAt(chain.front())) != morphel::kNone;) chain.push_front(vert);
+    return chain;
+}
+
+/// The edges that a cut on one side of the path crosses, in the path's order.
+struct Side {
+    Side() = default;
+    Side(DataCage& cage, const std::deque<std::uint32_t>& chain, const Indices& crossed) {
+        std::multimap<TopoMeshVertex, TopoMeshEdge> edgesAt;
+        for (const TopoMeshEdge edge : cageEdgesOf(cage, crossed))
+            edgesAt.insert({{edge.vertex(), edge}, {edge.endVertex(), edge}});
+        for (const std::uint32_t centre : chain) {
+            const auto [first, last] = edgesAt.equal_range(cage.getVert(static_cast<int>(centre)));
+            for (auto entry = first; entry != last; ++entry) {
+                centres.push_back(centre);
+                tracks.emplace_back(entry->first, entry->second);
+                if (entry != first) continue;
+                centrePoints.push_back(tracks.back().nearEnd);
+                farPoints.push_back(tracks.back().farEnd);
+            }
+        }
+    }
+
+    /// Adds the id of the vertex that the cut made on each track; -1 where it made none.
+    void addNewVertices(std::vector<int>& vertices, const SurfaceLock& lock, const Indices& newEdges) const {
+        std::unordered_set<std::uint32_t> made;
+        morphel::TopoTopoMap list;
+        for (const std::uint32_t edge : newEdges) {
+            list.assignEdgeVerts(lock, edge);
+            made.insert(list.begin(), list.end());
+        }
+        for (std::size_t i = 0; i < tracks.size(); ++i) {
+            int& nearest = vertices.emplace_back(-1);
+            double leastDetour = std::numeric_limits<double>::infinity();
+            list.assignVertEdges(lock, centres[i]);
+            for (const std::uint32_t edge : list) {
+                const morphel::VertIndex vert(morphels_Edge_getOther_VertI(lock.surface, edge, centres[i]));
+                const morphel::HPoint p = lock.vertPointAt(vert).cartesian();
+                const double detour = skLinear::distance(tracks[i].nearEnd, Point(p.x, p.y, p.z)) +
+                                      skLinear::distance(tracks[i].farEnd, Point(p.x, p.y, p.z));
+                if (!made.count(vert) || detour >= leastDetour) continue;
+                nearest = static_cast<int>(vert.value);
+                leastDetour = detour;
+            }
+        }
+    }
+
+    /// One for each crossed edge, of which a vertex has several where a border turns round a corner of its hole.
+    Indices centres;
+    std::vector<SlideTrack> tracks;
+    /// One for each vertex of the path.
+    std::vector<Point> centrePoints;
+    std::vector<Point> farPoints;
+};
+
+/// Whether an edge lies on a mirror's seam, where the image of a cut is the cut on the other side.
+bool touchesSeam(const SurfaceLock& lock, morphel::RefArray edges) {
+    return std::any_of(edges.begin(), edges.end(), [&](const ChainIndexRef& edge) {
+        const morphel::TopoTopoMap ends = lock.verts(edge).list;
+        return std::all_of(ends.begin(), ends.end(), [&](std::uint32_t vert) {
+            return morphels_CFnSymmetry_isOnBorder(lock.surface, vert, TopoType::Vert);
+        });
+    });
+}
+
+struct InsertState {
+    /// Null until a path is selected.
+    DataCage* cage = nullptr;
+    /// Ids, unlike handles, outlast an undo.
+    std::vector<int> selection;
+    SlideSettings settings{kLeastOffset};
+    bool bothSides = false;
+    Side positive;
+    Side negative;
+    /// The ids of the vertices of the cut at the offset, and of the one opposite.
+    std::array<std::vector<int>, 2> newVertices;
+    std::vector<TopoMeshEdge> newEdges;
+};
+
+}  // namespace
+
+struct SubdivInsertEdgeImpl : sk::ImplBase, InsertState {
+    const Side& sideOf(double offset) const { return offset > 0 ? positive : negative; }
+
+    void prepare() {
+        const SurfaceLock lock(currentSurface(*cage));
+        std::vector<ChainIndexRef> refs;
+        for (const int id : selection) refs.push_back(edgeRef(lock, id));
+        FnInsertEdge insertion;
+        if (insertion.setSelection(refs) != Outcome::kSuccess) return;
+        const Indices crossed = insertion.posEdges();
+        const std::deque<std::uint32_t> chain = chainOf(lock.surface, refs, crossed);
+        positive = Side(*cage, chain, crossed);
+        negative = Side(*cage, chain, insertion.negEdges());
+    }
+
+    bool insert() {
+        CageEdit edit(*cage, SubdivTopoManip::Revert);
+        std::vector<ChainIndexRef> refs = edit.refs(selection, TopoType::Edge);
+        std::array<std::vector<int>, 2> vertices = newVertices;
+        Indices edges;
+        const auto cut = [&](double offset, std::vector<int>& made) {
+            FnInsertEdge insertion;
+            if (insertion.setSelection(refs) != Outcome::kSuccess) return false;
+            insertion.performInsertion(false, false, settings.type == kDefault, offset, edit.scope({refs}));
+            const Indices more = insertion.getNewEdges();
+            if (!more.empty()) sideOf(offset).addNewVertices(made, SurfaceLock(edit.surface()), more);
+            edges.insert(edges.end(), more.begin(), more.end());
+            return true;
+        };
+        if (!cut(settings.offset, vertices[0])) return false;
+        if (bothSides && !touchesSeam(SurfaceLock(edit.surface()), refs)) cut(-settings.offset, vertices[1]);
+
+        newEdges.clear();
+        if (edges.empty() || !edit.commit()) return false;
+        newVertices = std::move(vertices);
+        newEdges = cageEdgesOf(*cage, edges);
+        return true;
+    }
+
+    void slide() const {
+        if (newEdges.empty()) return;
+        SlideTargets targets;
+        addSlideTargets(targets, *cage, newVertices[0], sideOf(settings.offset).tracks, settings);
+        addSlideTargets(targets, *cage, newVertices[1], sideOf(-settings.offset).tracks, settings);
+        SubdivMoveCV::moveCV(*cage, std::move(targets));
+    }
+};
+
+SubdivInsertEdge::SubdivInsertEdge() : mImpl(std::make_unique<SubdivInsertEdgeImpl>()) {}
+SubdivInsertEdge::SubdivInsertEdge(const SubdivInsertEdge&) = default;
+SubdivInsertEdge::SubdivInsertEdge(SubdivInsertEdge&&) noexcept = default;
+SubdivInsertEdge::~SubdivInsertEdge() = default;
+
+bool SubdivInsertEdge::setParams(DataCage& cage, std::vector<TopoMeshEdge> edges, double offset,
+                                 SubdivInsertEdgeInsertType type, bool bothSides, bool edgeFlow) {
+    static_cast<InsertState&>(*mImpl) = {};
+    filterSelection(edges, cage);
+    if (edges.empty()) return false;
+    mImpl->cage = &cage;
+    for (const TopoMeshEdge edge : edges) mImpl->selection.push_back(DataCage::getId(edge));
+    mImpl->settings = {offset != 0 ? offset : kLeastOffset, type, edgeFlow};
+    mImpl->bothSides = bothSides;
+    mImpl->prepare();
+    return true;
+}
+
+bool SubdivInsertEdge::insert() {
+    if (!mImpl->cage || !mImpl->insert()) return false;
+    if (mImpl->settings.edgeFlow) mImpl->slide();
+    return true;
+}
+
+void SubdivInsertEdge::slide(double offset) {
+    mImpl->settings.offset = offset != 0 ? offset : kLeastOffset;
+    mImpl->slide();
+}
+
+void SubdivInsertEdge::changeEdgeFlow(bool edgeFlow) {
+    mImpl->settings.edgeFlow = edgeFlow;
+    mImpl->slide();
+}
+
+void SubdivInsertEdge::changeInsertType(SubdivInsertEdgeInsertType type) {
+    mImpl->settings.type = type;
+    mImpl->slide();
+}
+
+void SubdivInsertEdge::filterSelection(std::vector<TopoMeshEdge>& edges, DataCage& cage) const {
+    if (!edges.empty()) keepLoopOf(edges.front(), edges, cage);
+}
+
+bool SubdivInsertEdge::isValidSelection(const std::vector<TopoMeshEdge>& edges, DataCage& cage) const {
+    std::vector<TopoMeshEdge> kept = edges;
+    filterSelection(kept, cage);
+    return !edges.empty() && kept.size() == edges.size();
+}
+
+bool SubdivInsertEdge::isValidSelection(const TopoMeshEdge& a, const TopoMeshEdge& b, DataCage& cage) const {
+    return isValidSelection({b, a}, cage);
+}
+
+const std::vector<Point> SubdivInsertEdge::getManipCenterPoints(const AffineMatrix& matrix) const {
+    return transformed(mImpl->positive.centrePoints, matrix);
+}
+
+const std::vector<Point> SubdivInsertEdge::getManipPositivePoints(const AffineMatrix& matrix) const {
+    return transformed(mImpl->positive.farPoints, matrix);
+}
+
+const std::vector<Point> SubdivInsertEdge::getManipNegativePoints(const AffineMatrix& matrix) const {
+    return transformed(mImpl->negative.farPoints, matrix);
+}
+
+const std::vector<TopoMeshEdge>& SubdivInsertEdge::getNewEdges() const { return mImpl->newEdges; }
+double SubdivInsertEdge::getOffset() const { return mImpl->settings.offset; }
+
+}  // namespace skVek
