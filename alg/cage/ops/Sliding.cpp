@@ -18,7 +18,8 @@ TopoMeshVertex otherEnd(TopoMeshEdge edge, TopoMeshVertex end) {
 Vector normalAt(TopoMeshVertex vertex) {
     Vector sum;
     for (const TopoMeshEdge edge : vertex.edges())
-        sum += cross(vertex.point() - edge.prev().vertex().point(), edge.endVertex().point() - vertex.point()).normalized();
+        sum += cross(vertex.point() - edge.prev().vertex().point(), edge.endVertex().point() - vertex.point())
+                   .normalized();
     return sum.normalized();
 }
 

@@ -46,7 +46,8 @@ void keepLoopOf(TopoMeshEdge seed, std::vector<TopoMeshEdge>& edges, const DataC
 
 /// The vertices, in order, of the selected edges that hang together with the first that has a crossed edge on its
 /// left, running its way.
-std::deque<std::uint32_t> chainOf(const morphels_Surface* surface, morphel::RefArray selection, const Indices& crossed) {
+std::deque<std::uint32_t> chainOf(const morphels_Surface* surface, morphel::RefArray selection,
+                                  const Indices& crossed) {
     std::deque<std::uint32_t> chain;
     Indices left;
     for (const ChainIndexRef& ref : selection) {

@@ -151,7 +151,9 @@ void SubdivMulticut::reset() {
     mImpl->currentPoint = -1;
 }
 
-bool SubdivMulticut::canSnapTo(int vertex) { return !std::count(mImpl->lastStep.begin(), mImpl->lastStep.end(), vertex); }
+bool SubdivMulticut::canSnapTo(int vertex) {
+    return !std::count(mImpl->lastStep.begin(), mImpl->lastStep.end(), vertex);
+}
 
 void SubdivMulticut::getAffectedEdges(std::vector<int>& edges) {
     edges.insert(edges.end(), mImpl->affectedEdges.begin(), mImpl->affectedEdges.end());

@@ -32,7 +32,8 @@ Outcome FnWeld::hWeldCoincidentVertsOfSurfaces(const std::vector<Surface>& surfa
 
 Outcome FnWeld::unweldSym(RefArray edges, RefTracker scope) {
     return runOnRefs(edges, {TopoType::Edge}, scope, [](SurfaceEdit& edit, ChainRun run) {
-        const bool done = morphels_FnWeld_unweldSym_EdgeSet(edit.topologyOp(), TypelessContainerRef::fromRefIndices(run));
+        const bool done =
+            morphels_FnWeld_unweldSym_EdgeSet(edit.topologyOp(), TypelessContainerRef::fromRefIndices(run));
         return done ? Outcome::kSuccess : Outcome::kFailure;
     });
 }

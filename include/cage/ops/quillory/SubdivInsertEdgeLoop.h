@@ -36,8 +36,8 @@ public:
     void changeEdgeFlow(bool edgeFlow);
     void changeInsertType(SubdivInsertEdgeInsertType type);
 
-    /// One point for each rung as it was at `setParams`, times `matrix`: at the signed offset, at the vertex's side, and
-    /// at the other side. A closed strip ends with its first point.
+    /// One point for each rung as it was at `setParams`, times `matrix`: at the signed offset, at the vertex's side,
+    /// and at the other side. A closed strip ends with its first point.
     const std::vector<skLinear::Point> getPreviewPoints(const skLinear::AffineMatrix& matrix) const;
     const std::vector<skLinear::Point> getManipNegativePoints(const skLinear::AffineMatrix& matrix) const;
     const std::vector<skLinear::Point> getManipPositivePoints(const skLinear::AffineMatrix& matrix) const;

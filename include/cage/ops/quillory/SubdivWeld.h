@@ -22,13 +22,13 @@ public:
     SubdivWeld(SubdivWeld&& other) noexcept;
     ~SubdivWeld();
 
-    /// Two edges are welded end to end, by the nearer pairing: half-way in mode 0, else on the second edge. Of any other
-    /// number, the ends are welded where they lie within `tolerance` of each other.
+    /// Two edges are welded end to end, by the nearer pairing: half-way in mode 0, else on the second edge. Of any
+    /// other number, the ends are welded where they lie within `tolerance` of each other.
     bool weld(skVom::SubdivControlCage& cage, const std::vector<skGeom::TopoMeshEdge>& edges, int mode,
               double tolerance);
     /// Two vertices are welded half-way in mode 0, at the second in mode 1, and in mode 2 half-way if they are closer
-    /// than `tolerance`; otherwise the result is false. Any other number are welded where they lie within `tolerance` of
-    /// each other, which is true even if none do.
+    /// than `tolerance`; otherwise the result is false. Any other number are welded where they lie within `tolerance`
+    /// of each other, which is true even if none do.
     bool weld(skVom::SubdivControlCage& cage, const std::vector<skGeom::TopoMeshVertex>& vertices, int mode,
               double tolerance);
 

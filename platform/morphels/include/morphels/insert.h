@@ -48,7 +48,7 @@ MORPHELS_EXPORT morphels_Code morphels_FnInsert_insertVertsSym(morphels_FnInsert
 MORPHELS_EXPORT morphels_Code morphels_FnInsertPoint_getVertOnEdge(morphels_Op* op, morphels_Index edge, double s,
                                                                    morphels_Index* vert);
 /// Joins each vertex to the next by edges: across a face that they share, or else across the faces under the segment
-/// between them as `projection`, 16 doubles that multiply a row vector, shows it. The new vertices ascend along the cut;
-/// their images follow. Fails when a hole or a silhouette lies between two vertices.
+/// between them as `projection`, 16 doubles that multiply a row vector, shows it. The new vertices ascend along the
+/// cut; their images follow. Fails when a hole or a silhouette lies between two vertices.
 MORPHELS_EXPORT morphels_Code morphels_FnInsertPoint_cutSurface(morphels_Op* op, const double* projection,
                                                                 morphels_Container verts);

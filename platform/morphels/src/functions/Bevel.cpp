@@ -62,7 +62,8 @@ private:
         const bool isConvex = dot(turn, normal) >= 0;
         if (isConvex && dot(a, b) >= 0) return corner + a + b;
 
-        // The two steps cancel as the corner straightens, so from a right angle on the width is held square to the sides.
+        // The two steps cancel as the corner straightens, so from a right angle on the width is held square to the
+        // sides.
         const Vec3 spread = unit(a) - unit(b);
         const Vec3 inward =
             length(turn) > 0.1 ? unit(unit(a) + unit(b)) * (isConvex ? 1 : -1) : unit(cross(normal, spread));
@@ -130,7 +131,8 @@ private:
         } else {
             std::vector<GapSide>& gap = gaps_.emplace_back();
             for (std::size_t i = 0; i < links.size(); ++i)
-                gap.push_back(crossSection(links[i], chains[(i + links.size() - 1) % links.size()].back(), chains[i], false));
+                gap.push_back(
+                    crossSection(links[i], chains[(i + links.size() - 1) % links.size()].back(), chains[i], false));
         }
     }
 

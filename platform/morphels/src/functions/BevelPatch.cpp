@@ -83,7 +83,8 @@ private:
         const auto [entry, isNew] = inner_.try_emplace({corner, i, j});
         const double step = 2.0 / static_cast<double>(segments_);
         if (isNew)
-            entry->second = editor_.addVertex(pointAt(corner, step * static_cast<double>(i), step * static_cast<double>(j)));
+            entry->second =
+                editor_.addVertex(pointAt(corner, step * static_cast<double>(i), step * static_cast<double>(j)));
         return entry->second;
     }
 

@@ -80,7 +80,8 @@ private:
         for (auto& [other, crossed] : cuts_) {
             const auto& [low, high] = std::minmax(span, other);
             if (!(low.first < high.first && high.first < low.second && low.second < high.second)) continue;
-            const Vec3 ends[] = {pointAt(span.first), pointAt(span.second), pointAt(other.first), pointAt(other.second)};
+            const Vec3 ends[] = {pointAt(span.first), pointAt(span.second), pointAt(other.first),
+                                 pointAt(other.second)};
             const auto [t, otherT] = nearestApproach(ends[0], ends[1], ends[2], ends[3]);
             const Index vert = crossed.vertexAt(editor_, otherT);
             // In a twisted face the two miss each other; half-way between them favours neither.
@@ -89,8 +90,9 @@ private:
         }
         auto& knots = strand.knots;
         std::sort(knots.begin(), knots.end(), [](const auto& a, const auto& b) { return a.t < b.t; });
-        knots.erase(std::unique(knots.begin(), knots.end(), [](const auto& a, const auto& b) { return a.vert == b.vert; }),
-                    knots.end());
+        knots.erase(
+            std::unique(knots.begin(), knots.end(), [](const auto& a, const auto& b) { return a.vert == b.vert; }),
+            knots.end());
         return strand;
     }
 

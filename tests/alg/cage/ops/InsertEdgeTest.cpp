@@ -1,0 +1,176 @@
+#include <gmock/gmock.h>
+#include <quillory/SubdivInsertEdge.h>
+#include <quillory/SubdivInsertEdgeLoop.h>
+#include <quillory/SubdivPrimitives.h>
+#include <quillory/SubdivSymmetry.h>
+
+#include "CageMeasures.h"
+
+namespace skVek {
+namespace {
+
+using namespace fixtures;
+using skGeom::TopoMeshEdge;
+using skLinear::Point;
+using testing::DoubleNear;
+using testing::Each;
+using testing::ElementsAre;
+using testing::SizeIs;
+
+const skLinear::AffineMatrix kIdentity;
+
+std::vector<double> coordinates(const std::vector<Point>& points, int axis) {
+    std::vector<double> values;
+    for (const Point& point : points) values.push_back(point[axis]);
+    return values;
+}
+
+/// Of both ends of each edge.
+std::vector<double> coordinates(const std::vector<TopoMeshEdge>& edges, int axis) {
+    std::vector<double> values;
+    for (const TopoMeshEdge edge : edges)
+        values.insert(values.end(), {edge.vertex().point()[axis], edge.endVertex().point()[axis]});
+    return values;
+}
+
+std::vector<TopoMeshEdge> edgesOnLine(const TestCage& plane, double x) {
+    return {edgeAt(plane, {x, 0.5, 0}), edgeAt(plane, {x, -1.5, 0}), edgeAt(plane, {x, 1.5, 0}),
+            edgeAt(plane, {x, -0.5, 0})};
+}
+
+TEST(InsertEdgeLoop, CutsACubeAndSlides) {
+    const TestCage cage(cube());
+    SubdivInsertEdgeLoop tool;
+    EXPECT_FALSE(tool.insertLoop());
+    EXPECT_FALSE(tool.setParams(cage, cage.edge(0, 4), cage.vertex(1), 0.25, kDefault, false));
+    ASSERT_TRUE(tool.setParams(cage, cage.edge(4, 0), cage.vertex(0), 0.25, kDefault, false));
+    EXPECT_EQ(coordinates(tool.getPreviewPoints(kIdentity), 2), std::vector(5, -0.5));
+    EXPECT_EQ(coordinates(tool.getManipNegativePoints(kIdentity), 2), std::vector(5, -1.0));
+    EXPECT_EQ(coordinates(tool.getManipPositivePoints(kIdentity), 2), std::vector(5, 1.0));
+
+    ASSERT_TRUE(tool.insertLoop());
+    EXPECT_FALSE(tool.insertLoop());
+    EXPECT_THAT(vertsAndFaces(cage), ElementsAre(12, 10));
+    EXPECT_EQ(coordinates(tool.getNewEdges(), 2), std::vector(8, -0.5));
+    tool.slideLoop(-0.75);
+    EXPECT_EQ(coordinates(tool.getNewEdges(), 2), std::vector(8, 0.5));
+    tool.changeInsertType(kAlternate);
+    EXPECT_EQ(coordinates(tool.getNewEdges(), 2), std::vector(8, -0.25));
+    EXPECT_TRUE(isConsistent(cage));
+}
+
+TEST(InsertEdgeLoop, FollowsAnOpenStripBothWaysFromATriangle) {
+    Polygons strip = grid(3, 1);
+    strip.points.push_back({4, 0.5, 0});
+    strip.faces.push_back({3, 8, 7});
+    for (const auto& [from, to] : {std::pair(1, 5), {5, 1}, {7, 3}}) {
+        const TestCage cage(strip);
+        SubdivInsertEdgeLoop tool;
+        ASSERT_TRUE(tool.setParams(cage, cage.edge(from, to), cage.vertex(std::min(from, to)), 0.25, kDefault, false));
+        EXPECT_EQ(coordinates(tool.getPreviewPoints(kIdentity), 1), std::vector(4, 0.25));
+        ASSERT_TRUE(tool.insertLoop());
+        EXPECT_EQ(coordinates(tool.getNewEdges(), 1), std::vector(6, 0.25));
+        EXPECT_THAT(vertsAndFaces(cage), ElementsAre(13, 7));
+    }
+}
+
+TEST(InsertEdgeLoop, EdgeFlowBulgesWithTheSurface) {
+    // On a square tube the tangents meet each side at 45 degrees, so its middle rises by length / 4 * sin 45.
+    const TestCage cage;
+    makeCylinder(cage, {}, std::sqrt(2.0), 2, false, 4, 2, false, false, false, false, 0);
+    const TopoMeshEdge side = edgeAt(cage, {std::sqrt(0.5), std::sqrt(0.5), 0});
+    SubdivInsertEdgeLoop tool;
+    ASSERT_TRUE(tool.setParams(cage, side, side.vertex(), 0.5, kDefault, true) && tool.insertLoop());
+    EXPECT_THAT(coordinates(tool.getNewEdges(), 0), Each(DoubleNear(std::sqrt(0.5) + 0.25, 1e-12)));
+    tool.changeEdgeFlow(false);
+    EXPECT_THAT(coordinates(tool.getNewEdges(), 0), Each(DoubleNear(std::sqrt(0.5), 1e-12)));
+}
+
+TEST(InsertEdgeLoop, CrossesItsImages) {
+    const TestCage cage;
+    makeBox(cage, {}, {2, 2, 2}, 1, 1, 1, false, false, false);
+    ASSERT_TRUE(SubdivSymmetry().symmetry(cage, faceAt(cage, {1, 0, 0}), faceAt(cage, {0, 1, 0})));
+    const TopoMeshEdge edge = edgeAt(cage, {0, 1, 1});
+    SubdivInsertEdgeLoop tool;
+    ASSERT_TRUE(tool.setParams(cage, edge, edge.vertex(), 0.5, kDefault, false) && tool.insertLoop());
+    EXPECT_THAT(vertsAndFaces(cage), ElementsAre(18, 16));
+    EXPECT_TRUE(vertexAt(cage, {0, 0, 1}));
+    EXPECT_TRUE(cage.alg().hasValidSymmetry());
+}
+
+TEST(InsertEdge, CutsBothSidesOfAPathAndSlides) {
+    // With the mirror the second side is the image of the first.
+    for (const bool mirrored : {false, true}) {
+        const TestCage cage;
+        makePlane(cage, {}, {4, 4}, 4, 4, mirrored, mirrored);
+        SubdivInsertEdge tool;
+        EXPECT_FALSE(tool.insert());
+        ASSERT_TRUE(tool.setParams(cage, edgesOnLine(cage, 0), 0.25, kDefault, true, false));
+        EXPECT_THAT(coordinates(tool.getManipCenterPoints(kIdentity), 1),
+                    testing::AnyOf(ElementsAre(-2, -1, 0, 1, 2), ElementsAre(2, 1, 0, -1, -2)));
+        const double side = tool.getManipPositivePoints(kIdentity).at(0)[0];
+        EXPECT_EQ(coordinates(tool.getManipNegativePoints(kIdentity), 0), std::vector(5, -side));
+
+        ASSERT_TRUE(tool.insert());
+        EXPECT_THAT(vertsAndFaces(cage), ElementsAre(35, 24));
+        for (const double offset : {0.25, 0.5}) {
+            if (offset != tool.getOffset()) tool.slide(offset);
+            std::vector expected(8, side * offset);
+            expected.resize(16, -side * offset);
+            EXPECT_EQ(coordinates(tool.getNewEdges(), 0), expected);
+        }
+        tool.slide(0);
+        EXPECT_EQ(tool.getOffset(), 0.0001);
+        EXPECT_EQ(cage.alg().hasValidSymmetry(), mirrored);
+        EXPECT_TRUE(isConsistent(cage));
+    }
+}
+
+TEST(InsertEdge, HasOnlyThePositiveSideOfABorder) {
+    const TestCage cage;
+    makePlane(cage, {}, {8, 4}, 4, 4, false, false);
+    SubdivInsertEdge tool;
+    const std::string before = snapshot(cage);
+    ASSERT_TRUE(tool.setParams(cage, edgesOnLine(cage, 4), -0.5, kAlternate, false, false));
+    EXPECT_FALSE(tool.insert());
+    EXPECT_EQ(snapshot(cage), before);
+
+    ASSERT_TRUE(tool.setParams(cage, edgesOnLine(cage, 4), 0.5, kAlternate, true, false) && tool.insert());
+    EXPECT_EQ(coordinates(tool.getNewEdges(), 0), std::vector(8, 3.5));
+    tool.changeInsertType(kDefault);
+    EXPECT_EQ(coordinates(tool.getNewEdges(), 0), std::vector(8, 3.0));
+}
+
+TEST(InsertEdge, GoesRoundAHole) {
+    Polygons frame = grid(3, 3);
+    frame.faces.erase(frame.faces.begin() + 4);
+    const TestCage cage(frame);
+    SubdivInsertEdge tool;
+    const std::vector rim{cage.edge(5, 6), cage.edge(6, 10), cage.edge(10, 9), cage.edge(9, 5)};
+    ASSERT_TRUE(tool.setParams(cage, rim, 0.5, kDefault, false, false) && tool.insert());
+    EXPECT_THAT(tool.getManipCenterPoints(kIdentity), SizeIs(5));
+    tool.slide(0.25);
+    EXPECT_THAT(tool.getNewEdges(), SizeIs(8));
+    for (const TopoMeshEdge edge : tool.getNewEdges()) {
+        const Point p = edge.vertex().point();
+        EXPECT_EQ(std::max(std::abs(p[0] - 1.5), std::abs(p[1] - 1.5)), 0.75);
+    }
+    EXPECT_NEAR(area(cage), 8, 1e-12);
+}
+
+TEST(InsertEdge, SelectsAlongOneLoop) {
+    const TestCage cage(grid(3, 3));
+    const SubdivInsertEdge tool;
+    std::vector edges{cage.edge(1, 5), cage.edge(5, 6), TopoMeshEdge(), cage.edge(13, 9)};
+    EXPECT_FALSE(tool.isValidSelection(edges, cage));
+    tool.filterSelection(edges, cage);
+    EXPECT_THAT(edges, ElementsAre(cage.edge(1, 5), cage.edge(13, 9)));
+    EXPECT_TRUE(tool.isValidSelection(edges, cage));
+    EXPECT_FALSE(tool.isValidSelection({}, cage));
+    EXPECT_TRUE(tool.isValidSelection(cage.edge(0, 1), cage.edge(2, 3), cage));
+    EXPECT_FALSE(tool.isValidSelection(cage.edge(0, 1), cage.edge(0, 4), cage));
+    EXPECT_FALSE(tool.isValidSelection(cage.edge(0, 1), TopoMeshEdge(), cage));
+}
+
+}  // namespace
+}  // namespace skVek

@@ -1,0 +1,139 @@
+#include <gmock/gmock.h>
+#include <quillory/SubdivCrease.h>
+#include <quillory/SubdivMulticut.h>
+#include <quillory/SubdivPrimitives.h>
+
+#include "CageMeasures.h"
+
+namespace skVek {
+namespace {
+
+using namespace fixtures;
+using skLinear::Point;
+using testing::ElementsAre;
+using testing::SizeIs;
+using Click = std::pair<skGeom::TopoMeshEntity, double>;
+
+const skLinear::ProjMatrix kFromAbove;
+
+/// At `point`, on the edge whose middle is given.
+Click clickAt(const TestCage& cage, const Point& middle, const Point& point) {
+    const skGeom::TopoMeshEdge edge = edgeAt(cage, middle);
+    return {edge, distance(edge.vertex().point(), point) / distance(edge.vertex().point(), edge.endVertex().point())};
+}
+
+std::vector<int> pathOf(SubdivMulticut& knife) {
+    std::vector<int> path;
+    knife.getCreatedVerts(path);
+    return path;
+}
+
+TEST(Multicut, CutsAcrossFacesInOrder) {
+    const TestCage cage;
+    makePlane(cage, {}, {3, 1}, 3, 1, false, false);
+    SubdivCrease().crease(cage, {edgeAt(cage, {0.5, 0, 0})});
+    SubdivMulticut knife;
+    int vertex = -1;
+    EXPECT_FALSE(knife.slideToVertex(vertex, 0.5, kFromAbove));
+    EXPECT_FALSE(knife.insertPoint(cage, {cage.face(0), 0}, kFromAbove, vertex));
+    EXPECT_FALSE(knife.insertPoint(cage, {cage.face(0).edge(), 1.5}, kFromAbove, vertex));
+    EXPECT_FALSE(knife.hasOutputs());
+    ASSERT_TRUE(knife.insertPoint(cage, clickAt(cage, {-1.5, 0, 0}, {-1.5, -0.25, 0}), kFromAbove, vertex));
+    ASSERT_TRUE(knife.insertPoint(cage, clickAt(cage, {1.5, 0, 0}, {1.5, 0.25, 0}), kFromAbove, vertex));
+
+    EXPECT_THAT(vertsAndFaces(cage), ElementsAre(12, 6));
+    const std::vector<int> path = pathOf(knife);
+    ASSERT_THAT(path, SizeIs(4));
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(cage.vertex(path[i]), vertexAt(cage, {i - 1.5, (i - 1.5) / 6, 0})) << i;
+    std::vector<int> edges;
+    knife.getAffectedEdges(edges);
+    EXPECT_THAT(edges, SizeIs(3));
+    EXPECT_THAT(skVom::subdivTopo::getCreases(cage.mesh()), SizeIs(2));
+    EXPECT_TRUE(isConsistent(cage));
+
+    EXPECT_TRUE(knife.canSnapTo(path[0]));
+    EXPECT_FALSE(knife.canSnapTo(path[1]));
+    knife.resetToPreviousState();
+    EXPECT_THAT(pathOf(knife), ElementsAre(path[0]));
+    knife.reset();
+    EXPECT_FALSE(knife.hasOutputs());
+}
+
+TEST(Multicut, SlidesTheLastPointAlongEitherHalfOfAnEdge) {
+    for (const auto& [from, to, y] : {std::tuple(1, 4, 0.25), {4, 1, 0.75}}) {
+        const TestCage cage(grid(2, 1));
+        SubdivMulticut knife;
+        int vertex = -1;
+        ASSERT_TRUE(knife.insertPoint(cage, {cage.vertex(0), 0}, kFromAbove, vertex));
+        const auto state = cage.alg().createUndoState();
+        ASSERT_TRUE(knife.insertPoint(cage, {cage.edge(from, to), 0.5}, kFromAbove, vertex));
+        cage.alg().resetToState(*state);
+        ASSERT_TRUE(knife.slideToVertex(vertex, 0.25, kFromAbove));
+        EXPECT_EQ(cage.vertex(vertex).point(), Point(1, y, 0));
+        EXPECT_THAT(pathOf(knife), ElementsAre(0, vertex));
+        EXPECT_THAT(vertsAndFaces(cage), ElementsAre(7, 3));
+    }
+}
+
+TEST(Multicut, CutsWhereTheEyeSeesTheSegment) {
+    // The eye is at (0, 0, 3).
+    Polygons roof = grid(2, 1);
+    roof.points[1][2] = roof.points[4][2] = 1;
+    for (Point& point : roof.points) point[1] = 2 * point[1] + 1;
+    skLinear::ProjMatrix perspective;
+    perspective[2][3] = -1;
+    perspective[3][3] = 3;
+    const TestCage cage(roof);
+    SubdivMulticut knife;
+    int vertex = -1;
+    ASSERT_TRUE(knife.insertPoint(cage, {cage.vertex(0), 0}, perspective, vertex));
+    ASSERT_TRUE(knife.insertPoint(cage, {cage.vertex(5), 0}, perspective, vertex));
+    // The line is y = 1 + x in z = 0, and so y = 2/3 + x in z = 1.
+    EXPECT_TRUE(vertexAt(cage, {1, 5.0 / 3, 1}));
+}
+
+TEST(Multicut, PassesThroughVerticesAndStopsAtHoles) {
+    const TestCage cage(grid(3, 3));
+    SubdivMulticut knife;
+    int vertex = -1;
+    for (const int id : {0, 15, 12}) ASSERT_TRUE(knife.insertPoint(cage, {cage.vertex(id), 0}, kFromAbove, vertex));
+    EXPECT_THAT(vertsAndFaces(cage), ElementsAre(16, 12));
+
+    Polygons frame = grid(3, 3);
+    frame.faces.erase(frame.faces.begin() + 4);
+    const TestCage holed(frame);
+    knife.reset();
+    ASSERT_TRUE(knife.insertPoint(holed, {holed.edge(4, 8), 0.5}, kFromAbove, vertex));
+    const std::string before = snapshot(holed);
+    EXPECT_FALSE(knife.insertPoint(holed, {holed.edge(7, 11), 0.5}, kFromAbove, vertex));
+    EXPECT_EQ(snapshot(holed), before);
+    EXPECT_THAT(pathOf(knife), SizeIs(1));
+}
+
+TEST(Multicut, CutsPolylinesOnSharedEdgesAndTheirImages) {
+    const TestCage cage;
+    makePlane(cage, {}, {2, 2}, 1, 1, false, false);
+    const auto at = [&](double x, double y) { return clickAt(cage, {x, 0, 0}, {x, y, 0}); };
+    SubdivMulticut knife;
+    ASSERT_TRUE(knife.insertPoints(cage, {{at(-1, -0.5), at(1, -0.5)}, {at(1, 0.5), at(-1, 1)}}, kFromAbove));
+    EXPECT_THAT(vertsAndFaces(cage), ElementsAre(7, 3));
+    EXPECT_TRUE(vertexAt(cage, {1, 0.5, 0}));
+    EXPECT_FALSE(knife.hasOutputs());
+
+    makePlane(cage, {}, {2, 2}, 1, 1, true, false);
+    ASSERT_TRUE(knife.insertPoints(cage, {{at(-1, -0.5), at(1, 0.7)}}, kFromAbove));
+    EXPECT_THAT(vertsAndFaces(cage), ElementsAre(9, 4));
+    EXPECT_TRUE(vertexAt(cage, {0, 0.1, 0}));
+    EXPECT_TRUE(cage.alg().hasValidSymmetry());
+}
+
+TEST(Multicut, GivesAnEdgeAsASpline) {
+    const TestCage cage(grid(1, 1));
+    const auto line = SubdivMulticut().getEdgeSpline(cage, cage.edge(1, 3), skLinear::AffineMatrix().scale(2, 3, 1));
+    EXPECT_EQ(Point(line->first->cv), Point(2, 0, 0));
+    EXPECT_EQ(Point(line->last->cv), Point(2, 3, 0));
+    EXPECT_EQ(std::pair(*line->first->knot, *line->last->knot), std::pair(0.0, 1.0));
+}
+
+}  // namespace
+}  // namespace skVek
