@@ -1,7 +1,5 @@
 #include <defn/ContactTrace.h>
 
-#include "tools/parameter_step.h"
-
 #include <defn/Contact.h>
 #include <nk/closest.h>
 #include <nk/fitter.h>
@@ -9,6 +7,7 @@
 #include <nk/nodes.h>
 #include <nk/objects.h>
 #include <nk/primitives.h>
+#include <nk/tangent_plane.h>
 
 namespace defn {
 
@@ -46,12 +45,6 @@ Spline parameterLine(const qb_msf_contact& contact, const Rect& domain) {
     return line(at(range.lo), at(range.hi), range, 2);
 }
 
-Vec3 firstForm(const SurfacePoint& p, Vec2 a) { return a.x * p.du + a.y * p.dv; }
-
-Vec3 secondForm(const SurfacePoint& p, Vec2 a, Vec2 b) {
-    return a.x * b.x * p.duu + (a.x * b.y + a.y * b.x) * p.duv + a.y * b.y * p.dvv;
-}
-
 }  // namespace
 
 std::optional<qb_msf_contact> recordOf(const skVom::Contact* contact) {
@@ -82,15 +75,17 @@ CurvePoint imageOn(const Surface& surface, const CurvePoint& uv) {
     const int spanU = surface.u.findSpan(at.x), spanV = surface.v.findSpan(at.y);
     const Vec2 d1 = uv.d1.xy(), d2 = uv.d2.xy();
     const SurfacePoint p = surface.evaluateSpan(spanU, spanV, at, 2);
-    CurvePoint image{p.point, firstForm(p, d1), secondForm(p, d1, d1) + firstForm(p, d2),
-                     3 * secondForm(p, d1, d2) + firstForm(p, uv.d3.xy())};
+    CurvePoint image{p.point, firstDerivative(p, d1), secondDerivative(p, d1, d1) + firstDerivative(p, d2),
+                     3 * secondDerivative(p, d1, d2) + firstDerivative(p, uv.d3.xy())};
 
     // Surfaces have two derivatives; the third is a central difference of one span's polynomial.
     const double spansPerUnit =
         std::abs(d1.x) / surface.u.range(spanU).length() + std::abs(d1.y) / surface.v.range(spanV).length();
     if (!(spansPerUnit > 0)) return image;
     const double step = 1e-5 / spansPerUnit;
-    const auto bend = [&](double t) { return secondForm(surface.evaluateSpan(spanU, spanV, at + t * d1, 2), d1, d1); };
+    const auto bend = [&](double t) {
+        return secondDerivative(surface.evaluateSpan(spanU, spanV, at + t * d1, 2), d1, d1);
+    };
     image.d3 += (bend(step) - bend(-step)) / (2 * step);
     return image;
 }
@@ -130,11 +125,11 @@ double ContactTrace::closest(const Vec3& target) const {
 
 CurvePoint ContactTrace::crossing(double t, const Vec3& direction) const {
     const Vec2 at = uv(t);
-    return imageOn(*mSurface, {{at.x, at.y, 0}, parameterStep(mSurface->evaluate(at, 1), direction), {}, {}});
+    return imageOn(*mSurface, {inSpace(at), inSpace(parameterStep(mSurface->evaluate(at, 1), direction)), {}, {}});
 }
 
 Vec3 ContactTrace::rightward(double t) const {
-    return normalized(cross(firstForm(mSurface->evaluate(uv(t), 1), mCurve.tangent(t).xy()), normal(t)));
+    return normalized(cross(firstDerivative(mSurface->evaluate(uv(t), 1), mCurve.tangent(t).xy()), normal(t)));
 }
 
 }  // namespace defn

@@ -1,7 +1,5 @@
 #include <defn/SurfaceSet.h>
 
-#include "tools/parameter_step.h"
-
 #include <defn/ContactTrace.h>
 #include <nk/closest.h>
 #include <nk/face_queries.h>
@@ -11,6 +9,7 @@
 #include <nk/reshape.h>
 #include <nk/ring.h>
 #include <nk/seams.h>
+#include <nk/tangent_plane.h>
 
 namespace defn {
 
@@ -163,9 +162,9 @@ SetFoot SurfaceSet::nearest(const Vec3& target, const SetFoot& extended) const {
 CurvePoint SurfaceSet::normalSection(const SetFoot& foot, const Vec3& direction) const {
     const Surface& sheet = surface(foot.member);
     const SurfacePoint p = sheet.evaluate(foot.uv, 1);
-    CurvePoint uv{{foot.uv.x, foot.uv.y, 0}, parameterStep(p, direction), {}, {}};
-    uv.d2 = -parameterStep(p, imageOn(sheet, uv).d2);
-    uv.d3 = -parameterStep(p, imageOn(sheet, uv).d3);
+    CurvePoint uv{inSpace(foot.uv), inSpace(parameterStep(p, direction)), {}, {}};
+    uv.d2 = inSpace(-parameterStep(p, imageOn(sheet, uv).d2));
+    uv.d3 = inSpace(-parameterStep(p, imageOn(sheet, uv).d3));
     return imageOn(sheet, uv);
 }
 
