@@ -10,7 +10,7 @@ using namespace nk;
 
 namespace {
 
-constexpr int kIdSurfaceIntersection = 63;
+constexpr int kSurfaceIntersectionId = 44;
 constexpr int kRunsPerDomain = 256;
 
 void appendRuns(const Spline& pcurve, const Rect& domain, std::vector<std::vector<Vec2>>& runs) {
@@ -45,7 +45,7 @@ nk_xss_Hsegs* nk_bld_xss_Hsegs(const nk_surface* surface1, const nk_surface* sur
     const double least =
         std::min(pointTolerance > 0 ? pointTolerance : kInfinity, curveTolerance > 0 ? curveTolerance : kInfinity);
     auto* header = new nk_xss_Hsegs;
-    header->id = kIdSurfaceIntersection;
+    header->id = kSurfaceIntersectionId;
     header->destroy = [](nk_result* result) { delete static_cast<nk_xss_Hsegs*>(result); };
     header->surface1 = surface1;
     header->surface2 = surface2;

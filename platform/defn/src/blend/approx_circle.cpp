@@ -1,0 +1,24 @@
+#include <defn/blend_curves.h>
+
+#include <nk/fitter.h>
+#include <nk/flatten.h>
+#include <nk/reshape.h>
+#include <plinth/Point.h>
+
+using namespace nk;
+
+nk_spline* qb_msf_approx_circle(int dim, int degree, int spans, double from, double to, double radius) {
+    if (dim < 2 || degree < 1 || spans < 1 || !(radius > 0) || from == to) return nullptr;
+    const Interval angles{skLinear::toRadians(from), skLinear::toRadians(to)};
+    const auto point = [&](double t) { return radius * Vec3{std::cos(angles.at(t)), std::sin(angles.at(t)), 0}; };
+    const auto velocity = [&](double t) {
+        return std::vector{-angles.length() * point(t).y, angles.length() * point(t).x, 0.0};
+    };
+    CurveFitOptions options{{.degree = degree, .spans = spans, .maxSpans = spans}};
+    if (degree >= 3) {
+        options.startDerivatives = velocity(0);
+        options.endDerivatives = velocity(1);
+    }
+    const auto fit = fitCurve(point, options);
+    return fit ? toRecord(withDimension(fit->spline, dim)) : nullptr;
+}
