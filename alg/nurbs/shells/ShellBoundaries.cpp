@@ -5,23 +5,8 @@
 #include <quillory/ShellBoundaries.h>
 
 #include <unordered_map>
-#include <unordered_set>
 
 namespace skVek {
-namespace {
-
-/// The free edge that starts where `edge` ends, found by turning about that vertex; null when there is none.
-nk_tedge* nextFreeEdge(const nk_tedge* edge) {
-    std::unordered_set<const nk_tedge*> passed;
-    nk_tedge* next = edge->next;
-    while (next && next->partner) {
-        if (!passed.insert(next).second) return nullptr;
-        next = next->partner->next;
-    }
-    return next;
-}
-
-}  // namespace
 
 struct ShellBoundaries::BoundariesImpl : sk::ImplBase {
     struct Loop {
@@ -35,7 +20,7 @@ struct ShellBoundaries::BoundariesImpl : sk::ImplBase {
     bool walk(nk_tedge* first) {
         nk_tedge* edge = first;
         while (edge && edgeLoop.emplace(edge, static_cast<int>(loops.size())).second) {
-            edge = nextFreeEdge(edge);
+            edge = nk::nextFreeEdge(edge);
             if (edge == first) return true;
         }
         return false;

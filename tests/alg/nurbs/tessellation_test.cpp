@@ -1,4 +1,5 @@
 #include <gmock/gmock.h>
+#include <nk/ArcLength.h>
 #include <nk/primitives.h>
 #include <nk/queries.h>
 #include <nk/reshape.h>
@@ -92,7 +93,7 @@ TEST(Tessellation, CoversExactlyTheTrimmedRegion) {
         {"over the seam",
          nk::extruded(periodicCubic(), {0, 0, 1}),
          {polygonLoop({{3, 0}, {7, 0}, {7, 1}, {3, 1}})},
-         4.1289,
+         nk::ArcLength(periodicCubic()).total(),
          5e-3},
     };
     for (const auto& shape : cases) {

@@ -34,6 +34,10 @@ namespace nk {
 /// A face without a surface is taken to lie on the plane (u, v, 0).
 NK_EXPORT nk_tedge* divideEdge(nk_tedge* edge, double t);
 
+/// The edge without a partner that starts where `edge` ends, found by turning about that vertex through the
+/// neighbouring faces; null when there is none.
+NK_EXPORT nk_tedge* nextFreeEdge(const nk_tedge* edge);
+
 /// Turns the face's normal round by mirroring u. The surface is changed in place, so no other face may share it.
 /// Every edge survives, running the other way.
 NK_EXPORT void reverseFace(nk_face* face);

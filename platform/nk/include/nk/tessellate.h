@@ -30,6 +30,7 @@ struct MeshVertex {
     Vec3 normal;
     Vec2 uv;
     const nk_tedge* edge = nullptr;  ///< The face's edge that the vertex lies on, if any.
+    int id = -1;                     ///< The same for all vertices, of any face, that are one point of the shell.
 };
 
 /// Vertices on a seam or at a pole are repeated, once for each (u, v).
@@ -39,7 +40,8 @@ struct FaceMesh {
 };
 
 /// One mesh for each face, empty when the face cannot be tessellated. Edges that are partners among `faces` get the
-/// very same points on both sides, so a closed shell gives a closed mesh. Model curves are not read.
+/// very same points on both sides, so a closed shell gives a closed mesh, even once its points are rounded to floats
+/// and joined by position. Model curves are not read.
 NK_EXPORT std::vector<FaceMesh> tessellate(std::span<const nk_face* const> faces, const MeshOptions& options);
 NK_EXPORT FaceMesh tessellate(const Surface& surface, const MeshOptions& options);
 

@@ -35,6 +35,7 @@ Criteria::Criteria(const MeshOptions& options, double size)
       cosAngle(std::cos(angle)),
       maxLength(options.maxEdgeLength > 0 ? options.maxEdgeLength : kInfinity),
       grain(std::clamp(chord, 1e-4 * size, 1e-2 * size)),
+      speck(2e-5 * size),
       minDivisions(std::max(options.minDivisions, 0)),
       maxSpanDivisions(options.maxSpanDivisions > 0 ? options.maxSpanDivisions
                        : options.adaptive           ? 1e7
@@ -43,13 +44,11 @@ Criteria::Criteria(const MeshOptions& options, double size)
 
 double Criteria::demand(const EdgePoint& from, const EdgePoint& to, double tolerance) const {
     const double length = distance(from.point, to.point);
-    const double twist = turn(from.normal, to.normal);
-    // A stretch without a length, as along a pole, has only noise for tangents.
-    if (!(length > 1e-5 * grain)) return twist / (kAim * angle);
+    if (!(length > 0)) return 0;
     const Vec3 heading = (to.point - from.point) * (1 / length);
     const double bend = turn(from.tangent, heading) + turn(heading, to.tangent);
-    return std::max({std::sqrt(length * bend / (8 * tolerance)), std::max(bend, twist) / angle, length / maxLength}) /
-           kAim;
+    const double forAngle = std::min(std::max(bend, turn(from.normal, to.normal)) / angle, length / speck);
+    return std::max({std::sqrt(length * bend / (8 * tolerance)), forAngle, length / maxLength}) / kAim;
 }
 
 double Criteria::bounded(double demand, double share, double spans) const {

@@ -50,6 +50,8 @@ struct Criteria {
     double maxLength;
     /// Below this length angles are not refined, because at a singular point they never shrink.
     double grain;
+    /// Nor does the layout spend points on angles more densely than this: such detail is noise in the model.
+    double speck;
     double minDivisions;
     double maxSpanDivisions;
     bool adaptive;

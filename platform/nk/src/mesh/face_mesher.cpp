@@ -11,7 +11,7 @@ constexpr Direction kDirections[] = {Direction::U, Direction::V};
 
 Rect regionOf(const Outline& outline) {
     Box box;
-    for (const std::vector<RimPoint>& polygon : outline)
+    for (const std::vector<RimPoint>& polygon : outline.polygons)
         for (const RimPoint& point : polygon) box.add(Vec3{point.sample.uv.x, point.sample.uv.y, 0});
     return {{box.min.x, box.max.x}, {box.min.y, box.max.y}};
 }
@@ -20,24 +20,31 @@ Rect regionOf(const Outline& outline) {
 /// the searches and the runs of flips short.
 int coarsestStride(std::size_t count) { return static_cast<int>(std::bit_floor(std::max<std::size_t>(count, 2) - 1)); }
 
-std::array<float, 3> asFloats(const Vec3& p) {
-    return {static_cast<float>(p.x), static_cast<float>(p.y), static_cast<float>(p.z)};
+EdgeKey keyOf(int from, int to) { return static_cast<EdgeKey>(from) << 32 | static_cast<EdgeKey>(to); }
+
+MeshVertex meshVertexOf(const RimPoint& rim) {
+    return {rim.position, rim.sample.normal, rim.sample.uv, rim.edge, rim.id};
 }
 
 }  // namespace
 
-FaceMesher::FaceMesher(const Chart& chart, const Criteria& criteria, const Outline& outline)
-    : mChart(&chart), mCriteria(&criteria), mRegion(regionOf(outline)), mVertices(Triangulation::kEnclosingVertices) {
+FaceMesher::FaceMesher(const Chart& chart, const Grid& grid, const Criteria& criteria, const Outline& outline)
+    : mChart(&chart),
+      mCriteria(&criteria),
+      mRegion(regionOf(outline)),
+      mEars(outline.ears),
+      mVertices(Triangulation::kEnclosingVertices) {
     if (!(mRegion.u.length() > 0 && mRegion.v.length() > 0)) return;
-    const Vec2 aspect = mGrid.emplace(chart, mRegion, criteria).aspect;
+    mGrid = &grid;
+    const Vec2 aspect = grid.aspect;
     const double longSide = 1.9 * Triangulation::kReach / std::max(aspect.x, aspect.y);
     mScale = {longSide * aspect.x / mRegion.u.length(), longSide * aspect.y / mRegion.v.length()};
     if (std::isfinite(mScale.x + mScale.y)) {
-        for (const std::vector<RimPoint>& polygon : outline) addPolygon(polygon);
+        for (const std::vector<RimPoint>& polygon : outline.polygons) addPolygon(polygon);
         insertRimPoints();
         if (insertBoundary()) return;
     }
-    mGrid.reset();
+    mGrid = nullptr;
 }
 
 LatticePoint FaceMesher::toLattice(Vec2 uv) const {
@@ -169,7 +176,8 @@ void FaceMesher::insertGridNodes() {
     std::vector<char> crowded(static_cast<std::size_t>(columns) * rows);
     const auto inCells = [&](const Segment& segment) {
         const Vec2 uv = segment.start.sample.uv;
-        return Vec2{positionAmong(mGrid->u, uv.x), positionAmong(mGrid->v, uv.y)};
+        return Rect{{0, columns - 1.0}, {0, rows - 1.0}}.clamp(
+            {positionAmong(mGrid->u, uv.x), positionAmong(mGrid->v, uv.y)});
     };
     for (const Segment& segment : mSegments) {
         const Vec2 from = inCells(segment);
@@ -315,12 +323,15 @@ void FaceMesher::forEachExposedEdge(Visit&& visit) const {
         const Vertex& a = mVertices[mPlane.origin(halfEdge)];
         const Vertex& b = mVertices[mPlane.target(halfEdge)];
         if (((a.edge && b.edge) || a.repeated || b.repeated) && isVisible(halfEdge / 3))
-            visit(halfEdge, static_cast<EdgeKey>(a.id) << 32 | static_cast<EdgeKey>(b.id));
+            visit(halfEdge, keyOf(a.id, b.id));
     }
 }
 
 void FaceMesher::listExposedEdges(std::vector<EdgeKey>& keys) const {
     forEachExposedEdge([&](int, EdgeKey key) { keys.push_back(key); });
+    for (const auto& [a, b, c] : mEars)
+        if (a.id != b.id && b.id != c.id && c.id != a.id)
+            keys.insert(keys.end(), {keyOf(a.id, b.id), keyOf(b.id, c.id), keyOf(c.id, a.id)});
 }
 
 void FaceMesher::divideEdges(std::span<const EdgeKey> keys, int& nextId) {
@@ -335,58 +346,46 @@ void FaceMesher::divideEdges(std::span<const EdgeKey> keys, int& nextId) {
     refine(nextId);
 }
 
-FaceMesh FaceMesher::mesh() const {
-    FaceMesh mesh;
-    if (!mGrid) return mesh;
-    std::vector<Vertex> strays;
-    const auto vertexOf = [&](int number) -> const Vertex& {
-        return number < std::ssize(mVertices) ? mVertices[number] : strays[number - mVertices.size()];
-    };
-    // Meshes hold floats, so that is where corners must differ.
-    const auto add = [&](int a, int b, int c) {
-        const auto first = asFloats(vertexOf(a).position);
-        const auto second = asFloats(vertexOf(b).position);
-        const auto third = asFloats(vertexOf(c).position);
-        if (first != second && second != third && third != first) mesh.triangles.push_back({a, b, c});
-    };
-    mesh.triangles.reserve(mPlane.triangleCount());
-    for (int triangle = 0; triangle < mPlane.triangleCount(); ++triangle) {
-        const int winding = mPlane.winding(triangle);
-        const int turn = winding > 0 ? 1 : 2;
-        for (int layer = 0; layer < std::abs(winding); ++layer)
-            add(mPlane.origin(3 * triangle), mPlane.origin(3 * triangle + turn),
-                mPlane.origin(3 * triangle + 3 - turn));
-    }
-
-    for (const Triangulation::Detour& detour : mPlane.detours())
-        if (mSegments[detour.segment].start.shared) add(detour.from, detour.to, detour.via);
-    // A rim point that had to share another's vertex is tied to that vertex by slivers.
+// A rim point that had to share another's vertex is tied to that vertex by slivers.
+void FaceMesher::addStrayPoints(FaceMesh& mesh) const {
     std::vector<int> own;
     for (const Segment& segment : mSegments) {
         const RimPoint& rim = segment.start;
         const bool isStray = mVertices[segment.vertex].id != rim.id;
-        own.push_back(isStray ? static_cast<int>(mVertices.size() + strays.size()) : segment.vertex);
-        if (isStray) strays.push_back({rim.sample, rim.position, 0, rim.id, rim.edge});
+        own.push_back(isStray ? static_cast<int>(mesh.vertices.size()) : segment.vertex);
+        if (isStray) mesh.vertices.push_back(meshVertexOf(rim));
     }
-    for (std::size_t k = 0; k < mSegments.size() && !strays.empty(); ++k) {
+    for (std::size_t k = 0; k < mSegments.size() && mesh.vertices.size() > mVertices.size(); ++k) {
         const Segment& segment = mSegments[k];
         if (!segment.start.shared) continue;
-        add(own[k], own[segment.next], mSegments[segment.next].vertex);
-        add(own[k], mSegments[segment.next].vertex, segment.vertex);
+        mesh.triangles.push_back({own[k], own[segment.next], mSegments[segment.next].vertex});
+        mesh.triangles.push_back({own[k], mSegments[segment.next].vertex, segment.vertex});
     }
+}
 
-    std::vector<int> numbers(mVertices.size() + strays.size(), -1);
-    mesh.vertices.reserve(numbers.size());
-    for (std::array<int, 3>& triangle : mesh.triangles) {
-        for (int& corner : triangle) {
-            if (numbers[corner] < 0) {
-                const Vertex& vertex = vertexOf(corner);
-                if (!isFinite(vertex.position)) return {};
-                numbers[corner] = static_cast<int>(mesh.vertices.size());
-                mesh.vertices.push_back({vertex.position, vertex.sample.normal, vertex.sample.uv, vertex.edge});
-            }
-            corner = numbers[corner];
-        }
+FaceMesh FaceMesher::mesh() const {
+    FaceMesh mesh;
+    if (!mGrid) return mesh;
+    mesh.vertices.reserve(mVertices.size());
+    for (const Vertex& vertex : mVertices) {
+        if (!isFinite(vertex.position)) return {};
+        mesh.vertices.push_back({vertex.position, vertex.sample.normal, vertex.sample.uv, vertex.edge, vertex.id});
+    }
+    mesh.triangles.reserve(mPlane.triangleCount());
+    for (int first = 0; first < 3 * mPlane.triangleCount(); first += 3) {
+        const int winding = mPlane.winding(first / 3);
+        const int turn = winding > 0 ? 1 : 2;
+        for (int layer = 0; layer < std::abs(winding); ++layer)
+            mesh.triangles.push_back(
+                {mPlane.origin(first), mPlane.origin(first + turn), mPlane.origin(first + 3 - turn)});
+    }
+    for (const Triangulation::Detour& detour : mPlane.detours())
+        if (mSegments[detour.segment].start.shared) mesh.triangles.push_back({detour.from, detour.to, detour.via});
+    addStrayPoints(mesh);
+    for (const Outline::Ear& ear : mEars) {
+        const int first = static_cast<int>(mesh.vertices.size());
+        for (const RimPoint& corner : ear) mesh.vertices.push_back(meshVertexOf(corner));
+        mesh.triangles.push_back({first, first + 1, first + 2});
     }
     return mesh;
 }

@@ -3,8 +3,8 @@
 #include <cstdint>
 
 #include "grid.h"
+#include "outline.h"
 #include "triangulation.h"
-#include "wireframe.h"
 
 namespace nk::mesh {
 
@@ -17,8 +17,8 @@ using EdgeKey = std::uint64_t;
 /// segments cross, slivers make up for the detour, and a region that is enclosed backwards gives reversed triangles.
 class FaceMesher {
 public:
-    /// Triangulates the outline alone. The chart and criteria must outlive the mesher.
-    FaceMesher(const Chart& chart, const Criteria& criteria, const Outline& outline);
+    /// Triangulates the outline alone. The chart, grid and criteria must outlive the mesher.
+    FaceMesher(const Chart& chart, const Grid& grid, const Criteria& criteria, const Outline& outline);
 
     /// The starts of the segments that cross others or enclose a region backwards, which shorter segments may cure.
     std::vector<RimPoint> tangledSegments() const;
@@ -31,6 +31,7 @@ public:
     /// Divides the inner edges whose keys are among the sorted `keys`.
     void divideEdges(std::span<const EdgeKey> keys, int& nextId);
 
+    /// It still holds triangles without an area, and vertices without a triangle.
     FaceMesh mesh() const;
 
 private:
@@ -77,14 +78,16 @@ private:
     bool sagsAtCentre(int triangle, double gap) const;
     template <class Visit>
     void forEachExposedEdge(Visit&& visit) const;
+    void addStrayPoints(FaceMesh& mesh) const;
 
     const Chart* mChart;
     const Criteria* mCriteria;
     Rect mRegion;
-    std::optional<Grid> mGrid;  ///< Absent when the face cannot be meshed.
+    const Grid* mGrid = nullptr;  ///< Null when the face cannot be meshed.
     Vec2 mScale;
     Triangulation mPlane;
     std::vector<Segment> mSegments;
+    std::vector<Outline::Ear> mEars;
     std::vector<Vertex> mVertices;
     std::vector<Verdict> mVerdicts;
 };

@@ -40,8 +40,17 @@ public:
                 mNodes.push_back({at.point, {normalized(at.du), normalized(at.dv)}, chart.normal({u, v}, at)});
             }
         }
-        measure(Direction::U, 1, mU.probes.size());
-        measure(Direction::V, mU.probes.size(), 1);
+    }
+
+    /// Raises the demands to those of this sag.
+    void measure(double tolerance) {
+        measure(Direction::U, 1, mU.probes.size(), tolerance);
+        measure(Direction::V, mU.probes.size(), 1, tolerance);
+    }
+
+    /// The usual length of a cell's shorter side.
+    double cellWidth() const {
+        return std::min(mU.length / std::max(1.0, mU.total()), mV.length / std::max(1.0, mV.total()));
     }
 
     Profile& operator[](Direction direction) { return direction == Direction::U ? mU : mV; }
@@ -94,7 +103,7 @@ private:
         return marksWithin(repeated, range);
     }
 
-    void measure(Direction direction, std::size_t stride, std::size_t lineStride) {
+    void measure(Direction direction, std::size_t stride, std::size_t lineStride, double tolerance) {
         Profile& profile = (*this)[direction];
         const std::vector<double>& creases = mChart.creases(direction);
         const std::vector<double>& lines = (*this)[other(direction)].probes;
@@ -113,7 +122,7 @@ private:
             for (std::size_t k = 0; k < profile.demands.size(); ++k) {
                 const EdgePoint from = probeAt(k, k + 1);
                 const EdgePoint to = probeAt(k + 1, k);
-                profile.demands[k] = std::max(profile.demands[k], mCriteria.demand(from, to, mCriteria.chord));
+                profile.demands[k] = std::max(profile.demands[k], mCriteria.demand(from, to, tolerance));
                 length += distance(from.point, to.point);
             }
             profile.length = std::max(profile.length, length);
@@ -158,6 +167,9 @@ std::vector<double> linesOf(const Profile& profile, const std::vector<double>& c
 
 Grid::Grid(const Chart& chart, const Rect& region, const Criteria& criteria) {
     Survey survey(chart, region, criteria);
+    survey.measure(criteria.chord);
+    tolerance = std::clamp(0.2 * survey.cellWidth(), criteria.chord / 32, criteria.chord);
+    if (tolerance < criteria.chord) survey.measure(tolerance);
     survey.shareTolerance();
     survey.allowForTwist();
     for (const Direction direction : kDirections) survey.keepWithinBounds(direction);

@@ -11,8 +11,9 @@ constexpr int kDeepest = 10;
 
 }  // namespace
 
-Strand::Strand(const EdgeImage& first, const EdgeImage* second, const Criteria& criteria, int fewestSegments)
-    : mImages{&first, second}, mCriteria(&criteria), mBreakpoints{first.domain().lo} {
+Strand::Strand(const EdgeImage& first, const EdgeImage* second, const Criteria& criteria, double tolerance,
+               int fewestSegments)
+    : mImages{&first, second}, mCriteria(&criteria), mTolerance(tolerance), mBreakpoints{first.domain().lo} {
     for (const Spline& spline : first.pcurve().splines()) {
         const std::vector<double> own = spline.basis.breakpoints();
         mBreakpoints.insert(mBreakpoints.end(), own.begin() + 1, own.end());
@@ -98,7 +99,7 @@ void Strand::sampleSmoothPart(const Station& from, const Station& to, int fewest
     std::vector<double> demands;
     const EdgePoint* previous = &from.sides[0];
     const auto advanceTo = [&](const EdgePoint& probe) {
-        const double demand = mCriteria->demand(*previous, probe, kBoundaryShare * mCriteria->chord);
+        const double demand = mCriteria->demand(*previous, probe, kBoundaryShare * mTolerance);
         demands.push_back(mCriteria->bounded(demand, mImages[0]->chart().shareBetween(previous->uv, probe.uv),
                                              spansBetween(*previous, probe)));
         parameters.push_back(probe.t);

@@ -13,8 +13,10 @@ public:
         int id = -1;  ///< For the owner to number.
     };
 
-    /// `second` is null for a free edge. The images and criteria must outlive the strand.
-    Strand(const EdgeImage& first, const EdgeImage* second, const Criteria& criteria, int fewestSegments);
+    /// `second` is null for a free edge. The images and criteria must outlive the strand. Points are laid out
+    /// for a sag of `tolerance`, which may be stricter than the criteria.
+    Strand(const EdgeImage& first, const EdgeImage* second, const Criteria& criteria, double tolerance,
+           int fewestSegments);
 
     bool isPaired() const { return mImages[1] != nullptr; }
     std::vector<Station>& stations() { return mStations; }
@@ -40,6 +42,7 @@ private:
 
     std::array<const EdgeImage*, 2> mImages;
     const Criteria* mCriteria;
+    double mTolerance;
     std::vector<double> mBreakpoints;
     std::vector<Station> mStations;
 };

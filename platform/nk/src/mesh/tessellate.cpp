@@ -5,15 +5,25 @@
 #include <numeric>
 
 #include "face_mesher.h"
+#include "rounding.h"
+#include "wireframe.h"
 
 namespace nk {
 namespace {
 
 using Meshers = std::vector<std::optional<mesh::FaceMesher>>;
 
+/// Returns the outline's tangled segments.
+std::vector<mesh::RimPoint> triangulate(const mesh::Wireframe& wireframe, int face, const mesh::Outline& outline,
+                                        Meshers& meshers) {
+    return meshers[face]
+        .emplace(wireframe.chartOf(face), *wireframe.gridOf(face), wireframe.criteria(), outline)
+        .tangledSegments();
+}
+
 /// Triangulates every outline. Where one crosses itself, as beside a cusp or a narrow neck, its edges are sampled more
 /// finely, which changes the neighbours' outlines too.
-Meshers untangledOutlines(mesh::Wireframe& wireframe, std::size_t faceCount) {
+Meshers triangulateOutlines(mesh::Wireframe& wireframe, std::size_t faceCount) {
     constexpr int kRounds = 6;
     Meshers meshers(faceCount);
     std::vector<int> changed(faceCount);
@@ -21,16 +31,24 @@ Meshers untangledOutlines(mesh::Wireframe& wireframe, std::size_t faceCount) {
     for (int round = 0; !changed.empty(); ++round) {
         std::vector<mesh::RimPoint> tangled;
         for (const int face : changed) {
-            const Chart* chart = wireframe.chartOf(face);
-            if (!chart) continue;
-            const auto own =
-                meshers[face].emplace(*chart, wireframe.criteria(), wireframe.outlineOf(face)).tangledSegments();
+            if (!wireframe.gridOf(face)) continue;
+            const auto own = triangulate(wireframe, face, wireframe.outlineOf(face), meshers);
             tangled.insert(tangled.end(), own.begin(), own.end());
         }
         if (round == kRounds) break;
         changed = wireframe.divide(tangled);
     }
     return meshers;
+}
+
+/// What is still tangled crosses in the model itself, by a hair as a rule.
+void clipTangles(const mesh::Wireframe& wireframe, int face, Meshers& meshers) {
+    constexpr int kRounds = 24;
+    std::vector<mesh::RimPoint> tangled = meshers[face]->tangledSegments();
+    if (tangled.empty()) return;
+    mesh::Outline outline = wireframe.outlineOf(face);
+    for (int round = 0; round < kRounds && outline.clipEars(tangled, 0.5 * wireframe.criteria().chord); ++round)
+        tangled = triangulate(wireframe, face, outline, meshers);
 }
 
 /// Two faces may each cut the same corner off their shared edge, and one face may reach round to its own seam. Either
@@ -53,7 +71,9 @@ void separateCoincidentEdges(Meshers& meshers, int& nextId) {
 
 std::vector<FaceMesh> tessellateBounded(std::span<const nk_face* const> faces, const MeshOptions& options) {
     mesh::Wireframe wireframe(faces, options);
-    Meshers meshers = untangledOutlines(wireframe, faces.size());
+    Meshers meshers = triangulateOutlines(wireframe, faces.size());
+    for (int face = 0; face < std::ssize(faces); ++face)
+        if (meshers[face]) clipTangles(wireframe, face, meshers);
     int nextId = wireframe.idCount();
     for (auto& mesher : meshers)
         if (mesher) mesher->fill(nextId);
@@ -64,6 +84,8 @@ std::vector<FaceMesh> tessellateBounded(std::span<const nk_face* const> faces, c
         meshes.push_back(mesher ? mesher->mesh() : FaceMesh{});
         mesher.reset();
     }
+    if (wireframe.hasPartners()) mesh::keepApartAsFloats(meshes, nextId, wireframe.openIds());
+    for (FaceMesh& part : meshes) mesh::dropNullTriangles(part);
     return meshes;
 }
 

@@ -17,6 +17,7 @@ Wireframe::Wireframe(std::span<const nk_face* const> faces, const MeshOptions& o
         for (const EdgePoint& probe : edge.image.probes()) box.add(probe.point);
     const double size = box.diagonal();
     mCriteria.emplace(options, size);
+    for (Face& face : mFaces) layGrid(face);
     findPartners();
     placeCorners(size);
     sampleEdges(size);
@@ -49,7 +50,16 @@ void Wireframe::addFace(const nk_face* record) {
         loops.push_back({begin, static_cast<int>(mEdges.size()), isHole ? area > 0 : isLargest && area < 0});
         largestArea = std::max(largestArea, std::abs(area));
     }
-    face = {&chart, std::move(loops)};
+    face = {&chart, std::move(loops), std::nullopt};
+}
+
+void Wireframe::layGrid(Face& face) const {
+    Box box;
+    for (const Loop& loop : face.loops)
+        for (int number = loop.begin; number < loop.end; ++number)
+            for (const EdgePoint& probe : mEdges[number].image.probes()) box.add(Vec3{probe.uv.x, probe.uv.y, 0});
+    if (box.max.x > box.min.x && box.max.y > box.min.y)
+        face.grid.emplace(*face.chart, Rect{{box.min.x, box.max.x}, {box.min.y, box.max.y}}, *mCriteria);
 }
 
 void Wireframe::findPartners() {
@@ -64,7 +74,7 @@ void Wireframe::findPartners() {
         const EdgeImage& other = mEdges[found->second].image;
         const double gap =
             std::max(distance(own.start().point, other.end().point), distance(own.end().point, other.start().point));
-        if (gap < 0.5 * std::min(own.length(), other.length())) edge.partner = found->second;
+        if (gap < 0.9 * std::max(own.length(), other.length())) edge.partner = found->second;
     }
 }
 
@@ -109,12 +119,16 @@ void Wireframe::sampleEdges(double size) {
             }
         }
     }
+    const auto toleranceOf = [&](const Edge& edge) {
+        return gridOf(edge.face) ? gridOf(edge.face)->tolerance : mCriteria->chord;
+    };
     for (int number = 0; number < std::ssize(mEdges); ++number) {
         Edge& edge = mEdges[number];
         if (edge.strand >= 0 || isPole(edge, size)) continue;
         const int other = edge.partner >= 0 ? edge.partner : number;
         edge.strand = mEdges[other].strand = static_cast<int>(mStrands.size());
         Strand& strand = mStrands.emplace_back(edge.image, other != number ? &mEdges[other].image : nullptr, *mCriteria,
+                                               std::min(toleranceOf(edge), toleranceOf(mEdges[other])),
                                                std::max(fewestSegments[number], fewestSegments[other]));
         mLeaders.push_back(number);
         strand.stations().front().id = edge.corner;
@@ -154,7 +168,7 @@ void Wireframe::appendEdge(int number, std::vector<RimPoint>& polygon) const {
 Outline Wireframe::outlineOf(int face) const {
     Outline outline;
     for (const Loop& loop : mFaces[face].loops) {
-        std::vector<RimPoint>& polygon = outline.emplace_back();
+        std::vector<RimPoint>& polygon = outline.polygons.emplace_back();
         for (int number = loop.begin; number < loop.end; ++number) appendEdge(number, polygon);
         if (!loop.backwards) continue;
         const std::vector<RimPoint> forwards(polygon.rbegin(), polygon.rend());
@@ -165,6 +179,18 @@ Outline Wireframe::outlineOf(int face) const {
         }
     }
     return outline;
+}
+
+std::vector<bool> Wireframe::openIds() const {
+    std::vector<bool> open(mPositions.size());
+    for (const Strand& strand : mStrands)
+        if (!strand.isPaired())
+            for (const Strand::Station& station : strand.stations()) open[station.id] = true;
+    return open;
+}
+
+bool Wireframe::hasPartners() const {
+    return std::any_of(mStrands.begin(), mStrands.end(), [](const Strand& strand) { return strand.isPaired(); });
 }
 
 std::vector<int> Wireframe::divide(const std::vector<RimPoint>& segments) {

@@ -2,23 +2,11 @@
 
 #include <optional>
 
+#include "grid.h"
+#include "outline.h"
 #include "strand.h"
 
 namespace nk::mesh {
-
-/// A point of a face's outline, and the start of the segment to the next one.
-struct RimPoint {
-    Sample sample;
-    Vec3 position;  ///< Where the mesh has it: between the faces that share it.
-    int id = 0;     ///< The same on all faces that share it, and all along a pole.
-    const nk_tedge* edge = nullptr;
-    int strand = -1;  ///< Negative for a segment that has no length in space.
-    int segment = 0;
-    bool shared = false;  ///< The segment's edge has a partner.
-};
-
-/// Closed polygons with the face on their left.
-using Outline = std::vector<std::vector<RimPoint>>;
 
 /// The edges of a set of faces as polylines, shared between partners and meeting exactly at the corners.
 class Wireframe {
@@ -27,11 +15,16 @@ public:
     Wireframe(const Wireframe&) = delete;
 
     const Criteria& criteria() const { return *mCriteria; }
-    /// Null for a face that has no usable geometry.
-    const Chart* chartOf(int face) const { return mFaces[face].chart; }
+    /// Null for a face that has no usable geometry, of which nothing else may be asked.
+    const Grid* gridOf(int face) const { return mFaces[face].grid ? &*mFaces[face].grid : nullptr; }
+    const Chart& chartOf(int face) const { return *mFaces[face].chart; }
     Outline outlineOf(int face) const;
     /// All ids are below this.
     int idCount() const { return static_cast<int>(mPositions.size()); }
+
+    /// Which ids lie on an edge without a partner.
+    std::vector<bool> openIds() const;
+    bool hasPartners() const;
 
     /// Halves the segments that start at these points. Returns the faces whose outlines have changed.
     std::vector<int> divide(const std::vector<RimPoint>& segments);
@@ -54,9 +47,11 @@ private:
     struct Face {
         const Chart* chart = nullptr;
         std::vector<Loop> loops;
+        std::optional<Grid> grid;
     };
 
     void addFace(const nk_face* record);
+    void layGrid(Face& face) const;
     void findPartners();
     bool isPole(const Edge& edge, double size) const;
     void placeCorners(double size);

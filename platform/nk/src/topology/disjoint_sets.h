@@ -25,17 +25,22 @@ public:
         return {member, opposite};
     }
 
-    /// Returns false, changing nothing, when that contradicts what is known.
-    bool unite(int a, int b, bool opposite = false) {
+    /// Whether the two are in one set already, the other way round.
+    bool contradicts(int a, int b, bool opposite) const {
+        const Root first = find(a);
+        const Root second = find(b);
+        return first.member == second.member && (first.opposite != second.opposite) != opposite;
+    }
+
+    void unite(int a, int b, bool opposite = false) {
         Root large = find(a);
         Root small = find(b);
         opposite ^= large.opposite != small.opposite;
-        if (large.member == small.member) return !opposite;
+        if (large.member == small.member) return;
         if (mSize[large.member] < mSize[small.member]) std::swap(large, small);
         mParent[small.member] = large.member;
         mOpposite[small.member] = opposite;
         mSize[large.member] += mSize[small.member];
-        return true;
     }
 
 private:

@@ -110,6 +110,16 @@ nk_tedge* divideEdge(nk_tedge* edge, double t) {
     return second;
 }
 
+nk_tedge* nextFreeEdge(const nk_tedge* edge) {
+    std::vector<const nk_tedge*> passed;
+    nk_tedge* next = edge ? edge->next : nullptr;
+    for (; next && next->partner; next = next->partner->next) {
+        if (std::find(passed.begin(), passed.end(), next) != passed.end()) return nullptr;
+        passed.push_back(next);
+    }
+    return next;
+}
+
 }  // namespace nk
 
 nk_curve* nk_edge_of_te(const nk_tedge* edge) {

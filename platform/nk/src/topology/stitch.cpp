@@ -3,72 +3,85 @@
 #include <nk/ring.h>
 #include <nk/stitch.h>
 
-#include <optional>
 #include <tuple>
 
 #include "disjoint_sets.h"
-#include "edge_image.h"
-#include "point_index.h"
+#include "edge_match.h"
 
 namespace nk {
 namespace {
 
 struct FreeEdge {
-    nk_tedge* edge;
+    nk_tedge* edge;  ///< Null once it is taken.
     int face;
     EdgeImage image;
+
+    FreeEdge take() { return {std::exchange(edge, nullptr), face, std::move(image)}; }
 };
 
-struct Match {
-    double gap;
+/// Two of the free edges that match.
+struct Candidate {
     int first, second;
+    Match match;
+};
+
+struct Proposal {
+    FreeEdge first, second;
     bool sameWay;
 };
-
-/// How far `a` strays from `b`; anything above `limit` once that is certain.
-double strayOf(const EdgeImage& a, const EdgeImage& b, double limit) {
-    constexpr std::size_t kSamples = 8;
-    const std::vector<EdgePoint>& probes = a.probes();
-    const std::size_t stride = 1 + (probes.size() - 2) / kSamples;
-    double stray = 0;
-    for (std::size_t k = stride; k + 1 < probes.size() && stray <= limit; k += stride)
-        stray = std::max(stray, distance(probes[k].point, b.closest(probes[k].point, 0.02 * limit).point));
-    return stray;
-}
 
 class Stitcher {
 public:
     Stitcher(std::span<nk_face* const> faces, double tolerance);
 
-    /// Pairs what lies within `reach`, dividing the edges that overlap only in part.
-    void sew(double reach) {
-        pairEdges(reach);
-        if (divideAtJunctions(reach)) pairEdges(reach);
+    /// Proposes the pairs that lie within `distance`, dividing the edges that overlap only in part.
+    void sew(double distance) {
+        proposePairs(within(distance));
+        if (divideAtJunctions(distance)) proposePairs(within(distance));
     }
+
+    /// Puts a face that is narrower than the gaps around it between the neighbours that were paired across it.
+    void insertSlivers();
+
+    /// Proposes pairs of the edges left over where vertices lay too close together to tell which belongs with which.
+    void closeSlits() { proposePairs({mTolerance, kSlack * mTolerance, 0.8}); }
+
+    /// Accepts the proposals. Where they disagree on which way a face should turn, the longer edges win.
+    void acceptPairs();
 
     /// Changes the faces as decided, and returns their sets.
     std::vector<int> finish();
 
 private:
+    static Reach within(double distance) { return {distance, distance, 0.3}; }
+    /// Not a pole, or as good as one.
+    bool hasLength(const FreeEdge& free) const { return free.image.length() > 1e-3 * mTolerance; }
+    bool boundsSliver(const Candidate& candidate) const;
+
     void addFreeEdge(nk_tedge* edge, int face);
-    std::optional<Match> match(int first, int second, double reach) const;
-    void pairEdges(double reach);
-    std::vector<double> junctionsOn(const FreeEdge& host, const PointIndex& ends, double reach) const;
+    void dropTakenEdges() {
+        std::erase_if(mFree, [](const FreeEdge& free) { return !free.edge; });
+    }
+    std::vector<Candidate> candidates(const Reach& reach) const;
+    void proposePairs(const Reach& reach);
     bool divideAtJunctions(double reach);
+    bool insertBetween(std::size_t proposal, FreeEdge& one, FreeEdge& other);
     void orientFaces();
-    void collapseShortEdges();
+    void collapseSmallGaps();
 
     std::span<nk_face* const> mFaces;
     double mTolerance;
     Atlas mAtlas;
     /// Two faces are opposite when one must be reversed to agree with the other.
     DisjointSets mSets;
+    std::vector<bool> mHasNeighbour;
     std::vector<FreeEdge> mFree;
+    std::vector<Proposal> mProposals;
     std::vector<std::pair<nk_tedge*, nk_tedge*>> mPairs;
 };
 
 Stitcher::Stitcher(std::span<nk_face* const> faces, double tolerance)
-    : mFaces(faces), mTolerance(tolerance), mSets(faces.size()) {
+    : mFaces(faces), mTolerance(tolerance), mSets(faces.size()), mHasNeighbour(faces.size()) {
     std::unordered_map<const nk_face*, int> numbers;
     for (const nk_face* face : faces) numbers.emplace(face, static_cast<int>(numbers.size()));
     for (int face = 0; face < std::ssize(faces); ++face) {
@@ -85,111 +98,128 @@ Stitcher::Stitcher(std::span<nk_face* const> faces, double tolerance)
 
 void Stitcher::addFreeEdge(nk_tedge* edge, int face) {
     const Chart& chart = mAtlas.chartOf(mFaces[face]->surface);
-    if (!chart.valid() || (edge->mark == NK_MARK_COLLAPSED && !edge->curve)) return;
+    if (!chart.valid()) return;
     EdgeImage image(chart, SplineChain(edge->pcurve));
     if (image.valid()) mFree.push_back({edge, face, std::move(image)});
 }
 
-std::optional<Match> Stitcher::match(int first, int second, double reach) const {
-    const EdgeImage& a = mFree[first].image;
-    const EdgeImage& b = mFree[second].image;
-    // A short edge must be matched more closely than it is long, or it would match either way round.
-    const double shorter = std::min(a.length(), b.length());
-    const double limit = std::min(reach, 0.45 * shorter);
-    if (shorter < 1e-3 * mTolerance) return std::nullopt;
-    const double along = std::max(distance(a.start().point, b.start().point), distance(a.end().point, b.end().point));
-    const double against = std::max(distance(a.start().point, b.end().point), distance(a.end().point, b.start().point));
-    if (std::min(along, against) > limit) return std::nullopt;
-
-    // The ends of a closed edge say nothing of its direction; where a point near its start lies on the other does.
-    const EdgePoint early = a.at(a.parameterAt(0.25 * a.length()));
-    const EdgePoint foot = b.closest(early.point, 0.02 * limit);
-    const bool sameWay = b.lengthAt(foot.t) < 0.5 * b.length();
-    // Two edges of one face are a seam if the surface leaves them in between. Otherwise the face is merely thin.
-    if (mFree[first].face == mFree[second].face &&
-        distance(a.chart().evaluate(lerp(early.uv, foot.uv, 0.5)).point, early.point) <= mTolerance)
-        return std::nullopt;
-
-    double gap = std::max(sameWay ? along : against, distance(early.point, foot.point));
-    if (gap <= limit) gap = std::max(gap, strayOf(a, b, limit));
-    if (gap <= limit) gap = std::max(gap, strayOf(b, a, limit));
-    return gap <= limit ? std::optional(Match{gap, first, second, sameWay}) : std::nullopt;
-}
-
-void Stitcher::pairEdges(double reach) {
+// The closest first.
+std::vector<Candidate> Stitcher::candidates(const Reach& reach) const {
     std::vector<PointIndex::Entry> centres;
-    for (const FreeEdge& free : mFree)
-        centres.push_back(
-            {lerp(free.image.start().point, free.image.end().point, 0.5), static_cast<int>(centres.size())});
+    for (int number = 0; number < std::ssize(mFree); ++number)
+        if (hasLength(mFree[number])) centres.push_back({centreOf(mFree[number].image), number});
     const PointIndex index(centres);
 
-    std::vector<Match> matches;
+    std::vector<Candidate> found;
     for (const PointIndex::Entry& centre : centres) {
-        index.forEachIn({centre.point, centre.point}, reach, [&](int other) {
+        index.forEachIn({centre.point, centre.point}, reach.atEnds, [&](int other) {
             if (other <= centre.number) return;
-            if (const auto found = match(centre.number, other, reach)) matches.push_back(*found);
+            if (const auto fit = match(mFree[centre.number].image, mFree[other].image, reach))
+                found.push_back({centre.number, other, *fit});
         });
     }
-    std::sort(matches.begin(), matches.end(), [](const Match& a, const Match& b) {
-        return std::tie(a.gap, a.sameWay, a.first, a.second) < std::tie(b.gap, b.sameWay, b.first, b.second);
+    std::sort(found.begin(), found.end(), [](const Candidate& a, const Candidate& b) {
+        return std::tie(a.match.gap, a.match.sameWay, a.first, a.second) <
+               std::tie(b.match.gap, b.match.sameWay, b.first, b.second);
     });
-
-    for (const Match& found : matches) {
-        FreeEdge& a = mFree[found.first];
-        FreeEdge& b = mFree[found.second];
-        if (a.edge && b.edge && mSets.unite(a.face, b.face, found.sameWay))
-            mPairs.emplace_back(std::exchange(a.edge, nullptr), std::exchange(b.edge, nullptr));
-    }
-    std::erase_if(mFree, [](const FreeEdge& free) { return !free.edge; });
+    return found;
 }
 
-// The parameters, ascending, at which an edge that runs along `host` ends.
-std::vector<double> Stitcher::junctionsOn(const FreeEdge& host, const PointIndex& ends, double reach) const {
-    constexpr double kAlongside = 0.9;
-    const EdgeImage& image = host.image;
-    std::vector<int> near;
-    for (std::size_t k = 1; k < image.probes().size(); ++k) {
-        Box box;
-        box.add(image.probes()[k - 1].point);
-        box.add(image.probes()[k].point);
-        ends.forEachIn(box, reach + 0.25 * box.diagonal(), [&](int end) { near.push_back(end); });
-    }
-    std::sort(near.begin(), near.end());
-    near.erase(std::unique(near.begin(), near.end()), near.end());
+// Two edges of one face are a seam if the surface leaves them in between. Otherwise the face is merely thin there.
+bool Stitcher::boundsSliver(const Candidate& candidate) const {
+    if (mFree[candidate.first].face != mFree[candidate.second].face) return false;
+    const Chart& chart = mFree[candidate.first].image.chart();
+    const Vec2 between = lerp(candidate.match.firstUv, candidate.match.secondUv, 0.5);
+    return distance(chart.evaluate(between).point, chart.evaluate(candidate.match.firstUv).point) <= mTolerance;
+}
 
-    std::vector<double> junctions;
-    std::vector<Vec3> taken{image.start().point, image.end().point};
-    for (const int number : near) {
-        const EdgeImage& guest = mFree[number / 2].image;
-        const EdgePoint& end = number % 2 ? guest.end() : guest.start();
-        const auto isTaken = [&](const Vec3& point) { return distance(point, end.point) <= mTolerance; };
-        if (std::any_of(taken.begin(), taken.end(), isTaken)) continue;
-        const EdgePoint foot = image.closest(end.point, 1e-6 * reach);
-        const Vec3 heading = guest.atTowards(end.t, guest.domain().mid()).tangent;
-        if (distance(foot.point, end.point) > reach || std::abs(dot(heading, foot.tangent)) < kAlongside) continue;
-        junctions.push_back(foot.t);
-        taken.push_back(foot.point);
+void Stitcher::proposePairs(const Reach& reach) {
+    for (const Candidate& candidate : candidates(reach)) {
+        FreeEdge& a = mFree[candidate.first];
+        FreeEdge& b = mFree[candidate.second];
+        if (!a.edge || !b.edge || mSets.contradicts(a.face, b.face, candidate.match.sameWay)) continue;
+        // A short spike of a face that is already sewn on may be folded shut.
+        const bool mayFold = mHasNeighbour[a.face] && a.image.length() <= 16 * mTolerance;
+        if (mayFold || !boundsSliver(candidate)) mProposals.push_back({a.take(), b.take(), candidate.match.sameWay});
     }
-    std::sort(junctions.begin(), junctions.end());
-    return junctions;
+    dropTakenEdges();
+}
+
+bool Stitcher::insertBetween(std::size_t proposal, FreeEdge& one, FreeEdge& other) {
+    Proposal& across = mProposals[proposal];
+    const auto fit = [&](const FreeEdge& a, const FreeEdge& b) {
+        return match(a.image, b.image, within(mTolerance)).value_or(Match{kInfinity, false, {}, {}});
+    };
+    const Match straight[] = {fit(across.first, one), fit(across.second, other)};
+    const Match crossed[] = {fit(across.first, other), fit(across.second, one)};
+    const bool isCrossed = crossed[0].gap + crossed[1].gap < straight[0].gap + straight[1].gap;
+    const Match* chosen = isCrossed ? crossed : straight;
+    if (std::isinf(chosen[0].gap + chosen[1].gap)) return false;
+
+    Proposal added{across.second.take(), (isCrossed ? one : other).take(), chosen[1].sameWay};
+    across.second = (isCrossed ? other : one).take();
+    across.sameWay = chosen[0].sameWay;
+    mProposals.push_back(std::move(added));
+    return true;
+}
+
+void Stitcher::insertSlivers() {
+    std::vector<Candidate> slivers = candidates(within(mTolerance));
+    std::erase_if(slivers, [&](const Candidate& candidate) { return !boundsSliver(candidate); });
+    if (slivers.empty()) return;
+    std::vector<PointIndex::Entry> centres;
+    for (const Proposal& proposal : mProposals)
+        centres.push_back({centreOf(proposal.first.image), static_cast<int>(centres.size())});
+    const PointIndex index(std::move(centres));
+    for (const Candidate& sliver : slivers) {
+        FreeEdge& one = mFree[sliver.first];
+        FreeEdge& other = mFree[sliver.second];
+        if (!one.edge || !other.edge) continue;
+        const Vec3 centre = centreOf(one.image);
+        bool inserted = false;
+        index.forEachIn({centre, centre}, mTolerance,
+                        [&](int proposal) { inserted = inserted || insertBetween(proposal, one, other); });
+    }
+    dropTakenEdges();
+}
+
+void Stitcher::acceptPairs() {
+    std::stable_sort(mProposals.begin(), mProposals.end(), [](const Proposal& a, const Proposal& b) {
+        return a.first.image.length() > b.first.image.length();
+    });
+    for (auto& [a, b, sameWay] : mProposals) {
+        if (mSets.contradicts(a.face, b.face, sameWay)) {
+            mFree.push_back(std::move(a));
+            mFree.push_back(std::move(b));
+            continue;
+        }
+        mSets.unite(a.face, b.face, sameWay);
+        mPairs.emplace_back(a.edge, b.edge);
+        if (a.face != b.face) mHasNeighbour[a.face] = mHasNeighbour[b.face] = true;
+    }
+    mProposals.clear();
 }
 
 bool Stitcher::divideAtJunctions(double reach) {
+    std::vector<const EdgeImage*> guests;
     std::vector<PointIndex::Entry> entries;
-    for (const FreeEdge& free : mFree)
-        for (const Vec3& point : {free.image.start().point, free.image.end().point})
-            entries.push_back({point, static_cast<int>(entries.size())});
+    for (const FreeEdge& free : mFree) {
+        if (!hasLength(free)) continue;
+        guests.push_back(&free.image);
+        for (const Vec3& end : {free.image.start().point, free.image.end().point})
+            entries.push_back({end, static_cast<int>(entries.size())});
+    }
     const PointIndex ends(std::move(entries));
 
     std::vector<std::pair<nk_tedge*, int>> parts;
     for (FreeEdge& host : mFree) {
-        const std::vector<double> junctions = junctionsOn(host, ends, reach);
+        const std::vector<double> junctions = junctionsOn(host.image, guests, ends, reach, mTolerance);
         if (junctions.empty()) continue;
         for (auto t = junctions.rbegin(); t != junctions.rend(); ++t)
             if (nk_tedge* second = divideEdge(host.edge, *t)) parts.emplace_back(second, host.face);
         parts.emplace_back(std::exchange(host.edge, nullptr), host.face);
     }
-    std::erase_if(mFree, [](const FreeEdge& free) { return !free.edge; });
+    dropTakenEdges();
     for (const auto& [edge, face] : parts) addFreeEdge(edge, face);
     return !parts.empty();
 }
@@ -213,18 +243,25 @@ void Stitcher::orientFaces() {
     }
 }
 
-void Stitcher::collapseShortEdges() {
-    const auto isSewn = [](const nk_tedge* edge) { return edge && edge->partner; };
+void Stitcher::collapseSmallGaps() {
+    std::unordered_map<const nk_tedge*, const EdgeImage*> unvisited;
+    for (const FreeEdge& free : mFree) unvisited.emplace(free.edge, &free.image);
     for (const FreeEdge& free : mFree) {
+        std::vector<nk_tedge*> gap;
+        Box box;
+        bool betweenFaces = false;
         nk_tedge* edge = free.edge;
-        const std::vector<nk_tedge*> loop =
-            free.image.length() <= mTolerance ? membersOf(edge) : std::vector<nk_tedge*>{};
-        const bool isSpeck = std::any_of(loop.begin(), loop.end(), isSewn);
-        // Both ends may have been matched a tolerance away, in opposite directions.
-        const bool isSliver = free.image.length() <= 2.5 * mTolerance && isSewn(edge->prev) && isSewn(edge->next);
-        if (!isSpeck && !isSliver) continue;
-        nk_delete(&edge->curve);
-        edge->mark = NK_MARK_COLLAPSED;
+        while (const auto visit = unvisited.extract(edge)) {
+            gap.push_back(edge);
+            for (const EdgePoint& probe : visit.mapped()->probes()) box.add(probe.point);
+            betweenFaces = betweenFaces || (edge->next && edge->next->partner);
+            edge = nextFreeEdge(edge);
+        }
+        if (edge != free.edge || !betweenFaces || box.diagonal() > kSlack * mTolerance) continue;
+        for (nk_tedge* side : gap) {
+            nk_delete(&side->curve);
+            side->mark = NK_MARK_COLLAPSED;
+        }
     }
 }
 
@@ -237,7 +274,7 @@ std::vector<int> Stitcher::finish() {
         if (!a->curve) a->reversed = !b->reversed;
         if (!b->curve) b->reversed = !a->reversed;
     }
-    collapseShortEdges();
+    collapseSmallGaps();
 
     std::vector<int> sets;
     std::unordered_map<int, int> numbers;
@@ -258,10 +295,13 @@ std::vector<int> stitch(std::span<nk_face* const> faces, double tolerance,
     report(0.3);
     // Close neighbours go first, so that a face narrower than the tolerance is not jumped over.
     if (tolerance > 0) {
-        stitcher.sew(tolerance / 16);
-        report(0.7);
-        stitcher.sew(tolerance);
+        for (const double share : {1.0 / 64, 1.0 / 8, 1.0}) stitcher.sew(share * tolerance);
+        stitcher.insertSlivers();
+        stitcher.acceptPairs();
+        stitcher.closeSlits();
+        stitcher.acceptPairs();
     }
+    report(0.8);
     std::vector<int> sets = stitcher.finish();
     report(1);
     return sets;

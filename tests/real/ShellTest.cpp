@@ -1,0 +1,115 @@
+#include <nk/closest.h>
+#include <nk/queries.h>
+#include <quillory/ShellBoundaries.h>
+#include <quillory/StitchSurfaces.h>
+#include <quillory/tessKelpie.h>
+#include <quillory/tessNK.h>
+
+#include <random>
+
+#include "MeshMeasures.h"
+#include "RealModels.h"
+#include "meshes.h"
+
+namespace {
+
+using fixtures::RealModel;
+
+/// The same part with its faces in another order, turned and moved 1000 away.
+RealModel disturbed(RealModel model) {
+    std::shuffle(model.faces.begin(), model.faces.end(), std::mt19937(7));
+    const nk::Vec3 x = nk::Vec3{2, 3, 6} / 7, y = nk::Vec3{3, -6, 2} / 7, z = cross(x, y);
+    for (fixtures::ModelFace& face : model.faces) {
+        for (int j = 0; j < face.surface.v.count(); ++j) {
+            for (int i = 0; i < face.surface.u.count(); ++i) {
+                const nk::Vec3 p = face.surface.cv(i, j);
+                face.surface.setCv(i, j, p.x * x + p.y * y + p.z * z + nk::Vec3{600, -480, 640});
+            }
+        }
+    }
+    model.name += ", disturbed";
+    return model;
+}
+
+void forEachModel(void (*check)(const RealModel&)) {
+    const std::vector<std::string> names = fixtures::realModelNames();
+    if (names.empty()) GTEST_SKIP() << fixtures::kNoRealModels;
+    for (const std::string& name : names) {
+        const RealModel model = *fixtures::readRealModel(name);
+        for (const RealModel& variant : {model, disturbed(model)}) {
+            SCOPED_TRACE(variant.name);
+            check(variant);
+        }
+    }
+}
+
+/// The greatest distance of a triangle's centre from the surface, in any piece.
+double greatestSag(const nk_shell* shell, const KPVPolygon& polygon) {
+    double greatest = 0;
+    int piece = 0;
+    for (const nk_face* face : nk::ring(shell->first)) {
+        const nk::Surface surface = nk::flatten(face->surface);
+        const skGeom::CompactMesh& mesh = *polygon.getPolygonData(piece++)->getMesh();
+        EXPECT_GT(mesh.getNumTriangles(), 0) << "face " << piece - 1 << " is lost";
+        for (int triangle = 0; triangle < mesh.getNumTriangles(); ++triangle) {
+            nk::Vec3 centre;
+            nk::Vec2 uv;
+            for (int k = 0; k < 3; ++k) {
+                const int vertex = mesh.getTriangle(triangle)[k];
+                centre += nk::toVec(skGeom::pointAt(mesh.getVertices(), vertex)) / 3;
+                uv = uv + nk::Vec2{mesh.getUVs()[2 * vertex], mesh.getUVs()[2 * vertex + 1]} / 3;
+            }
+            greatest = std::max(greatest, nk::closestPointNear(surface, centre, uv, surface.domain()).distance);
+        }
+    }
+    return greatest;
+}
+
+KPVTessParams paramsFor(const RealModel& model) {
+    KPVTessParams params;
+    params.setTolerance(1e-4 * model.diagonal);
+    return params;
+}
+
+TEST(RealModels, TessellateToTheirArea) {
+    forEachModel([](const RealModel& model) {
+        const auto shell = model.looseShell();
+        const auto polygon = skVek::tessNK(shell.get(), paramsFor(model));
+        ASSERT_TRUE(polygon);
+        EXPECT_LE(greatestSag(shell.get(), *polygon), paramsFor(model).getTolerance());
+        double area = 0;
+        for (int piece = 0; piece < polygon->numPieces(); ++piece)
+            area += meshes::area(*polygon->getPolygonData(piece)->getMesh());
+        EXPECT_NEAR(area, model.area.value_or(area), 0.002 * area);
+    });
+}
+
+TEST(RealModels, StitchIntoOneWatertightShell) {
+    forEachModel([](const RealModel& model) {
+        if (!model.closed) return;
+        const double tolerance = paramsFor(model).getTolerance();
+        std::vector<skNK::NKSharedHandle<nk_face>> faces;
+        for (auto& face : model.looseFaces()) faces.emplace_back(face.release());
+        skVek::StitchSurfaces stitcher;
+        stitcher.computeInitialShell(faces);
+        stitcher.stitch(tolerance, nullptr);
+        stitcher.divideShellByConnectivity();
+        ASSERT_EQ(stitcher.getDividedShells().size(), 1u);
+        nk_shell* shell = stitcher.getDividedShells().front().get();
+        EXPECT_EQ(nk_count(shell), std::ssize(model.faces));
+        EXPECT_TRUE(fixtures::isValid(shell, 2 * tolerance));
+        EXPECT_LE(greatestSag(shell, *skVek::tessKelpie(shell, paramsFor(model), false)), tolerance);
+
+        skVek::ShellBoundaries boundaries(shell);
+        boundaries.compute();
+        EXPECT_EQ(boundaries.getNumBoundaries() == 0, *model.closed);
+        if (!*model.closed) return;
+        EXPECT_TRUE(meshes::isWatertight(*skVek::tessKelpieForSTL(shell, 100 * tolerance, 0)));
+        const auto mesh = skVek::tessKelpieForSTL(shell, tolerance, 0);
+        EXPECT_TRUE(meshes::isWatertight(*mesh));
+        const double volume = std::abs(meshes::volume(*mesh));
+        EXPECT_NEAR(volume, model.volume.value_or(volume), 0.003 * volume);
+    });
+}
+
+}  // namespace
