@@ -3,9 +3,15 @@
 #include <defn/Rail.h>
 #include <defn/SurfaceSet.h>
 #include <defn/fillet_section.h>
+#include <defn/four_sided_face.h>
 #include <defn/hermite.h>
+#include <nk/face_queries.h>
+#include <nk/faces.h>
 #include <nk/primitives.h>
 #include <nk/reshape.h>
+#include <nk/split_face.h>
+
+#include <array>
 
 namespace {
 
@@ -77,6 +83,38 @@ TEST(SurfaceSet, FollowsATargetOverJointsSeamsAndTheRim) {
         EXPECT_EQ(foot.member, z > 1);
         EXPECT_EQ(foot.inside, z < 2);
         EXPECT_TRUE(isNear(byArcLength(set->normalSection(foot, cross(radial, {0, 0, 1}))).d2, -0.5 * radial, 1e-9));
+    }
+}
+
+/// The two faces into which a line of the unit square cuts a surface; the first holds the parameters (0, 0).
+std::array<Owned<nk_face>, 2> halvesOf(const Surface& surface, const Vec3& from, const Vec3& to) {
+    nk_face* face = nk_face_srf(toRecord(surface));
+    nk_f_split_t(face, nullptr, fixtures::curveRecord(line(from, to, {0, 1}, 2)).get(), 1, 1e-6, 0, nullptr, nullptr,
+                 nullptr);
+    if (!nk_q_f_uv_act(face, 0, 0)) face = face->next;
+    return {Owned<nk_face>(face), Owned<nk_face>(face->next)};
+}
+
+TEST(SurfaceSet, LeavesAFaceWhereItIsTrimmed) {
+    const auto flat = halvesOf(fixtures::plane(), {0.5, 0, 0}, {0.5, 1, 0});
+    const auto ramp = halvesOf(extruded(line({0, 0, 0.1}, {1, 0, -0.1}), {0, 1, 0}), {0.5, 0, 0}, {0.5, 1, 0});
+    nk_ob* const objects[] = {flat[0].get(), ramp[1].get()};
+    const auto set = SurfaceSet::of(objects, nullptr);
+    ASSERT_TRUE(set);
+    SetFoot foot;
+    for (const double x : {0.1, 0.45, 0.6, 1.2, 0.3, -0.2}) {
+        foot = set->follow({x, 0.5, 0.05}, foot);
+        EXPECT_EQ(foot.member, x > 0.5) << x;
+        EXPECT_EQ(set->closest({x, 0.5, 0.05}).member, x > 0.5) << x;
+        EXPECT_EQ(foot.inside, x > 0 && x < 1) << x;
+    }
+}
+
+TEST(FourSidedFace, RefusesThreeAndFiveSides) {
+    for (const auto& face : halvesOf(fixtures::plane(), {0.5, 0, 0}, {0, 0.5, 0})) {
+        nk_surface* result = nullptr;
+        EXPECT_LT(qb_4sided_face_to_srf(face.get(), 3, 3, 1, 1, 1, 1e-4, 0.01, &result), 0);
+        EXPECT_EQ(result, nullptr);
     }
 }
 

@@ -30,6 +30,31 @@ Vec2 meetingOf(const Vec3& a, const Vec3& b, const Vec3& gap, const Vec3& normal
     return Vec2{dot(cross(gap, b), normal), dot(cross(gap, a), normal)} / area;
 }
 
+struct SegmentCrossing {
+    std::size_t first, second;
+    Vec2 fractions;
+};
+
+/// Where the segments of two polylines in one plane cross, or nearly so.
+std::vector<SegmentCrossing> crossingsOf(const std::vector<Vec3>& a, const std::vector<Vec3>& b, const Vec3& normal) {
+    constexpr Interval kSegment{-0.25, 1.25};
+    std::vector<double> lengths{0};
+    for (std::size_t j = 0; j + 1 < b.size(); ++j) lengths.push_back(lengths.back() + distance(b[j], b[j + 1]));
+    std::vector<SegmentCrossing> crossings;
+    for (std::size_t i = 0; i + 1 < a.size(); ++i) {
+        const Vec3 segment = a[i + 1] - a[i];
+        for (std::size_t j = 0; j + 1 < b.size(); ++j) {
+            const Vec2 at = meetingOf(segment, b[j + 1] - b[j], b[j] - a[i], normal);
+            if (kSegment.contains(at.x) && kSegment.contains(at.y)) crossings.push_back({i, j, at});
+            // The second polyline needs at least its distance to come near this segment.
+            const double clear = lengths[j] + distance(a[i], b[j]) - kSegment.hi * norm(segment);
+            const std::size_t reached = std::lower_bound(lengths.begin() + j, lengths.end(), clear) - lengths.begin();
+            if (reached > j + 3) j = reached - 3;
+        }
+    }
+    return crossings;
+}
+
 Vec3 chordOf(const CircleContacts& contacts) { return contacts.ends[1].point - contacts.ends[0].point; }
 
 }  // namespace
@@ -103,26 +128,27 @@ std::vector<CurveCorner::Sample> CurveCorner::samples(int which, double reach) c
 
 /// The centres are where the curves' offsets cross.
 std::vector<CircleContacts> CurveCorner::candidates(double radius, double reach) const {
-    constexpr Interval kSegment{-0.25, 1.25};
-    const std::vector<Sample> a = samples(0, reach), b = samples(1, reach);
-    const auto isSampled = [](const std::vector<Sample>& along, double t) {
-        const Interval range{along.front().t, along.back().t};
+    const std::vector<Sample> along[] = {samples(0, reach), samples(1, reach)};
+    const auto offset = [&](int k, double distance) {
+        std::vector<Vec3> points;
+        for (const Sample& sample : along[k]) {
+            const Vec3 centre = sample.point + distance * sample.left;
+            points.push_back(centre - dot(centre, mNormal) * mNormal);
+        }
+        return points;
+    };
+    const auto parameter = [&](int k, std::size_t i, double at) {
+        return std::lerp(along[k][i].t, along[k][i + 1].t, at);
+    };
+    const auto isSampled = [&](int k, double t) {
+        const Interval range{along[k].front().t, along[k].back().t};
         return range.contains(t, 1e-9 * range.length());
     };
     std::vector<CircleContacts> found;
     for (const Pair side : {Pair{1, 1}, Pair{1, -1}, Pair{-1, 1}, Pair{-1, -1}}) {
-        const auto centre = [&](int k, const Sample& sample) { return sample.point + side[k] * radius * sample.left; };
-        for (std::size_t i = 0; i + 1 < a.size(); ++i) {
-            const Vec3 from = centre(0, a[i]), along = centre(0, a[i + 1]) - from;
-            for (std::size_t j = 0; j + 1 < b.size(); ++j) {
-                const Vec3 other = centre(1, b[j]);
-                const Vec2 at = meetingOf(along, centre(1, b[j + 1]) - other, other - from, mNormal);
-                if (!kSegment.contains(at.x) || !kSegment.contains(at.y)) continue;
-                const auto contacts = contactsFrom(
-                    {side, radius}, {std::lerp(a[i].t, a[i + 1].t, at.x), std::lerp(b[j].t, b[j + 1].t, at.y)});
-                if (contacts && isSampled(a, contacts->t[0]) && isSampled(b, contacts->t[1]))
-                    found.push_back(*contacts);
-            }
+        for (const auto& [i, j, at] : crossingsOf(offset(0, side[0] * radius), offset(1, side[1] * radius), mNormal)) {
+            const auto contacts = contactsFrom({side, radius}, {parameter(0, i, at.x), parameter(1, j, at.y)});
+            if (contacts && isSampled(0, contacts->t[0]) && isSampled(1, contacts->t[1])) found.push_back(*contacts);
         }
     }
     return found;
