@@ -84,7 +84,7 @@ void morphels_ChainGroup_saveToCache(morphels_Chain*) {}
 morphels_ChainLock* morphels_acquireChainLock(morphels_Chain* chain, std::uint8_t write) {
     if (!morphels_ChainRefData_exists(chain)) return nullptr;
     morphels_ChainLock* lock = &chain->readLock;
-    if (write) lock = new morphels_ChainLock{chain, std::make_unique<morphels_Op>(chain->surface->mesh, chain->log)};
+    if (write) lock = new morphels_ChainLock{chain, std::make_unique<morphels_Op>(*chain->surface, chain->log)};
     morphels_ChainGroup_incRefCount(chain);
     return lock;
 }

@@ -48,7 +48,10 @@ struct morphels_ChainGroup {
 };
 
 struct morphels_Op : morphels::Editor {
-    using Editor::Editor;
+    morphels_Op(morphels_Surface& surface, morphels::EditLog& log) : Editor(surface.mesh, log), chain(surface.chain) {}
+
+    /// The chain being edited.
+    morphels_Chain* chain;
 };
 
 struct morphels_ChainLock {

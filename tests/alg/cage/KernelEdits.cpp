@@ -41,12 +41,6 @@ void deleteFaces(SubdivTopoManip& manip, const std::vector<int>& faceIds) {
     morphels_FnDelete_deleteTopology(Edit(manip).op(), true, lend(faces));
 }
 
-void deleteEdge(SubdivTopoManip& manip, int edgeId) {
-    const Edit edit(manip);
-    const std::vector<morphels_TopoIndex> edges{{edit.edgeOf(edgeId), morphels_TopoType::Edge}};
-    morphels_FnDelete_deleteTopology(edit.op(), true, lend(edges));
-}
-
 void creaseEdge(SubdivTopoManip& manip, int edgeId) {
     const Edit edit(manip);
     morphels_FnCrease_creaseSym_EdgeSet(edit.op(), lend(std::vector{edit.edgeOf(edgeId)}), true);
@@ -55,8 +49,6 @@ void creaseEdge(SubdivTopoManip& manip, int edgeId) {
 void creaseVertex(SubdivTopoManip& manip, int vertexId) {
     morphels_FnCrease_creaseSym_VertSet(Edit(manip).op(), lend(std::vector{morphels_Index(vertexId)}), true);
 }
-
-void compress(SubdivTopoManip& manip) { morphels_FnRemap_compressIndices(Edit(manip).op()); }
 
 int creasedVertexCount(const fixtures::TestCage& cage) {
     const Lock lock(morphels_acquireChainLock(cage.alg().getConstSurface().get(), 0));

@@ -8,10 +8,8 @@ namespace kernel {
 
 /// Each edits the surface of an open transaction.
 void deleteFaces(skVek::SubdivTopoManip& manip, const std::vector<int>& faceIds);
-void deleteEdge(skVek::SubdivTopoManip& manip, int edgeId);
 void creaseEdge(skVek::SubdivTopoManip& manip, int edgeId);
 void creaseVertex(skVek::SubdivTopoManip& manip, int vertexId);
-void compress(skVek::SubdivTopoManip& manip);
 
 /// Of the cage's current surface.
 int creasedVertexCount(const fixtures::TestCage& cage);

@@ -1,4 +1,7 @@
 #include <gmock/gmock.h>
+#include <quillory/SubdivCompress.h>
+#include <quillory/SubdivCrease.h>
+#include <quillory/SubdivDelete.h>
 #include <quillory/SubdivExtrudeFaces.h>
 #include <quillory/SubdivMoveCV.h>
 
@@ -45,13 +48,13 @@ TEST_F(ChangeLists, OfAMove) {
 
 TEST_F(ChangeLists, OfACrease) {
     const TopoMeshEdge edge = cage.edge(60, 61);
-    creaseEdge(*commitOn(cage), cage.data().getId(edge));
+    skVek::SubdivCrease().crease(cage, {edge});
     EXPECT_THAT(changes(), testing::FieldsAre(IsEmpty(), ElementsAre(45, 55), IsEmpty(), IsEmpty()));
     EXPECT_TRUE(skVom::isCreased(edge) && skVom::isCreased(edge.twin()));
 }
 
 TEST_F(ChangeLists, OfADeletion) {
-    deleteFaces(*commitOn(cage), {55});
+    skVek::subdivDelete(cage, {}, {}, cage.faces({55}));
     EXPECT_THAT(changes(), testing::FieldsAre(ElementsAre(55), ElementsAre(45, 54, 56, 65), IsEmpty(), IsEmpty()));
     EXPECT_THAT(cage.counts(), ElementsAre(99, 396, 121));
 }
@@ -104,15 +107,18 @@ void editAtRandom(const TestCage& cage, std::mt19937& random) {
     if (choice < 5) {
         skVek::SubdivMoveCV().moveCV(cage, {{edge.vertex(), skLinear::Point(random() % 99, 0.5, -1)}});
     } else if (choice < 10) {
-        creaseEdge(*commitOn(cage), cage.data().getId(edge));
+        skVek::SubdivCrease().toggleCrease(cage, {edge});
     } else if (choice < 15) {
-        deleteFaces(*commitOn(cage), {cage.data().getId(face)});
+        skVek::subdivDelete(cage, {}, {}, {face});
     } else if (choice < 20) {
-        deleteEdge(*commitOn(cage), cage.data().getId(edge));
+        skVek::subdivDelete(cage, {}, {edge}, {});
     } else if (choice < 27) {
         skVek::SubdivExtrudeFaces().extrude(cage, {face, faces[random() % faces.size()]});
     } else if (choice < 30) {
-        compress(*commitOn(cage));
+        skVek::SubdivCompress compress;
+        std::map<int, int> ids;
+        compress.setInput(cage);
+        compress.compress(ids, ids, ids);
     } else {
         cage.alg().clear();
     }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "morphel/NurbsCurve3d.h"
 #include "morphel/Runner.h"
 
 namespace morphel {
@@ -19,6 +20,19 @@ Outcome FnExtrude::extrudeEdgesSym(RefArray edges, RefTracker scope, std::uint32
     return runOnRefs(edges, {TopoType::Edge}, scope, [&](SurfaceEdit& edit, ChainRun run) {
         return morphels_FnExtrude_extrudeEdgesSym(addFunction(edit), edit.topologyOp(),
                                                   TypelessContainerRef::fromRefIndices(run), flag, -1.0, nullptr);
+    });
+}
+
+Outcome FnExtrude::extrudeCurve(Surface& surface, const NurbsCurve3d& curve, RefTracker scope,
+                                std::vector<std::vector<ChainIndexRef>>& groups, std::vector<ChainIndexRef>& faces,
+                                std::uint32_t flag, double value) {
+    if (!surface.exists()) return refuse(scope, Outcome::kSurfaceGone);
+    if (!curve.isValid()) return refuse(scope, Outcome::kInvalidArgument);
+    const morphels_Container groupList = TypelessContainerRef::fromRefVectorVector(groups);
+    const morphels_Container faceList = TypelessContainerRef::fromChainIndexRefVector(faces);
+    return runOnSurface(surface, scope, [&](SurfaceEdit& edit) {
+        return morphels_FnExtrude_extrudeCurve(addFunction(edit), edit.topologyOp(), curve.get(), flag, value,
+                                               &groupList, &faceList);
     });
 }
 

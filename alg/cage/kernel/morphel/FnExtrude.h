@@ -6,6 +6,8 @@
 
 namespace morphel {
 
+struct NurbsCurve3d;
+
 /// The kernel's function objects of one extrusion, kept so that later transactions can offset it.
 class FnExtrude {
 public:
@@ -14,6 +16,11 @@ public:
     /// Runners; an empty list gives `kNothingDone`. Each call adds to the extrusion.
     Outcome extrudeFacesSym(RefArray faces, RefTracker scope, std::uint32_t flag);
     Outcome extrudeEdgesSym(RefArray edges, RefTracker scope, std::uint32_t flag);
+    /// Adds a strip along the curve. `groups` receives its rows of edges, last the one that an offset moves, and
+    /// `faces` its quads. An invalid curve gives `kInvalidArgument`.
+    Outcome extrudeCurve(Surface& surface, const NurbsCurve3d& curve, RefTracker scope,
+                         std::vector<std::vector<ChainIndexRef>>& groups, std::vector<ChainIndexRef>& faces,
+                         std::uint32_t flag, double value);
     /// Moves everything extruded on `surface` by the direction `offset`. Gives `kNoFunctionObject` unless the surface
     /// is as this object last left it, and `kInvalidArgument` when `offset` has a weight.
     Outcome offsetExtrusionSym(Surface& surface, const HPoint& offset, RefTracker scope, std::uint8_t flag,

@@ -1,6 +1,7 @@
 #include <morphels/build.h>
 
 #include "Handles.h"
+#include "store/Symmetry.h"
 
 using namespace morphels;
 
@@ -9,7 +10,15 @@ namespace {
 /// With the same indices, and the reflections that hold.
 Mesh offsetCopy(const Mesh& mesh, double distance) {
     Mesh copy = mesh;
-    for (const Index vert : mesh.all(Kind::Vert)) copy.points.edit(vert) += mesh.vertNormal(vert) * distance;
+    EditLog log;
+    Editor editor(copy, log);
+    // Images follow, since their own normals may differ where faces fold back and nearly cancel.
+    std::vector<bool> moved(mesh.verts.end);
+    for (const Index vert : mesh.all(Kind::Vert)) {
+        if (moved[vert]) continue;
+        const Vec3 target = mesh.points[vert] + mesh.vertNormal(vert) * distance;
+        for (const Index image : moveWithImages(editor, vert, target)) moved[image] = true;
+    }
     std::erase_if(copy.reflections, [](const Reflection& reflection) { return !reflection.valid; });
     return copy;
 }
