@@ -3,6 +3,9 @@
 #include <plinth/Point.h>
 #include <strata/export.h>
 
+#include <array>
+#include <optional>
+
 namespace skGeom {
 
 /// A place on a triangle mesh.
@@ -26,6 +29,11 @@ struct STRATA_EXPORT MeshCoord : MeshCoordBase {
     skLinear::Vector interpolate(const float* values, const int* triangles) const;
     /// Becomes the place on `onTriangle` nearest to `point`. The triangle may be degenerate.
     void setFromPoint(int onTriangle, const float* vertices, const int* triangles, const skLinear::Point& point);
+
+    /// The nearest vertex of the place's triangle, if it is within the distance `tolerance`.
+    std::optional<int> onVertex(const float* vertices, const int* triangles, double tolerance) const;
+    /// The vertices, in the triangle's order, of its nearest edge, if that is within the distance `tolerance`.
+    std::optional<std::array<int, 2>> onEdge(const float* vertices, const int* triangles, double tolerance) const;
 };
 
 }  // namespace skGeom

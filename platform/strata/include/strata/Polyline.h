@@ -31,6 +31,8 @@ public:
 
     /// The index of the vertex that starts the span holding `t`; the nearest span outside the domain.
     int findSpan(double t) const;
+    /// How far `t` lies along a span, clamped to [0, 1]; 0 when the span is empty.
+    double fractionOfSpan(int span, double t) const;
     /// The point at `t`, clamped to the domain; the origin without vertices.
     skLinear::Point eval(double t) const;
 

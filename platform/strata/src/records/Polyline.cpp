@@ -38,6 +38,12 @@ int Polyline::findSpan(double t) const {
     return static_cast<int>(end - mVertices.begin()) - 1;
 }
 
+double Polyline::fractionOfSpan(int span, double t) const {
+    const double start = mVertices[span].parameter;
+    const double length = mVertices[span + 1].parameter - start;
+    return length > 0 ? std::clamp((t - start) / length, 0.0, 1.0) : 0;
+}
+
 Point Polyline::eval(double t) const {
     if (mVertices.size() < 2) return mVertices.empty() ? Point(0, 0, 0) : mVertices.front().point;
     const int span = findSpan(t);
