@@ -143,7 +143,7 @@ TEST(TrimSurface, RandomCutsTileTheDomainAndMergeBackIntoIt) {
         }
         Trimmed result(plane(), cutters);
         for (int i = 0; i < 50; ++i) {
-            const double u = std::fmod(0.01 + 0.7548776662 * i, 1), v = std::fmod(0.02 + 0.5698402910 * i, 1);
+            const double u = std::fmod(0.0137 + 0.7548776662 * i, 1), v = std::fmod(0.02 + 0.5698402910 * i, 1);
             int owners = 0;
             for (const nk_face* face : nk::ring(result.selected)) owners += nk_q_f_uv_act(face, u, v) != 0;
             ASSERT_EQ(owners, 1) << u << ' ' << v;
