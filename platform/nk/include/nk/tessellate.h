@@ -11,8 +11,8 @@ namespace nk {
 
 /// A limit of 0 is none. Whatever is asked, a face stops at about two million triangles, and a curve at 2^16 segments.
 struct MeshOptions {
-    /// The greatest distance from the geometry. No finer than floats can hold; a hundred-thousandth of the model's
-    /// size unless positive.
+    /// The greatest distance from the geometry. No finer than floats can hold; unless positive, a hundred-thousandth
+    /// of the size of the curve, or of each set of joined faces.
     double chordTolerance = 0;
     /// The greatest turn, in radians, of the normal or of a curve's tangent along one mesh edge. At most 45 degrees.
     double angleTolerance = 0;
@@ -30,7 +30,7 @@ struct MeshVertex {
     Vec3 normal;
     Vec2 uv;
     const nk_tedge* edge = nullptr;  ///< The face's edge that the vertex lies on, if any.
-    int id = -1;                     ///< The same for all vertices, of any face, that are one point of the shell.
+    int id = -1;                     ///< Among faces that are joined, the same for all vertices that are one point.
 };
 
 /// Vertices on a seam or at a pole are repeated, once for each (u, v).

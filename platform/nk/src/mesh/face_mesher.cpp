@@ -41,10 +41,16 @@ FaceMesher::FaceMesher(const Chart& chart, const Grid& grid, const Criteria& cri
     mScale = {longSide * aspect.x / mRegion.u.length(), longSide * aspect.y / mRegion.v.length()};
     if (std::isfinite(mScale.x + mScale.y)) {
         for (const std::vector<RimPoint>& polygon : outline.polygons) addPolygon(polygon);
+        reserve(mSegments.size());
         insertRimPoints();
         if (insertBoundary()) return;
     }
     mGrid = nullptr;
+}
+
+void FaceMesher::reserve(std::size_t moreVertices) {
+    mVertices.reserve(mVertices.size() + moreVertices);
+    mPlane.reserve(mVertices.capacity());
 }
 
 LatticePoint FaceMesher::toLattice(Vec2 uv) const {
@@ -121,9 +127,16 @@ void FaceMesher::insertRimPoints() {
         mVertices.push_back(vertex);
     };
     insert(mSegments[0], 0);
-    for (int stride = coarsestStride(mSegments.size()); stride > 0; stride /= 2)
-        for (int k = stride; k < std::ssize(mSegments); k += 2 * stride)
-            insert(mSegments[k], mSegments[k - stride].vertex);
+    // Runs are split breadth first, and off centre so that no regular pattern in the outline can keep step.
+    std::vector<std::pair<int, int>> runs{{0, static_cast<int>(mSegments.size())}};
+    for (std::size_t next = 0; next < runs.size(); ++next) {
+        const auto [begin, end] = runs[next];
+        if (end - begin < 2) continue;
+        const double share = 0.25 + static_cast<double>(next * 2531 % 4096) / 8192;
+        const int middle = begin + 1 + static_cast<int>(share * (end - begin - 1));
+        insert(mSegments[middle], mSegments[begin].vertex);
+        runs.insert(runs.end(), {{begin, middle}, {middle, end}});
+    }
 }
 
 bool FaceMesher::insertBoundary() {
@@ -170,6 +183,8 @@ void FaceMesher::insertGridNodes() {
     const int columns = static_cast<int>(mGrid->u.size());
     const int rows = static_cast<int>(mGrid->v.size());
     if (columns < 3 || rows < 3) return;
+
+    reserve(static_cast<std::size_t>(columns) * rows);
 
     // A node close to the boundary would only make slivers.
     constexpr double kClearance = 0.4;

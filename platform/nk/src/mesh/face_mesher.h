@@ -56,6 +56,7 @@ private:
         bool fails = false;
     };
 
+    void reserve(std::size_t moreVertices);
     LatticePoint toLattice(Vec2 uv) const;
     Vec2 fromLattice(LatticePoint point) const;
     Vertex vertexAt(const Sample& sample) const;

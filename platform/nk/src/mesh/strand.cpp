@@ -112,6 +112,7 @@ void Strand::sampleSmoothPart(const Station& from, const Station& to, int fewest
     advanceTo(to.sides[0]);
 
     const std::vector<double> cuts = spread(parameters, demands, fewestSegments);
+    if (mStations.size() == 1) mStations.reserve(cuts.size());
     Station start = from;
     for (std::size_t k = 1; k < cuts.size(); ++k) {
         const Station end = k + 1 < cuts.size() ? between(start, to, cuts[k]) : to;

@@ -6,6 +6,7 @@
 
 #include "face_mesher.h"
 #include "rounding.h"
+#include "topology/joined_sets.h"
 #include "wireframe.h"
 
 namespace nk {
@@ -69,8 +70,9 @@ void separateCoincidentEdges(Meshers& meshers, int& nextId) {
     }
 }
 
-std::vector<FaceMesh> tessellateBounded(std::span<const nk_face* const> faces, const MeshOptions& options) {
-    mesh::Wireframe wireframe(faces, options);
+std::vector<FaceMesh> tessellateJoined(std::span<const nk_face* const> faces, const MeshOptions& options,
+                                       Atlas& atlas) {
+    mesh::Wireframe wireframe(faces, options, atlas);
     Meshers meshers = triangulateOutlines(wireframe, faces.size());
     for (int face = 0; face < std::ssize(faces); ++face)
         if (meshers[face]) clipTangles(wireframe, face, meshers);
@@ -92,7 +94,20 @@ std::vector<FaceMesh> tessellateBounded(std::span<const nk_face* const> faces, c
 }  // namespace
 
 std::vector<FaceMesh> tessellate(std::span<const nk_face* const> faces, const MeshOptions& options) {
-    std::vector<FaceMesh> meshes = tessellateBounded(faces, options);
+    // Sets that do not touch are meshed one after the other, which keeps the working memory small.
+    const DisjointSets joined = joinedSets(faces);
+    std::vector<std::vector<int>> sets(faces.size());
+    for (int face = 0; face < std::ssize(faces); ++face) sets[joined.find(face).member].push_back(face);
+
+    Atlas atlas;
+    std::vector<FaceMesh> meshes(faces.size());
+    for (const std::vector<int>& set : sets) {
+        if (set.empty()) continue;
+        std::vector<const nk_face*> members;
+        for (const int face : set) members.push_back(faces[face]);
+        std::vector<FaceMesh> parts = tessellateJoined(members, options, atlas);
+        for (std::size_t k = 0; k < set.size(); ++k) meshes[set[k]] = std::move(parts[k]);
+    }
     for (std::size_t k = 0; k < faces.size(); ++k)
         if (faces[k] && !faces[k]->first) meshes[k] = tessellate(flatten(faces[k]->surface), options);
     return meshes;
@@ -101,7 +116,8 @@ std::vector<FaceMesh> tessellate(std::span<const nk_face* const> faces, const Me
 FaceMesh tessellate(const Surface& surface, const MeshOptions& options) {
     const Owned<nk_face> face(nk_face_srf(toRecord(surface)));
     const nk_face* const faces[] = {face.get()};
-    FaceMesh mesh = std::move(tessellateBounded(faces, options).front());
+    Atlas atlas;
+    FaceMesh mesh = std::move(tessellateJoined(faces, options, atlas).front());
     for (MeshVertex& vertex : mesh.vertices) vertex.edge = nullptr;
     return mesh;
 }

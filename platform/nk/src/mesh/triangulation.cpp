@@ -45,6 +45,13 @@ Triangulation::Triangulation()
       mSides{{0, kNone}, {1, kNone}, {2, kNone}},
       mFacets(1) {}
 
+void Triangulation::reserve(std::size_t vertices) {
+    mPoints.reserve(vertices);
+    mOutgoing.reserve(vertices);
+    mFacets.reserve(2 * vertices);
+    mSides.reserve(6 * vertices);
+}
+
 int Triangulation::insert(LatticePoint point, int neighbour) {
     const Location where = locate(point, mOutgoing[neighbour] / 3);
     return where.kind == Location::kOnOrigin ? origin(where.halfEdge) : insertAt(point, where);
@@ -102,7 +109,7 @@ int Triangulation::insertAt(LatticePoint point, Location where) {
 
 int Triangulation::addTriangle(int winding) {
     mFacets.push_back({winding, true});
-    mSides.insert(mSides.end(), 3, Side{kNone, kNone});
+    for (int k = 0; k < 3; ++k) mSides.push_back({kNone, kNone});
     return triangleCount() - 1;
 }
 

@@ -35,6 +35,8 @@ public:
 
     Triangulation();
 
+    void reserve(std::size_t vertices);
+
     /// Returns the vertex at `point`, new or not. The search starts at the vertex `neighbour`.
     int insert(LatticePoint point, int neighbour);
 

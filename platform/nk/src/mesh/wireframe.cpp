@@ -10,8 +10,8 @@
 
 namespace nk::mesh {
 
-Wireframe::Wireframe(std::span<const nk_face* const> faces, const MeshOptions& options) {
-    for (const nk_face* face : faces) addFace(face);
+Wireframe::Wireframe(std::span<const nk_face* const> faces, const MeshOptions& options, Atlas& atlas) {
+    for (const nk_face* face : faces) addFace(face, atlas);
     Box box;
     for (const Edge& edge : mEdges)
         for (const EdgePoint& probe : edge.image.probes()) box.add(probe.point);
@@ -23,10 +23,10 @@ Wireframe::Wireframe(std::span<const nk_face* const> faces, const MeshOptions& o
     sampleEdges(size);
 }
 
-void Wireframe::addFace(const nk_face* record) {
+void Wireframe::addFace(const nk_face* record, Atlas& atlas) {
     const int number = static_cast<int>(mFaces.size());
     Face& face = mFaces.emplace_back();
-    const Chart& chart = mAtlas.chartOf(record ? record->surface : nullptr);
+    const Chart& chart = atlas.chartOf(record ? record->surface : nullptr);
     if (!chart.valid()) return;
 
     const auto firstEdge = std::ssize(mEdges);
@@ -81,7 +81,7 @@ void Wireframe::findPartners() {
 bool Wireframe::isPole(const Edge& edge, double size) const {
     if (edge.partner >= 0) return false;
     const double length = edge.image.length();
-    if (length <= 1e-7 * size) return true;
+    if (length <= 1e-9 * size) return true;
     if (nk_edge_of_te(edge.record)) return false;
     return edge.record->mark == NK_MARK_COLLAPSED || length <= std::min(edge.record->tolerance, 1e-3 * size);
 }

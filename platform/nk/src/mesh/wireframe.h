@@ -11,7 +11,8 @@ namespace nk::mesh {
 /// The edges of a set of faces as polylines, shared between partners and meeting exactly at the corners.
 class Wireframe {
 public:
-    Wireframe(std::span<const nk_face* const> faces, const MeshOptions& options);
+    /// The atlas must outlive the wireframe.
+    Wireframe(std::span<const nk_face* const> faces, const MeshOptions& options, Atlas& atlas);
     Wireframe(const Wireframe&) = delete;
 
     const Criteria& criteria() const { return *mCriteria; }
@@ -50,7 +51,7 @@ private:
         std::optional<Grid> grid;
     };
 
-    void addFace(const nk_face* record);
+    void addFace(const nk_face* record, Atlas& atlas);
     void layGrid(Face& face) const;
     void findPartners();
     bool isPole(const Edge& edge, double size) const;
@@ -59,7 +60,6 @@ private:
     void numberStations(Strand& strand);
     void appendEdge(int number, std::vector<RimPoint>& polygon) const;
 
-    Atlas mAtlas;
     std::optional<Criteria> mCriteria;
     std::vector<Face> mFaces;
     std::vector<Edge> mEdges;

@@ -5,8 +5,8 @@
 
 #include <tuple>
 
-#include "disjoint_sets.h"
 #include "edge_match.h"
+#include "joined_sets.h"
 
 namespace nk {
 namespace {
@@ -81,19 +81,11 @@ private:
 };
 
 Stitcher::Stitcher(std::span<nk_face* const> faces, double tolerance)
-    : mFaces(faces), mTolerance(tolerance), mSets(faces.size()), mHasNeighbour(faces.size()) {
-    std::unordered_map<const nk_face*, int> numbers;
-    for (const nk_face* face : faces) numbers.emplace(face, static_cast<int>(numbers.size()));
-    for (int face = 0; face < std::ssize(faces); ++face) {
-        for (const nk_boundary* boundary : ring(faces[face]->first)) {
-            for (nk_tedge* edge : ring(boundary->first)) {
-                if (!edge->partner)
-                    addFreeEdge(edge, face);
-                else if (const nk_boundary* beyond = edge->partner->boundary; beyond && numbers.contains(beyond->face))
-                    mSets.unite(face, numbers[beyond->face]);
-            }
-        }
-    }
+    : mFaces(faces), mTolerance(tolerance), mSets(joinedSets(faces)), mHasNeighbour(faces.size()) {
+    for (int face = 0; face < std::ssize(faces); ++face)
+        for (const nk_boundary* boundary : ring(faces[face]->first))
+            for (nk_tedge* edge : ring(boundary->first))
+                if (!edge->partner) addFreeEdge(edge, face);
 }
 
 void Stitcher::addFreeEdge(nk_tedge* edge, int face) {
