@@ -74,10 +74,16 @@ void keepApartAsFloats(std::span<FaceMesh> meshes, int idCount, const std::vecto
 }
 
 void dropNullTriangles(FaceMesh& mesh) {
-    std::erase_if(mesh.triangles, [&](const std::array<int, 3>& triangle) {
-        const auto corner = [&](int k) { return asFloats(mesh.vertices[triangle[k]].point); };
-        return corner(0) == corner(1) || corner(1) == corner(2) || corner(2) == corner(0);
-    });
+    const auto repeats = [&](auto keyOf) {
+        return [&mesh, keyOf](const std::array<int, 3>& triangle) {
+            const auto corner = [&](int k) { return keyOf(mesh.vertices[triangle[k]]); };
+            return corner(0) == corner(1) || corner(1) == corner(2) || corner(2) == corner(0);
+        };
+    };
+    std::erase_if(mesh.triangles, repeats([](const MeshVertex& vertex) { return vertex.id; }));
+    const auto vanishes = repeats([](const MeshVertex& vertex) { return asFloats(vertex.point); });
+    if (!std::all_of(mesh.triangles.begin(), mesh.triangles.end(), vanishes)) std::erase_if(mesh.triangles, vanishes);
+
     std::vector<int> numbers(mesh.vertices.size(), -1);
     std::vector<MeshVertex> used;
     used.reserve(mesh.vertices.size());

@@ -11,6 +11,7 @@ namespace nk::mesh {
 void keepApartAsFloats(std::span<FaceMesh> meshes, int idCount, const std::vector<bool>& open);
 
 /// Drops the triangles that have two corners at the same floats, and then the vertices that no triangle uses.
+/// A face too thin for floats keeps its triangles, so that it is not taken for one that failed.
 void dropNullTriangles(FaceMesh& mesh);
 
 }  // namespace nk::mesh
