@@ -84,32 +84,44 @@ TEST(RealModels, TessellateToTheirArea) {
     });
 }
 
-TEST(RealModels, StitchIntoOneWatertightShell) {
-    forEachModel([](const RealModel& model) {
-        if (!model.closed) return;
-        const double tolerance = paramsFor(model).getTolerance();
-        std::vector<skNK::NKSharedHandle<nk_face>> faces;
-        for (auto& face : model.looseFaces()) faces.emplace_back(face.release());
-        skVek::StitchSurfaces stitcher;
-        stitcher.computeInitialShell(faces);
-        stitcher.stitch(tolerance, nullptr);
-        stitcher.divideShellByConnectivity();
-        ASSERT_EQ(stitcher.getDividedShells().size(), 1u);
-        nk_shell* shell = stitcher.getDividedShells().front().get();
-        EXPECT_EQ(nk_count(shell), std::ssize(model.faces));
-        EXPECT_TRUE(fixtures::isValid(shell, 2 * tolerance));
-        EXPECT_LE(greatestSag(shell, *skVek::tessKelpie(shell, paramsFor(model), false)), tolerance);
+void expectOneShell(const RealModel& model, bool prepared) {
+    if (!model.closed) return;
+    const double tolerance = paramsFor(model).getTolerance();
+    std::vector<skNK::NKSharedHandle<nk_face>> faces;
+    for (auto& face : model.looseFaces()) faces.emplace_back(face.release());
+    skVek::StitchSurfaces stitcher;
+    if (prepared) {
+        stitcher.detachSingleCurveBoundaries();
+        stitcher.detachPeriodicSurfaces();
+        stitcher.collapseNearPoles(0.1 * tolerance);
+        stitcher.cleanupTEdges(0.1 * tolerance);
+    }
+    stitcher.computeInitialShell(faces);
+    stitcher.stitch(tolerance, nullptr);
+    stitcher.divideShellByConnectivity();
+    ASSERT_EQ(stitcher.getDividedShells().size(), 1u);
+    nk_shell* shell = stitcher.getDividedShells().front().get();
+    EXPECT_TRUE(nk_count(shell) == std::ssize(model.faces) || (prepared && nk_count(shell) > std::ssize(model.faces)));
+    EXPECT_TRUE(fixtures::isValid(shell, 2 * tolerance));
+    EXPECT_LE(greatestSag(shell, *skVek::tessKelpie(shell, paramsFor(model), false)), tolerance);
 
-        skVek::ShellBoundaries boundaries(shell);
-        boundaries.compute();
-        EXPECT_EQ(boundaries.getNumBoundaries() == 0, *model.closed);
-        if (!*model.closed) return;
-        EXPECT_TRUE(meshes::isWatertight(*skVek::tessKelpieForSTL(shell, 100 * tolerance, 0)));
-        const auto mesh = skVek::tessKelpieForSTL(shell, tolerance, 0);
-        EXPECT_TRUE(meshes::isWatertight(*mesh));
-        const double volume = std::abs(meshes::volume(*mesh));
-        EXPECT_NEAR(volume, model.volume.value_or(volume), 0.003 * volume);
-    });
+    skVek::ShellBoundaries boundaries(shell);
+    boundaries.compute();
+    EXPECT_EQ(boundaries.getNumBoundaries() == 0, *model.closed);
+    if (!*model.closed) return;
+    EXPECT_TRUE(meshes::isWatertight(*skVek::tessKelpieForSTL(shell, 100 * tolerance, 0)));
+    const auto mesh = skVek::tessKelpieForSTL(shell, tolerance, 0);
+    EXPECT_TRUE(meshes::isWatertight(*mesh));
+    const double volume = std::abs(meshes::volume(*mesh));
+    EXPECT_NEAR(volume, model.volume.value_or(volume), 0.003 * volume);
+}
+
+TEST(RealModels, StitchIntoOneWatertightShell) {
+    forEachModel([](const RealModel& model) { expectOneShell(model, false); });
+}
+
+TEST(RealModels, StitchAsWellAfterEveryPreparation) {
+    forEachModel([](const RealModel& model) { expectOneShell(model, true); });
 }
 
 }  // namespace

@@ -1,7 +1,11 @@
 #include <nk/build_topology.h>
 #include <nk/objects.h>
 #include <nk/ring.h>
+#include <parlo/tolerances.h>
+#include <quillory/NKFaceMisc.h>
 #include <quillory/StitchSurfaces.h>
+#include <quillory/mo_trim_face.h>
+#include <quillory/ms_misc.h>
 
 #include <unordered_map>
 
@@ -10,6 +14,24 @@ namespace {
 
 using FaceHandle = skNK::NKSharedHandle<nk_face>;
 using ShellHandle = skNK::NKSharedHandle<nk_shell>;
+
+constexpr double kEdgeTolerance = 0.001;
+
+/// Each face is followed by the pieces that were cut off it, and all are lone.
+std::vector<FaceHandle> detachedAtSeams(const std::vector<FaceHandle>& faces) {
+    const double tolerance = 0.5 * get_crv_fit_tolerance();
+    std::vector<FaceHandle> pieces;
+    for (const FaceHandle& face : faces) {
+        MS_set_formuv(face->surface, tolerance);
+        MO_face_detach_periodic(face.get());
+        Mo_trim_face_set_tol(face.get(), tolerance, tolerance);
+        for (nk_face* piece : nk::membersOf(face.get())) {
+            piece->next = piece->prev = nullptr;
+            pieces.push_back(piece == face.get() ? face : FaceHandle(piece));
+        }
+    }
+    return pieces;
+}
 
 void append(nk_shell* shell, nk_face* face) {
     nk::unlink(face);
@@ -28,9 +50,29 @@ void unshareSurfaces(const std::vector<nk_face*>& faces) {
 }  // namespace
 
 struct StitchSurfaces::StitchImpl : sk::ImplBase {
+    void prepare(std::vector<FaceHandle>& faces) const {
+        if (splitSingleCurveBoundaries)
+            for (const FaceHandle& face : faces) MO_face_split_single_boundaries(face.get());
+        if (detachPeriodic) faces = detachedAtSeams(faces);
+        const double fitTolerance = get_trim_crv_fit_tolerance();
+        if (poleTolerance > 0)
+            for (const FaceHandle& face : faces) NKFaceMisc(face.get()).collapseNearPoles(poleTolerance, fitTolerance);
+        if (cleanupTolerance > 0) {
+            for (const FaceHandle& face : faces) {
+                NKFaceMisc cleaner(face.get());
+                cleaner.removeShortTEdges(cleanupTolerance, fitTolerance);
+                cleaner.deleteShortBoundaries(cleanupTolerance, fitTolerance);
+            }
+        }
+    }
+
     std::unique_ptr<skTess::AutoStitch> alg = std::make_unique<skTess::AutoStitch>(nullptr, 0);
     ShellHandle initialShell;
     std::vector<ShellHandle> dividedShells;
+    double cleanupTolerance = -1.0;
+    double poleTolerance = -1.0;
+    bool splitSingleCurveBoundaries = false;
+    bool detachPeriodic = false;
 };
 
 StitchSurfaces::StitchSurfaces() : mImpl(std::make_unique<StitchImpl>()) {}
@@ -39,9 +81,18 @@ StitchSurfaces::StitchSurfaces(const StitchSurfaces& other) = default;
 
 StitchSurfaces::~StitchSurfaces() = default;
 
+void StitchSurfaces::cleanupTEdges(double tolerance) { mImpl->cleanupTolerance = tolerance; }
+
+void StitchSurfaces::collapseNearPoles(double tolerance) { mImpl->poleTolerance = tolerance; }
+
+void StitchSurfaces::detachSingleCurveBoundaries() { mImpl->splitSingleCurveBoundaries = true; }
+
+void StitchSurfaces::detachPeriodicSurfaces() { mImpl->detachPeriodic = true; }
+
 void StitchSurfaces::computeInitialShell(std::vector<FaceHandle>& faces) {
     std::erase_if(faces, [](const FaceHandle& face) { return !face; });
     if (faces.empty()) return;
+    mImpl->prepare(faces);
     mImpl->initialShell.reset(nk_bld_sh(nullptr, nullptr, 0, 0, nullptr));
     *mImpl->alg = {nullptr, 0};
     for (FaceHandle& handle : faces)
@@ -52,9 +103,11 @@ void StitchSurfaces::computeInitialShell(std::vector<FaceHandle>& faces) {
 void StitchSurfaces::stitch(double tolerance, skUtil::Progress* progress) {
     nk_shell* shell = mImpl->initialShell.get();
     if (!shell) return;
+    Mo_trim_face_set_tol(shell->first, kEdgeTolerance, kEdgeTolerance);
     mImpl->alg = std::make_unique<skTess::AutoStitch>(shell, tolerance);
     if (progress) mImpl->alg->setProgress(*progress);
     mImpl->alg->perform();
+    Mo_trim_face_set_tol(shell->first, kEdgeTolerance, kEdgeTolerance);
 }
 
 void StitchSurfaces::divideShellByConnectivity() {

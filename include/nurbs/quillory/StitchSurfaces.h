@@ -9,7 +9,7 @@
 
 namespace skVek {
 
-/// Sews loose trimmed faces into shells. Call `computeInitialShell`, `stitch` and
+/// Sews loose trimmed faces into shells. Make the settings, then call `computeInitialShell`, `stitch` and
 /// `divideShellByConnectivity`; a step whose input is missing does nothing.
 ///
 /// The faces are changed in place: edges are divided at T-junctions, and faces are reversed to agree with their
@@ -20,7 +20,16 @@ public:
     StitchSurfaces(const StitchSurfaces& other);
     ~StitchSurfaces();
 
-    /// Moves the faces, in order, into a new shell. `faces` and all other handles of them are left
+    /// Removes edges and boundaries shorter than `tolerance`, if that is positive.
+    void cleanupTEdges(double tolerance);
+    /// Makes poles of the surface sides shorter than `tolerance`, if that is positive.
+    void collapseNearPoles(double tolerance);
+    /// Divides each boundary of one edge in two.
+    void detachSingleCurveBoundaries();
+    /// Cuts in two each face that reaches the seam of a closed surface.
+    void detachPeriodicSurfaces();
+
+    /// Prepares the faces and moves them, in order, into a new shell. `faces` and all other handles of them are left
     /// empty.
     void computeInitialShell(std::vector<skNK::NKSharedHandle<nk_face>>& faces);
     /// Makes partners of the edges within `tolerance` of each other. `progress` may be null.

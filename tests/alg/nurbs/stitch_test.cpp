@@ -79,15 +79,21 @@ Faces can() {
 }
 
 TEST(Stitch, ClosesACanWhateverThePreparation) {
-    skVek::StitchSurfaces stitcher;
-    const Shells shells = stitched(can(), 0.01, stitcher);
-    ASSERT_EQ(shells.size(), 1u);
-    EXPECT_EQ(nk_count(shells[0].get()), 3);
-    expectSolid(shells[0].get(), 2 * kPi, 0.02);
+    for (const bool prepared : {false, true}) {
+        skVek::StitchSurfaces stitcher;
+        if (prepared) {
+            stitcher.detachPeriodicSurfaces();
+            stitcher.detachSingleCurveBoundaries();
+        }
+        const Shells shells = stitched(can(), 0.01, stitcher);
+        ASSERT_EQ(shells.size(), 1u);
+        EXPECT_EQ(nk_count(shells[0].get()), prepared ? 4 : 3);
+        expectSolid(shells[0].get(), 2 * kPi, 0.02);
 
-    Faces tube = can();
-    tube.resize(1);
-    EXPECT_EQ(boundariesOf(stitched(tube, 0.01, stitcher).at(0).get()), 2);
+        Faces tube = can();
+        tube.resize(1);
+        EXPECT_EQ(boundariesOf(stitched(tube, 0.01, stitcher).at(0).get()), 2);
+    }
 }
 
 TEST(Stitch, DividesAtJunctionsTurnsFacesAndSeparatesShells) {
@@ -189,11 +195,17 @@ TEST(Stitch, ClosesAShallowLensWhoseFacesCutTheSameCorners) {
 }
 
 TEST(Stitch, CollapsesANearPole) {
-    Faces faces;
-    faces.add(nk::revolved(nk::line({1, 0, 0}, {1e-4, 0, 3}), {}, kZ));
-    faces.add(nk::revolved(nk::line({}, kX), {}, kZ));
-    skVek::StitchSurfaces stitcher;
-    expectSolid(stitched(faces, 0.01, stitcher).at(0).get(), kPi, 0.01);
+    for (const bool prepared : {false, true}) {
+        Faces faces;
+        faces.add(nk::revolved(nk::line({1, 0, 0}, {1e-4, 0, 3}), {}, kZ));
+        faces.add(nk::revolved(nk::line({}, kX), {}, kZ));
+        skVek::StitchSurfaces stitcher;
+        if (prepared) {
+            stitcher.collapseNearPoles(0.01);
+            stitcher.cleanupTEdges(0.01);
+        }
+        expectSolid(stitched(faces, 0.01, stitcher).at(0).get(), kPi, 0.01);
+    }
 }
 
 TEST(Stitch, DoesNothingWithoutFaces) {
