@@ -1,5 +1,10 @@
 #include "Cage.h"
 
+#include <nk/nk.h>
+#include <quillory/LimnSubdiv.h>
+
+#include <cstdio>
+
 namespace example {
 
 std::unique_ptr<skVom::SubdivControlCage> makeCubeCage(skVek::SubdivContext* context) {
@@ -22,6 +27,28 @@ void addFaces(Scene& scene, const skGeom::TopoMesh& mesh, Colour colour) {
         for (skGeom::TopoMeshEdge edge : face.edges()) corners.push_back(edge.vertex().point());
         scene.addPolygon(corners, colour);
     }
+}
+
+void addLimitSurface(Scene& scene, const skVom::SubdivControlCage& cage, Colour colour) {
+    const sk::Reference<skGeom::TopoMesh> mesh = cage.getMesh();
+    skVek::LimnSubdiv subdiv(*mesh);
+    int patches = 0;
+    int spans = 0;
+    for (skGeom::TopoMeshFace face : mesh->faces()) {
+        for (nk_surface* patch : subdiv.getNurbs(face)) {
+            const auto point = [patch](double u, double v) {
+                skLinear::Point p;
+                require(nk_eval_srf_0(u, v, patch, p.data()), "evaluating a patch");
+                return p;
+            };
+            scene.addSurface(point, colour, 16);
+            ++patches;
+            spans += patch->spansU * patch->spansV;
+            nk_delete(&patch);
+        }
+    }
+    require(patches >= cage.getNumFaces(), "making patches for each face");
+    std::printf("%d patches of %d spans in all\n", patches, spans);
 }
 
 void addEdges(Scene& scene, const skVom::SubdivControlCage& cage) {

@@ -11,6 +11,8 @@ std::unique_ptr<skVom::SubdivControlCage> makeCubeCage(skVek::SubdivContext* con
 enum CubeFace { kBottom, kTop, kFront, kBack, kLeft, kRight };
 
 void addFaces(Scene& scene, const skGeom::TopoMesh& mesh, Colour colour = kSteel);
+/// The NURBS patches of the cage's smooth surface. Prints their size.
+void addLimitSurface(Scene& scene, const skVom::SubdivControlCage& cage, Colour colour);
 /// The edges of a cage, creased ones in red.
 void addEdges(Scene& scene, const skVom::SubdivControlCage& cage);
 

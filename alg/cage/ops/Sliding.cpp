@@ -42,7 +42,8 @@ skLinear::Normal slideDirection(TopoMeshVertex vertex, TopoMeshEdge edge) {
 Point targetOn(const SlideTrack& track, const SlideSettings& settings) {
     const double offset = std::abs(settings.offset);
     const double length = skLinear::distance(track.nearEnd, track.farEnd);
-    if (!settings.edgeFlow || length == 0) return track.pointAt(offset, settings.type);
+    if (length < skLinear::epsilonTol) return track.nearEnd;
+    if (!settings.edgeFlow) return track.pointAt(offset, settings.type);
     const double t = settings.type == kDefault ? offset : offset / length;
     const Point nearHandle = track.nearEnd + track.nearDirection * (length / 2);
     const Point farHandle = track.farEnd + track.farDirection * (length / 2);

@@ -59,8 +59,8 @@ private:
         const Vec3 b = reach(other, isBevelled(old_.prev(old_.prev(link))));
         const Vec3 normal = old_.faceNormal(old_.face(link));
         const Vec3 turn = cross(unit(a), unit(b));
-        const bool isConvex = dot(turn, normal) >= 0;
-        if (isConvex && dot(a, b) >= 0) return corner + a + b;
+        const bool isConvex = dot(turn, normal) >= -1e-9;
+        if ((isConvex && dot(a, b) >= 0) || eitherVanishes(a, b)) return corner + a + b;
 
         // The two steps cancel as the corner straightens, so from a right angle on the width is held square to the
         // sides.
@@ -101,9 +101,10 @@ private:
     GapSide crossSection(Index link, Index right, const Indices& onward, bool isMitred) {
         const Index left = onward.front();
         const Vec3 corner = old_.points[old_.from(link)];
-        const Vec3 along = unit(old_.linkVector(link));
+        const Vec3 along = old_.linkVector(link);
         const Vec3 middle = lerp(pointOf(right), pointOf(left), 0.5);
-        const Vec3 apex = isMitred ? corner : corner + along * std::max(dot(middle - corner, along), 0.0);
+        const double setback = isMitred ? 0 : std::clamp(dot(middle - corner, unit(along)), 0.0, length(along));
+        const Vec3 apex = corner + unit(along) * setback;
         const double roundness = old_.isBorderEdge(old_.edge(link)) ? 0 : shape_.roundness;
         GapSide side{{pointOf(right), apex, pointOf(left), roundness}, {right}, onward};
         for (std::size_t i = 1; i < shape_.segments; ++i) {
@@ -157,6 +158,8 @@ private:
         const std::size_t count = shape_.segments;
         for (std::size_t i = 0; i < count; ++i)
             addFaceWithoutRepeats(editor_, {start[i + 1], start[i], end[count - i], end[count - i - 1]});
+        // The strips along the two sides of a slit would close it.
+        if (old_.isBorderEdge(old_.edge(link))) editor_.cutEdge(editor_.mesh().findLink(start.front(), end.back()));
     }
 
     void restoreCreases() {

@@ -101,12 +101,13 @@ void addCrossedEdges(morphels_Container output, std::span<const Chord> chords) {
 
 /// Returns false when a cut would reach the far end of an edge, and is held back.
 bool placeCuts(const Mesh& mesh, std::span<Chord> chords, bool relative, double offset) {
+    constexpr double kFarthest = 1 - 1e-5;
     bool inRange = true;
     for (Chord& chord : chords) {
         for (CutPoint& end : chord.ends) {
             const double size = relative ? 1 : length(mesh.linkVector(mesh.edges[end.edge].link));
             inRange = inRange && offset < size;
-            end.t = offset < size ? std::clamp(offset / size, 1e-8, 1 - 1e-8) : 0.9999;
+            end.t = offset < kFarthest * size ? std::max(offset / size, 1e-8) : kFarthest;
         }
     }
     return inRange;

@@ -30,12 +30,12 @@ struct Strand {
     std::vector<Knot> knots;
 };
 
-/// The parameters at which two segments come nearest, kept off their ends.
+/// The parameters at which two segments come nearest, kept off their ends; the middles of parallel ones.
 std::array<double, 2> nearestApproach(const Vec3& a0, const Vec3& a1, const Vec3& b0, const Vec3& b1) {
     const Vec3 normal = cross(a1 - a0, b1 - b0);
+    if (length(normal) <= 1e-9 * (dot(a1 - a0, a1 - a0) + dot(b1 - b0, b1 - b0))) return {0.5, 0.5};
     const auto along = [&](const Vec3& other) {
-        const double t = dot(cross(b0 - a0, other), normal) / dot(normal, normal);
-        return std::isfinite(t) ? std::clamp(t, 1e-8, 1 - 1e-8) : 0.5;
+        return std::clamp(dot(cross(b0 - a0, other), normal) / dot(normal, normal), 1e-8, 1 - 1e-8);
     };
     return {along(b1 - b0), along(a1 - a0)};
 }

@@ -156,8 +156,13 @@ Vec3 Mesh::faceNormal(Index face) const {
     // Measured from a corner, so that a face far from the origin loses no digits.
     const Vec3 base = points[from(faces[face].link)];
     Vec3 sum;
-    for (const Index link : faceLinks(face)) sum += cross(points[from(link)] - base, points[to(link)] - base);
-    return unit(sum);
+    double perimeter = 0;
+    for (const Index link : faceLinks(face)) {
+        sum += cross(points[from(link)] - base, points[to(link)] - base);
+        perimeter += length(linkVector(link));
+    }
+    // The direction of an area that is all rounding would differ between a face and its symmetric image.
+    return length(sum) > 1e-14 * perimeter * (perimeter + length(base)) ? unit(sum) : Vec3{};
 }
 
 Vec3 Mesh::edgeNormal(Index edge) const {
