@@ -88,7 +88,7 @@ public:
 
 private:
     friend class SubdivTopoManip;
-    friend void createSubdivControlCageAlg(skVom::SubdivControlCage* cage);
+    friend QUILLORY_EXPORT void createSubdivControlCageAlg(skVom::SubdivControlCage* cage);
 
     explicit SubdivControlCage(skVom::SubdivControlCage* owner);
     ~SubdivControlCage();
