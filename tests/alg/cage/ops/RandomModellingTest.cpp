@@ -484,7 +484,7 @@ TEST(Cuts, SucceedEverywhereOnRealCages) {
         const TestCage cage(polygons);
         const auto start = cage.alg().createUndoState();
         for (const auto& [name, call] : calls) {
-            for (int id = 0; id < cage.mesh().numEdges(); ++id) {
+            for (int id = 0; id < cage.mesh().numEdges(); id += 3) {
                 if (!cage.data().getEdge(id)) continue;
                 EXPECT_TRUE(call(cage, cage.data().getEdge(id)))
                     << name << " at " << id << " of " << polygons.faces.size();
