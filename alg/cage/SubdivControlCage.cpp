@@ -18,9 +18,14 @@ std::unique_ptr<skVom::SubdivControlCage> createSubdivControlCage() {
     return cage;
 }
 
+/// MinGW cannot befriend an imported function, so this stands in for `createSubdivControlCageAlg`.
+struct SubdivControlCageFactory {
+    static SubdivControlCage* create(skVom::SubdivControlCage* owner) { return new SubdivControlCage(owner); }
+};
+
 void createSubdivControlCageAlg(skVom::SubdivControlCage* cage) {
     if (!cage || cage->getAlg()) return;
-    cage->setAlg({new SubdivControlCage(cage), [](SubdivControlCage* alg) { alg->onDestroy(); }});
+    cage->setAlg({SubdivControlCageFactory::create(cage), [](SubdivControlCage* alg) { alg->onDestroy(); }});
 }
 
 SubdivControlCage::SubdivControlCage(skVom::SubdivControlCage* owner)

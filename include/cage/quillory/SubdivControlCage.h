@@ -88,7 +88,7 @@ public:
 
 private:
     friend class SubdivTopoManip;
-    friend QUILLORY_EXPORT void createSubdivControlCageAlg(skVom::SubdivControlCage* cage);
+    friend struct SubdivControlCageFactory;
 
     explicit SubdivControlCage(skVom::SubdivControlCage* owner);
     ~SubdivControlCage();
