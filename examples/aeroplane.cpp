@@ -20,28 +20,6 @@ using Cage = skVom::SubdivControlCage;
 
 namespace {
 
-Point centreOf(TopoMeshFace face) {
-    std::vector<Point> corners;
-    for (const TopoMeshEdge edge : face.edges()) corners.push_back(edge.vertex().point());
-    return skLinear::combine(face.numVertices(), corners.data());
-}
-
-/// What a click near `point` would pick.
-TopoMeshFace faceNear(const Cage& cage, const Point& point) {
-    const auto mesh = cage.getMesh();
-    TopoMeshFace nearest = mesh->firstFace();
-    for (const TopoMeshFace face : mesh->faces())
-        if (distance(centreOf(face), point) < distance(centreOf(nearest), point)) nearest = face;
-    return nearest;
-}
-
-TopoMeshEdge edgeNear(const Cage& cage, const Point& point) {
-    TopoMeshEdge nearest;
-    for (const TopoMeshEdge edge : faceNear(cage, point).edges())
-        if (!nearest || distance(edge.midpoint(), point) < distance(nearest.midpoint(), point)) nearest = edge;
-    return nearest;
-}
-
 /// Extrudes a face, scales it about its centre and moves it.
 void pull(Cage& cage, TopoMeshFace face, const Vector& shift, const Vector& scale) {
     SubdivExtrudeFaces().extrude(cage, {face});

@@ -1,14 +1,13 @@
 // Makes a bush with three bolt holes: trims two planes, stitches them to five cylinders and meshes the solid.
 
 #include "Scene.h"
+#include "Solid.h"
 
 #include <nk/build_topology.h>
 #include <nk/faces.h>
 #include <nk/flatten.h>
 #include <nk/objects.h>
 #include <nk/primitives.h>
-#include <quillory/ShellBoundaries.h>
-#include <quillory/StitchSurfaces.h>
 #include <quillory/TrimSurfaceAlg.h>
 #include <quillory/mo_trim_face.h>
 #include <quillory/tessKelpie.h>
@@ -18,6 +17,7 @@
 namespace {
 
 using example::require;
+using example::volumeOf;
 using Face = skNK::NKSharedHandle<nk_face>;
 
 constexpr double kHeight = 1.5;
@@ -46,15 +46,6 @@ Face cap(std::span<const Circle> circles, double z) {
     return Face(trim.selectedFaces());
 }
 
-double volumeOf(const skGeom::CompactMesh& mesh) {
-    double volume = 0;
-    for (int t = 0; t < mesh.getNumTriangles(); ++t) {
-        const auto corner = [&](int i) { return skLinear::Vector(mesh.getVertices() + 3 * mesh.getTriangle(t)[i]); };
-        volume += dot(corner(0), cross(corner(1), corner(2))) / 6;
-    }
-    return std::abs(volume);
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -63,17 +54,8 @@ int main(int argc, char** argv) {
     for (const Circle& circle : circles)
         faces.emplace_back(nk_face_srf(nk::toRecord(nk::extruded(circle.curve(), {0, 0, kHeight}))));
 
-    skVek::StitchSurfaces stitcher;
-    stitcher.computeInitialShell(faces);
-    stitcher.stitch(1e-3, nullptr);
-    stitcher.divideShellByConnectivity();
-    require(stitcher.getDividedShells().size() == 1, "stitching into one shell");
-    nk_shell* shell = stitcher.getDividedShells().front().get();
-    skVek::ShellBoundaries boundaries(shell);
-    boundaries.compute();
-    require(boundaries.getNumBoundaries() == 0, "closing the shell");
-
-    const auto mesh = skVek::tessKelpieForSTL(shell, 0.002, 0);
+    const auto shell = example::stitchSolid(faces, 1e-3);
+    const auto mesh = skVek::tessKelpieForSTL(shell.get(), 0.002, 0);
     const double exact = nk::kPi * (5 * 5 - 2 * 2 - 3 * 0.6 * 0.6) * kHeight;
     std::printf("%d triangles enclose %.3f of the exact %.3f\n", mesh->getNumTriangles(), volumeOf(*mesh), exact);
     require(std::abs(volumeOf(*mesh) / exact - 1) < 0.001, "comparing the volumes");

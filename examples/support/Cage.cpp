@@ -7,11 +7,14 @@
 
 namespace example {
 
+using skGeom::TopoMeshEdge;
+using skGeom::TopoMeshFace;
+using skLinear::Point;
+
 std::unique_ptr<skVom::SubdivControlCage> makeCubeCage(skVek::SubdivContext* context) {
     skGeom::TopoMesh cube;
     skGeom::TopoMeshVertex v[8];
-    for (int i = 0; i < 8; ++i)
-        v[i] = cube.allocVertex(skLinear::Point(i & 1 ? 1 : -1, i & 2 ? 1 : -1, i & 4 ? 1 : -1));
+    for (int i = 0; i < 8; ++i) v[i] = cube.allocVertex(Point(i & 1 ? 1 : -1, i & 2 ? 1 : -1, i & 4 ? 1 : -1));
     const int faces[6][4] = {{0, 2, 3, 1}, {4, 5, 7, 6}, {0, 1, 5, 4}, {2, 6, 7, 3}, {0, 4, 6, 2}, {1, 3, 7, 5}};
     for (const auto& [a, b, c, d] : faces) cube.allocQuad(v[a], v[b], v[c], v[d]);
 
@@ -21,10 +24,31 @@ std::unique_ptr<skVom::SubdivControlCage> makeCubeCage(skVek::SubdivContext* con
     return cage;
 }
 
+Point centreOf(TopoMeshFace face) {
+    std::vector<Point> corners;
+    for (const TopoMeshEdge edge : face.edges()) corners.push_back(edge.vertex().point());
+    return skLinear::combine(face.numVertices(), corners.data());
+}
+
+TopoMeshFace faceNear(const skVom::SubdivControlCage& cage, const Point& point) {
+    const auto mesh = cage.getMesh();
+    TopoMeshFace nearest = mesh->firstFace();
+    for (const TopoMeshFace face : mesh->faces())
+        if (distance(centreOf(face), point) < distance(centreOf(nearest), point)) nearest = face;
+    return nearest;
+}
+
+TopoMeshEdge edgeNear(const skVom::SubdivControlCage& cage, const Point& point) {
+    TopoMeshEdge nearest;
+    for (const TopoMeshEdge edge : faceNear(cage, point).edges())
+        if (!nearest || distance(edge.midpoint(), point) < distance(nearest.midpoint(), point)) nearest = edge;
+    return nearest;
+}
+
 void addFaces(Scene& scene, const skGeom::TopoMesh& mesh, Colour colour) {
-    for (skGeom::TopoMeshFace face : mesh.faces()) {
-        std::vector<skLinear::Point> corners;
-        for (skGeom::TopoMeshEdge edge : face.edges()) corners.push_back(edge.vertex().point());
+    for (TopoMeshFace face : mesh.faces()) {
+        std::vector<Point> corners;
+        for (TopoMeshEdge edge : face.edges()) corners.push_back(edge.vertex().point());
         scene.addPolygon(corners, colour);
     }
 }
@@ -34,10 +58,10 @@ void addLimitSurface(Scene& scene, const skVom::SubdivControlCage& cage, Colour 
     skVek::LimnSubdiv subdiv(*mesh);
     int patches = 0;
     int spans = 0;
-    for (skGeom::TopoMeshFace face : mesh->faces()) {
+    for (TopoMeshFace face : mesh->faces()) {
         for (nk_surface* patch : subdiv.getNurbs(face)) {
             const auto point = [patch](double u, double v) {
-                skLinear::Point p;
+                Point p;
                 require(nk_eval_srf_0(u, v, patch, p.data()), "evaluating a patch");
                 return p;
             };
@@ -53,9 +77,9 @@ void addLimitSurface(Scene& scene, const skVom::SubdivControlCage& cage, Colour 
 
 void addEdges(Scene& scene, const skVom::SubdivControlCage& cage) {
     const sk::Reference<skGeom::TopoMesh> mesh = cage.getMesh();
-    for (skGeom::TopoMeshEdge edge : mesh->edges()) {
+    for (TopoMeshEdge edge : mesh->edges()) {
         if (edge != skVom::getPreferredEdge(edge)) continue;
-        const skLinear::Point ends[] = {edge.vertex().point(), edge.endVertex().point()};
+        const Point ends[] = {edge.vertex().point(), edge.endVertex().point()};
         scene.addPolyline(ends, skVom::isCreased(edge) ? kRed : kInk);
     }
 }
