@@ -38,6 +38,8 @@ public:
 
     /// The foot on the nearest member, or on its extension. No point for a target that is not finite.
     SetFoot closest(const nk::Vec3& target) const;
+    /// The nearest point of the members themselves, within their trimming.
+    nk::Vec3 nearestPoint(const nk::Vec3& target) const;
     /// The foot that `previous` moves to with its target: a few evaluations while it stays inside its member, and a
     /// search of the neighbours when it leaves. Without a previous point it is `closest`.
     SetFoot follow(const nk::Vec3& target, const SetFoot& previous) const;
@@ -49,6 +51,8 @@ private:
     class Member;
 
     SurfaceSet() = default;
+    /// The distance of each member's box with its index, the nearest first.
+    std::vector<std::pair<double, int>> membersByDistance(const nk::Vec3& target) const;
     SetFoot nearest(const nk::Vec3& target, const SetFoot& extended) const;
 
     std::shared_ptr<const std::vector<Member>> mMembers;

@@ -3,6 +3,7 @@
 #include <defn/export.h>
 #include <nk/NKSharedHandle.h>
 #include <nk/Vec.h>
+#include <plinth/Point.h>
 
 #include <vector>
 
@@ -18,9 +19,9 @@ public:
 
     void clear() { mPairs.clear(); }
     /// Replaces a pair at the same position, and ignores one that is not finite.
-    void AddValuePair(double position, double value) { AddValuePair(position, &value, 1); }
-    /// Coordinates beyond `count` are 0.
-    void AddValuePair(double position, const double* value, int count = 3);
+    void AddValuePair(double position, double value) { AddValuePair(position, {value, 0, 0}); }
+    /// Coordinates beyond the dimension are dropped.
+    void AddValuePair(double position, const skLinear::Vector& value);
 
     int dimension() const { return mDimension; }
     /// The number of pairs, which are kept in the order of their positions.

@@ -23,8 +23,8 @@ Vec3 slopeBetween(const Vec3& before, const Vec3& after) {
 
 }  // namespace
 
-void ValueSpline::AddValuePair(double position, const double* value, int count) {
-    if (value && count > 0) add({position, Vec3::load(value, std::min(count, mDimension))});
+void ValueSpline::AddValuePair(double position, const skLinear::Vector& value) {
+    add({position, Vec3::load(value.data(), mDimension)});
 }
 
 void ValueSpline::add(const Pair& pair) {

@@ -129,21 +129,34 @@ Box SurfaceSet::box() const {
 
 SetFoot SurfaceSet::closest(const Vec3& target) const { return nearest(target, {}); }
 
+Vec3 SurfaceSet::nearestPoint(const Vec3& target) const {
+    SurfaceFoot best;
+    for (const auto& [bound, index] : membersByDistance(target)) {
+        if (bound >= best.distance) break;
+        const SurfaceFoot foot = (*mMembers)[index].closest(target, best.distance);
+        if (foot.distance < best.distance) best = foot;
+    }
+    return best.point;
+}
+
 SetFoot SurfaceSet::follow(const Vec3& target, const SetFoot& previous) const {
     if (previous.member < 0 || !isFinite(target)) return closest(target);
     const SetFoot foot = (*mMembers)[previous.member].descend(previous.member, target, previous.uv);
     return foot.inside || size() == 1 ? foot : nearest(target, foot);
 }
 
-SetFoot SurfaceSet::nearest(const Vec3& target, const SetFoot& extended) const {
-    if (!isFinite(target)) return {};
+std::vector<std::pair<double, int>> SurfaceSet::membersByDistance(const Vec3& target) const {
     std::vector<std::pair<double, int>> order;
     for (int i = 0; i < size(); ++i) order.emplace_back((*mMembers)[i].box().distanceTo(target), i);
     std::sort(order.begin(), order.end());
+    return order;
+}
 
+SetFoot SurfaceSet::nearest(const Vec3& target, const SetFoot& extended) const {
+    if (!isFinite(target)) return {};
     SetFoot best;
     double least = kInfinity;
-    for (const auto& [bound, index] : order) {
+    for (const auto& [bound, index] : membersByDistance(target)) {
         const Member& member = (*mMembers)[index];
         const double slack = 4 * member.precision();
         if (bound > least + slack) continue;
