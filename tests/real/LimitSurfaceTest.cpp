@@ -1,4 +1,5 @@
 #include <quillory/LimnSubdiv.h>
+#include <quillory/SubdivCrease.h>
 #include <quillory/SubdivLimitSurfaceTopology.h>
 
 #include <fstream>
@@ -9,7 +10,6 @@
 namespace {
 
 using namespace fixtures;
-using skGeom::TopoMeshEdge;
 using skLinear::Point;
 
 TEST(RealCages, SubdivideToTheKnownPoints) {
@@ -43,40 +43,23 @@ TEST(RealCages, SubdivideToTheKnownPoints) {
     }
 }
 
-/// Relative to the size of the faces, against the patches of the once refined mesh, whose caps are half as large.
-double changeUnderRefinement(const skGeom::TopoMesh& mesh, const LimitPatches& patches) {
-    const auto fine = skVek::uniformTessellation(mesh, 1);
-    const LimitPatches finePatches(*fine);
-    double worst = 0;
-    skGeom::TopoMeshFace quarter = fine->firstFace();
-    for (TopoMeshEdge corner : mesh.edges()) {
-        double size = 0;
-        for (TopoMeshEdge side : corner.face().edges())
-            size = std::max(size, distance(side.vertex().point(), side.endVertex().point()));
-        for (double s = 0.125; s > 1e-4; s /= 2.5) {
-            for (double t : {0.0, s}) {
-                const Point atCorner = finePatches.point(quarter.edge(), 2 * s, 2 * t);
-                const Point atCentre = finePatches.point(quarter.edge().next().next(), 2 * s, 2 * t);
-                worst = std::max({worst, distance(patches.point(corner, s, t), atCorner) / size,
-                                  distance(patches.point(corner, 1 - s, 1 - t), atCentre) / size});
-            }
-        }
-        quarter = quarter.nextFace();
-    }
-    return worst;
-}
-
 TEST(RealCages, GiveSmoothPatchesWithoutGaps) {
     if (realCages().empty()) GTEST_SKIP() << "QUILLORY_DATA is not set";
     for (const std::string& name : realCages()) {
         SCOPED_TRACE(name);
         const TestCage cage(readOff(name + ".off"));
+        for (const bool creased : {false, true}) {
+            SCOPED_TRACE(creased ? "creased" : "smooth");
+            for (int id = 0; creased && id < cage.mesh().numEdges(); id += 7)
+                skVek::SubdivCrease().crease(cage, {cage.data().getEdge(id)});
         const LimitPatches patches(cage.mesh());
         const LimitPatches::Seams seams = patches.seams();
         EXPECT_LT(seams.gap, 1e-9 * cage.alg().getBoundingBox().diagonalLength());
         EXPECT_LT(seams.kink, 0.1);
-        EXPECT_LT(seams.kinkNearVertex, 1);
-        EXPECT_LT(changeUnderRefinement(cage.mesh(), patches), 1e-3);
+        // Where three creases meet, the limit surface may be pointed.
+EXPECT_LT(creased ? 0 : seams.kinkNearVertex, 1);
+        EXPECT_LT(patches.distanceFromLimit(), 1e-3);
+}
     }
 }
 

@@ -128,61 +128,55 @@ Piece capPiece(const Cell& cell, const Vector& vertex, const Piece& inU, const P
     return cap;
 }
 
-struct TangentPlane {
-    Vector point;
-    Vector normal;
-
-    Vector stepOnto(const Vector& from) const { return normal * dot(point - from, normal); }
-};
-
-/// Lays a cap into the tangent plane, where it cannot kink against the other caps. The three
-/// pieces round it follow with their nearer two rows, which keeps every joint C1. `quarters` starts with the cap.
-void flattenCap(const std::array<Piece*, 4>& quarters, const TangentPlane& plane) {
+/// Lays a cap into the tangent plane, where it cannot kink against the other caps. The three pieces round it follow
+/// with their nearer two rows, which keeps every joint C1. `quarters` starts with the cap.
+///
+/// A side that bounds the sector stays where it is, for the faces beyond it. That makes no kink: only its first two
+/// points bear on the next seam, and the plane holds those.
+void flattenCap(const std::array<Piece*, 4>& quarters, const TangentPlane& plane, bool keepsU, bool keepsV) {
     const int turn = quarters[0]->cell.turn;
-    const int rows[4][2] = {{4, 4}, {2, 4}, {2, 2}, {4, 2}};
+    const struct {
+        int firstI, endI, firstJ, endJ;
+    } moved[4] = {{keepsV, 4, keepsU, 4}, {0, 2, keepsU, 4}, {0, 2, 0, 2}, {keepsV, 4, 0, 2}};
     for (int quarter = 0; quarter < 4; ++quarter) {
-        quarters[quarter]->onlyC1 = true;
-        for (int i = 0; i < rows[quarter][0]; ++i) {
-            for (int j = 0; j < rows[quarter][1]; ++j) {
+        for (int i = moved[quarter].firstI; i < moved[quarter].endI; ++i) {
+            for (int j = moved[quarter].firstJ; j < moved[quarter].endJ; ++j) {
                 Vector& point = fromCorner(quarters[quarter]->bezier, turn, i, j);
-                point += plane.stepOnto(point);
+                point = plane.project(point);
             }
         }
     }
 }
 
-/// A crease shares its curve with another sector, so beside one only the tangents at the vertex are turned into the
-/// plane.
-void tiltCap(Piece& cap, const TangentPlane& plane, bool uIsSharp, bool vIsSharp) {
-    const auto at = [&](int i, int j) -> Vector& { return fromCorner(cap.bezier, cap.cell.turn, i, j); };
-    const Vector inU = uIsSharp ? Vector() : plane.stepOnto(at(1, 0));
-    const Vector inV = vIsSharp ? Vector() : plane.stepOnto(at(0, 1));
-    at(1, 0) += inU;
-    at(0, 1) += inV;
-    at(1, 1) += inU + inV;
-    cap.onlyC1 = true;
-}
-
 /// Adds the cap of face 0, whose three siblings are the last of `pieces`.
 void appendCap(const FlatMesh& mesh, const Cell& cell, std::vector<Piece>& pieces) {
     const Sector sector(mesh, 0);
-    const TangentPlane plane{sector.limitPoint(), sector.limitNormal()};
     Piece* const siblings = &pieces[pieces.size() - 3];
-    Piece cap = capPiece(cell, plane.point, siblings[0], siblings[2]);
-    if (!sector.hasCrease()) {
-        flattenCap({&cap, &siblings[0], &siblings[1], &siblings[2]}, plane);
-    } else if (plane.normal != Vector::zero) {
-        tiltCap(cap, plane, mesh.sharp(0), mesh.sharp(mesh.prev(0)));
+    Piece cap = capPiece(cell, sector.limitPoint(), siblings[0], siblings[2]);
+    const std::array quarters{&cap, &siblings[0], &siblings[1], &siblings[2]};
+    for (Piece* quarter : quarters) quarter->onlyC1 = true;
+    if (const std::optional<TangentPlane> plane = sector.tangentPlane()) {
+        flattenCap(quarters, *plane, !sector.isClosed() && mesh.sharp(0), !sector.isClosed() && mesh.sharp(mesh.prev(0)));
     }
     pieces.push_back(cap);
 }
 
 /// The subdivision level at which the cells at an irregular vertex become caps. The more faces meet, the more slowly
-/// their ring shrinks and flattens; these levels keep a cap within 1/1000 of the face's size from the limit.
+/// their ring shrinks and flattens, and at a corner it may never; these levels keep a cap within 1/1000 of the face's
+/// size from the limit.
 int capLevel(const Sector& sector) {
     const int faces = sector.faceCount();
-    if (sector.kind() == VertexKind::kSmooth) return std::clamp(faces + 2, 5, 14);
-    return std::clamp(2 * faces + 2, 5, sector.hasCrease() ? 8 : 14);
+    switch (sector.kind()) {
+        case VertexKind::kSmooth:
+            return std::clamp(faces + 2, 5, 14);
+        case VertexKind::kDart:
+            return std::min(faces + 4, 16);
+        case VertexKind::kCrease:
+            return std::clamp(2 * faces + 2, 5, 16);
+        case VertexKind::kCorner:
+            break;
+    }
+    return std::min(2 * faces + 7, 18);
 }
 
 void collectPieces(const FlatMesh& mesh, int face, const Cell& cell, int level, std::vector<Piece>& pieces);

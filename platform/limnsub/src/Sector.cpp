@@ -47,8 +47,8 @@ Vector smoothTangent(const Points& spokes, const Points& diagonals, int along) {
     return tangent;
 }
 
-/// The limit tangent that points from a crease into its sector.
-Vector crossCreaseTangent(const Points& spokes, const Points& diagonals) {
+/// The limit tangent that points from a crease into its sector; `centreMoves` unless the vertex is a corner.
+Vector crossCreaseTangent(const Points& spokes, const Points& diagonals, bool centreMoves) {
     const int n = static_cast<int>(diagonals.size());
     const double step = std::numbers::pi / n;
     const double spokeWeight = 1 + std::cos(step) + std::cos(step / 2) * std::sqrt(2 * (9 + std::cos(step)));
@@ -61,11 +61,31 @@ Vector crossCreaseTangent(const Points& spokes, const Points& diagonals) {
         tangent += spokes[i] * onSpoke + diagonals[i] * onDiagonal;
         total += onSpoke + onDiagonal;
     }
+    if (!centreMoves) return tangent;
     // The weight of the two crease spokes makes the mask a left eigenvector of the subdivision matrix. With the
     // centre's weight -(total + 2 onCrease), their column reads as below.
     const double fromInterior = std::sin(step) * (spokeWeight / 16 + 0.25);
     const double onCrease = (fromInterior - total / 8) / (eigenvalue - 0.25);
     return tangent + (spokes.front() + spokes.back()) * onCrease;
+}
+
+/// None for vectors that are all but parallel.
+std::optional<Vector> normalOf(const Vector& first, const Vector& second, double leastSine = 1e-6) {
+    const Vector normal = cross(first, second);
+    const double length = normal.length();
+    if (length > leastSine * first.length() * second.length()) return normal / length;
+    return std::nullopt;
+}
+
+/// The patches at a corner meet without a kink only in the plane of its two sharp edges. Where that stands steeply on
+/// the surface, as it does for edges nearly in line, it would give the vertex a normal unlike any near it.
+Vector cornerNormal(const Vector& surfaceNormal, const Vector& first, const Vector& last) {
+    // Half a degree: edges as straight as that lie in the surface's plane well enough.
+    constexpr double kLeastBend = 0.009;
+    // About 26 degrees, and no round angle, which rounding could decide differently for two faces of the sector.
+    constexpr double kLeastCosine = 0.901;
+    const Vector normal = normalOf(first, last, kLeastBend).value_or(surfaceNormal);
+    return std::abs(dot(normal, surfaceNormal)) > kLeastCosine ? normal : surfaceNormal;
 }
 
 }  // namespace
@@ -80,11 +100,6 @@ Sector::Sector(const FlatMesh& mesh, int edge) : mMesh(mesh) {
     for (int back = mesh.prev(first); !mesh.sharp(back) && mesh.twin(back) != first; back = mesh.prev(mEdges.back())) {
         mEdges.push_back(mesh.twin(back));
     }
-}
-
-bool Sector::hasCrease() const {
-    const auto isCrease = [&](int edge) { return mMesh.sharp(edge) && mMesh.twin(edge) != FlatMesh::kNone; };
-    return isCrease(mEdges.front()) || isCrease(mMesh.prev(mEdges.back()));
 }
 
 bool Sector::isRegular() const {
@@ -115,20 +130,21 @@ Vector Sector::limitPoint() const {
     return centre;
 }
 
-Vector Sector::limitNormal() const {
+std::optional<TangentPlane> Sector::tangentPlane() const {
+    if (faceCount() < (isClosed() ? 3 : 2)) return std::nullopt;
     const auto [spokes, diagonals] = ring();
-    Vector first;
-    Vector second;
-    if (kind() == VertexKind::kSmooth && faceCount() > 2) {
-        first = smoothTangent(spokes, diagonals, 0);
-        second = smoothTangent(spokes, diagonals, 1);
-    } else if (kind() == VertexKind::kCrease && faceCount() > 1) {
-        first = spokes.front() - spokes.back();
-        second = crossCreaseTangent(spokes, diagonals);
+    const bool isCorner = kind() == VertexKind::kCorner;
+    std::optional<Vector> normal;
+    if (isClosed()) {
+        normal = normalOf(smoothTangent(spokes, diagonals, 0), smoothTangent(spokes, diagonals, 1));
+    } else {
+        const double evenOut = isCorner ? spokes.front().length() / spokes.back().length() : 1;
+        const Vector along = spokes.front() - spokes.back() * evenOut;
+        normal = normalOf(along, crossCreaseTangent(spokes, diagonals, !isCorner));
     }
-    constexpr double kLeastSine = 1e-6;
-    const Vector normal = cross(first, second);
-    return normal.length() > kLeastSine * first.length() * second.length() ? normal.normalized() : Vector();
+    if (!normal) return std::nullopt;
+    if (isCorner && !isClosed()) normal = cornerNormal(*normal, spokes.front(), spokes.back());
+    return TangentPlane{limitPoint(), *normal};
 }
 
 }  // namespace skLimn

@@ -62,18 +62,22 @@ TEST(LimitSurface, IsSmoothGapFreeAndWhereRefinementLeads) {
         const char* name;
         Polygons polygons;
         std::vector<std::pair<int, int>> creases;
-        bool hasTangentPlanes;
-    } cases[] = {{"far cube", shaken(cube(), {1e5, -2e5, 3e5}), {}, true},
-                 {"pyramid", shaken(pyramid(5)), {}, true},
-                 {"open pyramid", shaken(without(pyramid(5), {1})), {}, true},
-                 {"triangle", shaken(polygon(3)), {}, true},
-                 {"inner corner", shaken(without(grid(2, 2), {3})), {}, true},
-                 {"bow tie", shaken(without(grid(2, 2), {3, 0})), {}, true},
-                 {"crease loop", shaken(cube()), {{4, 5}, {5, 7}, {7, 6}, {6, 4}}, true},
-                 {"darts", shaken(cube()), {{4, 5}}, true},
-                 {"crease into a border", shaken(grid(2, 2)), {{1, 4}, {4, 5}}, true},
-                 {"three creases", shaken(grid(2, 2)), {{1, 4}, {4, 5}, {4, 7}}, false}};
-    for (const auto& [name, polygons, creases, hasTangentPlanes] : cases) {
+        bool isPointed = false;
+    } cases[] = {{"far cube", shaken(cube(), {1e5, -2e5, 3e5}), {}},
+                 {"pyramid", shaken(pyramid(5)), {}},
+                 {"open pyramid", shaken(without(pyramid(5), {1})), {}},
+                 {"triangle", shaken(polygon(3)), {}},
+                 {"inner corner", shaken(without(grid(2, 2), {3})), {}},
+                 {"bow tie", shaken(without(grid(2, 2), {3, 0})), {}},
+                 {"crease loop", shaken(cube()), {{4, 5}, {5, 7}, {7, 6}, {6, 4}}},
+                 {"darts", shaken(cube()), {{4, 5}}},
+                 {"crease into a border", shaken(grid(2, 2)), {{1, 4}, {4, 5}}},
+                 {"three creases", shaken(grid(2, 2)), {{1, 4}, {4, 5}, {4, 7}}},
+                 {"three creases, two in line", grid(2, 2), {{1, 4}, {4, 5}, {4, 7}}},
+                 {"dart at a pole", shaken(pyramid(6)), {{6, 0}}},
+                 {"crease through a pole", shaken(pyramid(8)), {{8, 0}, {8, 3}}},
+                 {"three creases at a pole", pyramid(8), {{8, 0}, {8, 2}, {8, 4}}, true}};
+    for (const auto& [name, polygons, creases, isPointed] : cases) {
         SCOPED_TRACE(name);
         const TestCage cage(polygons);
         for (const auto& [from, to] : creases) crease(cage.edge(from, to));
@@ -81,7 +85,8 @@ TEST(LimitSurface, IsSmoothGapFreeAndWhereRefinementLeads) {
         const LimitPatches::Seams seams = patches.seams();
         EXPECT_LT(seams.gap, 1e-9);
         EXPECT_LT(seams.kink, 1e-4);
-        EXPECT_LT(hasTangentPlanes ? seams.kinkNearVertex : 0, 1);
+        EXPECT_LT(seams.kinkNearVertex, isPointed ? 45 : 0.2);
+        EXPECT_LT(patches.distanceFromLimit(), 1e-3);
         EXPECT_LT(patches.distanceFromRefinement(6, false), 2e-3);
     }
 }

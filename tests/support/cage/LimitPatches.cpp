@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <stdexcept>
 
+#include "TrueLimit.h"
+
 namespace fixtures {
 namespace {
 
@@ -75,12 +77,24 @@ LimitPatches::Seams LimitPatches::seams() const {
     };
     for (TopoMeshEdge edge : mMesh.edges()) {
         for (double along :
-             {0.0, 5e-5, 1e-4, 2e-4, 5e-4, 0.001, 0.002, 0.005, 0.01, 0.02, 0.04, 0.08, 0.125, 0.3, 0.7, 1.0}) {
+             {0.0, 2e-6, 6e-6, 2e-5, 5e-5, 1e-4, 2e-4, 5e-4, 0.001, 0.002, 0.005, 0.01, 0.02, 0.04, 0.08, 0.125, 0.3, 0.7, 1.0}) {
             compare(evaluate(edge, 1, 1 - along), evaluate(edge.next(), 1 - along, 1), along, true);
             if (!edge.twin()) continue;
             compare(evaluate(edge, along, 0), evaluate(edge.twin().next(), 0, along), along,
                     !hasCreases || !skVom::isCreased(edge));
         }
+    }
+    return worst;
+}
+
+double LimitPatches::distanceFromLimit() const {
+    double worst = 0;
+    for (TopoMeshEdge corner : mMesh.edges()) {
+        double size = 0;
+        for (TopoMeshEdge side : corner.face().edges())
+            size = std::max(size, distance(side.vertex().point(), side.endVertex().point()));
+        for (const LimitSample& sample : trueLimitSamples(mMesh, corner))
+            worst = std::max(worst, distance(sample.point, point(corner, sample.s, sample.t)) / size);
     }
     return worst;
 }

@@ -25,6 +25,10 @@ public:
     };
     Seams seams() const;
 
+    /// The greatest distance of a point of the limit surface from its place on the patches, over its face's longest
+    /// side. The distance between the two surfaces is no greater.
+    double distanceFromLimit() const;
+
     /// The greatest distance of a vertex of the refined mesh from its place on the patches. With `toLimit`, for a
     /// closed mesh without creases, the vertices are first moved onto the limit surface.
     double distanceFromRefinement(int level, bool toLimit) const;

@@ -17,9 +17,14 @@ namespace skLimn {
 /// A quadrilateral has one patch, with v = 0 on its first half-edge and u = 1 on its second. Any other face has one
 /// for each corner, starting there, with v = 0 on the leaving half-edge and u = 0 on the arriving one. Corner control
 /// points lie on the limit surface, and neighbouring patches share their boundary. The patches are exact, except
-/// within at most 1/16 of an edge from an irregular vertex or the centre of a face that is no quadrilateral. They meet
-/// with one tangent plane, but for a kink within 1/32 of an edge from an irregular vertex on a crease. That can reach
-/// several degrees where the limit surface itself has no tangent plane.
+/// within 1/16 of an edge from an irregular vertex or the centre of a face that is no quadrilateral, where they stay
+/// within 1/1000 of the face's size for valences up to 32. There they have up to some hundred control points, and
+/// spans down to 2^-18.
+///
+/// Across smooth edges they meet with one tangent plane, at irregular vertices too, but for two kinds of vertex at
+/// which the limit surface is pointed. At an inner vertex of two smooth edges their normal is arbitrary. Where three
+/// sharp edges meet, and two span a plane more than 26 degrees off the faces between them, a kink of about the edges'
+/// bend remains within 1/1000 of an edge from the vertex.
 ///
 /// Every call reads the present points of the face's neighbourhood, and nothing else of the mesh.
 class LIMNSUB_EXPORT Subdiv {
