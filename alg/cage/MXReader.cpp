@@ -71,6 +71,7 @@ std::uint64_t MXReader::subdivsCount() const { return mImpl->surfaces.size(); }
 
 bool MXReader::assignSurfaceToControlCage(skVom::SubdivControlCage& cage, int index) {
     if (!mImpl->has(index)) return false;
+    if (!cage.getAlg()) throw std::bad_weak_ptr();
     const auto manip = cage.getAlg()->getTopoManip(SubdivTopoManip::Finish);
     Surface& current = manip->getModifiableSurface();
     Surface part = mImpl->surfaces[index];

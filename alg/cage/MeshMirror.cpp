@@ -97,16 +97,22 @@ bool MeshMirror::areMirrored(const FaceList& faces, bool expected) const {
 }
 
 void MeshMirror::forgetFaceElements(TopoMeshFace face) {
+    for (TopoMeshEdge edge : face.edges()) clearEdgeId(edge);
+}
+
+void MeshMirror::detachMirrorFace(TopoMeshFace face) {
     for (TopoMeshEdge edge : face.edges()) {
-        clearId(mTables.edges, edge);
+        mMesh.splitEdge(edge);
         mPerhapsUnused.push_back(edge.vertex());
     }
 }
 
 void MeshMirror::removeMirrorFaces(const FaceList& faces) {
     for (const morphel::ChainIndexRef& removed : faces) {
-        const TopoMeshFace face = std::exchange(mTables.faces[removed.element.index], TopoMeshFace());
+        const TopoMeshFace face = mTables.faces[removed.element.index];
         forgetFaceElements(face);
+        detachMirrorFace(face);
+        clearFaceId(face);
         mMesh.deleteFace(face);
     }
 }
@@ -130,6 +136,7 @@ void MeshMirror::fitMirrorFaceDegree(TopoMeshFace face, std::uint32_t index) {
                          edge && edge.face() == face ? edge : TopoMeshEdge()});
     }
     forgetFaceElements(face);
+    detachMirrorFace(face);
     mMesh.setLoop(face, sides);
     assignMirrorFace(face, index, links);
 }
@@ -140,7 +147,7 @@ bool MeshMirror::mergeMirrorLinks(std::uint32_t faceIndex) {
         const std::uint32_t opposite = morphels_Link_opp(mLock.surface, topo::edgeRecord(edge).id);
         if (morphels_Link_isOnBorder(mLock.surface, opposite)) continue;
         if (!mTables.edges[opposite]) return false;
-        mMesh.joinEdges(edge, mTables.edges[opposite]);
+        mMesh.mergeVertices(edge, mTables.edges[opposite]);
     }
     return true;
 }
@@ -150,7 +157,7 @@ void MeshMirror::removeUnusedVertices() {
     std::sort(mPerhapsUnused.begin(), mPerhapsUnused.end());
     mPerhapsUnused.erase(std::unique(mPerhapsUnused.begin(), mPerhapsUnused.end()), mPerhapsUnused.end());
     for (TopoMeshVertex vertex : mPerhapsUnused) {
-        clearId(mTables.verts, vertex);
+        clearVertexId(vertex);
         mMesh.deleteVertex(vertex);
     }
 }
@@ -170,12 +177,18 @@ void MeshMirror::assignMirrorEdge(TopoMeshEdge edge, std::uint32_t link) {
     mTables.edges[link] = edge;
 }
 
+void MeshMirror::assignMirrorVertex(TopoMeshVertex vertex, std::uint32_t index) {
+    topo::vertexRecord(vertex).id = static_cast<int>(index);
+    mTables.verts[index] = vertex;
+}
+
+void MeshMirror::clearFaceId(TopoMeshFace face) { clearId(mTables.faces, face); }
+void MeshMirror::clearEdgeId(TopoMeshEdge edge) { clearId(mTables.edges, edge); }
+void MeshMirror::clearVertexId(TopoMeshVertex vertex) { clearId(mTables.verts, vertex); }
+
 TopoMeshVertex MeshMirror::updateMirrorVertexPoint(std::uint32_t index) {
-    TopoMeshVertex& vertex = mTables.verts[index];
-    if (!vertex) {
-        vertex = mMesh.allocVertex({});
-        topo::vertexRecord(vertex).id = static_cast<int>(index);
-    }
+    if (!mTables.verts[index]) assignMirrorVertex(mMesh.allocVertex({}), index);
+    const TopoMeshVertex vertex = mTables.verts[index];
     const morphel::HPoint point = mLock.vertPointAt(morphel::VertIndex(index)).cartesian();
     mMesh.setPoint(vertex, {point.x, point.y, point.z});
     return vertex;

@@ -41,6 +41,8 @@ private:
     bool areMirrored(const FaceList& faces, bool expected) const;
 
     void forgetFaceElements(skGeom::TopoMeshFace face);
+    /// Parts a face from its twins. Its corners stay shared, so that their handles survive, until none is used.
+    void detachMirrorFace(skGeom::TopoMeshFace face);
     void removeMirrorFaces(const FaceList& faces);
     void addMirrorFace(std::uint32_t index);
     void fitMirrorFaceDegree(skGeom::TopoMeshFace face, std::uint32_t index);
@@ -49,6 +51,10 @@ private:
 
     void assignMirrorFace(skGeom::TopoMeshFace face, std::uint32_t index, const morphel::TopoTopoMap& links);
     void assignMirrorEdge(skGeom::TopoMeshEdge edge, std::uint32_t link);
+    void assignMirrorVertex(skGeom::TopoMeshVertex vertex, std::uint32_t index);
+    void clearFaceId(skGeom::TopoMeshFace face);
+    void clearEdgeId(skGeom::TopoMeshEdge edge);
+    void clearVertexId(skGeom::TopoMeshVertex vertex);
     /// The mesh vertex of a kernel vertex, made if need be, at its present point.
     skGeom::TopoMeshVertex updateMirrorVertexPoint(std::uint32_t index);
     morphel::TopoTopoMap linksOf(std::uint32_t faceIndex) const;

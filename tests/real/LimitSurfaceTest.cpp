@@ -52,14 +52,14 @@ TEST(RealCages, GiveSmoothPatchesWithoutGaps) {
             SCOPED_TRACE(creased ? "creased" : "smooth");
             for (int id = 0; creased && id < cage.mesh().numEdges(); id += 7)
                 skVek::SubdivCrease().crease(cage, {cage.data().getEdge(id)});
-        const LimitPatches patches(cage.mesh());
-        const LimitPatches::Seams seams = patches.seams();
-        EXPECT_LT(seams.gap, 1e-9 * cage.alg().getBoundingBox().diagonalLength());
-        EXPECT_LT(seams.kink, 0.1);
-        // Where three creases meet, the limit surface may be pointed.
-EXPECT_LT(creased ? 0 : seams.kinkNearVertex, 1);
-        EXPECT_LT(patches.distanceFromLimit(), 1e-3);
-}
+            const LimitPatches patches(cage.mesh());
+            const LimitPatches::Seams seams = patches.seams();
+            EXPECT_LT(seams.gap, 1e-9 * cage.alg().getBoundingBox().diagonalLength());
+            EXPECT_LT(seams.kink, 0.1);
+            // Where three creases meet, the limit surface may be pointed.
+            EXPECT_LT(creased ? 0 : seams.kinkNearVertex, 1);
+            EXPECT_LT(patches.distanceFromLimit(), 1e-3);
+        }
     }
 }
 

@@ -24,6 +24,9 @@ std::vector<TopoMeshVertex> relaxingNeighbours(TopoMeshVertex vertex) {
 
 }  // namespace
 
+SubdivMoveCV& SubdivMoveCV::operator=(const SubdivMoveCV&) = default;
+SubdivMoveCV& SubdivMoveCV::operator=(SubdivMoveCV&&) noexcept = default;
+
 void SubdivMoveCV::moveCV(DataCage& cage, std::vector<std::pair<TopoMeshVertex, Point>> targets) {
     CageEdit edit(cage, SubdivTopoManip::Finish);
     morphel::SurfaceLock lock(edit.surface());

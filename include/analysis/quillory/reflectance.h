@@ -25,7 +25,7 @@ QUILLORY_EXPORT void kaykajiya(double exponent, ReflectanceTable& table, Reflect
 /// A normalised Phong lobe, computed on the thread pool.
 QUILLORY_EXPORT void phong(int exponent, ReflectanceTable& table, ReflectancePixel& albedo);
 
-/// A Gaussian lobe of the angle between the normal and the half vector, `width` radians wide.
+/// A Gaussian lobe of the angle between the normal and the half vector, `width` radians wide, which must not be 0.
 QUILLORY_EXPORT void sigma(double width, ReflectanceTable& table, ReflectancePixel& albedo);
 
 /// *Adds* the lobes of a text file to the table, and clears the cells whose view lies below the surface.

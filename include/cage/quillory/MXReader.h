@@ -29,7 +29,7 @@ public:
     /// The number of parts read so far.
     std::uint64_t subdivsCount() const;
     /// Appends a part to a cage and commits. False, with the cage unchanged, for a bad index or a rejected result.
-    /// Throws as `getTopoManip` does.
+    /// Throws as `getTopoManip` does, and `std::bad_weak_ptr` for a cage without an algorithm side.
     bool assignSurfaceToControlCage(skVom::SubdivControlCage& cage, int index);
     /// Raises a part to the kernel's current behaviour version. False for a bad index.
     bool updateMorphelVersion(int index);

@@ -32,7 +32,8 @@ QUILLORY_EXPORT void createSubdivControlCageAlg(skVom::SubdivControlCage* cage);
 /// It holds the committed surface, which the data cage's mesh mirrors, and the current one, which differs while a
 /// transaction is open. Commits and `resetToState` update the mesh in place and keep the handles of surviving faces
 /// and vertices, and of half-edges that stay in their face. `clear`, the resets to a mesh, and any step to or from a
-/// non-manifold surface replace the mesh and so all handles.
+/// non-manifold surface replace the mesh and so all handles. The handle of a deleted element may come to name a new
+/// one, even in the same commit: keep ids across edits.
 class QUILLORY_EXPORT SubdivControlCage : public std::enable_shared_from_this<SubdivControlCage> {
 public:
     /// Face ids; a face is in one list at most.

@@ -156,7 +156,8 @@ void appendCap(const FlatMesh& mesh, const Cell& cell, std::vector<Piece>& piece
     const std::array quarters{&cap, &siblings[0], &siblings[1], &siblings[2]};
     for (Piece* quarter : quarters) quarter->onlyC1 = true;
     if (const std::optional<TangentPlane> plane = sector.tangentPlane()) {
-        flattenCap(quarters, *plane, !sector.isClosed() && mesh.sharp(0), !sector.isClosed() && mesh.sharp(mesh.prev(0)));
+        flattenCap(quarters, *plane, !sector.isClosed() && mesh.sharp(0),
+                   !sector.isClosed() && mesh.sharp(mesh.prev(0)));
     }
     pieces.push_back(cap);
 }

@@ -138,8 +138,11 @@ TEST(UndoState, RestoresTheMeshFromAnyBranch) {
 
             const skGeom::TopoMesh* mesh = &cage.mesh();
             const auto& [state, expected] = history[random() % history.size()];
+            std::map<int, skGeom::TopoMeshVertex> held;
+            for (skGeom::TopoMeshVertex vertex : mesh->vertices()) held[cage.data().getId(vertex)] = vertex;
             cage.alg().resetToState(*state);
             ASSERT_EQ(&cage.mesh(), mesh) << "fell back on a rebuild";
+            for (const auto& [id, vertex] : held) ASSERT_TRUE(!cage.vertex(id) || cage.vertex(id) == vertex) << id;
             ASSERT_TRUE(isConsistent(cage));
             ASSERT_EQ(snapshot(cage), expected);
         }

@@ -76,8 +76,8 @@ LimitPatches::Seams LimitPatches::seams() const {
         if (smooth) kink = std::max(kink, skLinear::toDegrees(angle(normalOf(a), normalOf(b))));
     };
     for (TopoMeshEdge edge : mMesh.edges()) {
-        for (double along :
-             {0.0, 2e-6, 6e-6, 2e-5, 5e-5, 1e-4, 2e-4, 5e-4, 0.001, 0.002, 0.005, 0.01, 0.02, 0.04, 0.08, 0.125, 0.3, 0.7, 1.0}) {
+        for (double along : {0.0, 2e-6, 6e-6, 2e-5, 5e-5, 1e-4, 2e-4, 5e-4, 0.001, 0.002, 0.005, 0.01, 0.02, 0.04, 0.08,
+                             0.125, 0.3, 0.7, 1.0}) {
             compare(evaluate(edge, 1, 1 - along), evaluate(edge.next(), 1 - along, 1), along, true);
             if (!edge.twin()) continue;
             compare(evaluate(edge, along, 0), evaluate(edge.twin().next(), 0, along), along,

@@ -153,7 +153,8 @@ std::vector<LimitSample> trueLimitSamples(const skGeom::TopoMesh& mesh, skGeom::
             net = subdivided(net, sheetCorners);
             const std::vector<Star> stars = starsOf(net);
             const auto sample = [&](int vertex, double s, double t) {
-                samples.push_back({fromCentre ? 1 - s : s, fromCentre ? 1 - t : t, limitOf(net, vertex, stars[vertex])});
+                samples.push_back(
+                    {fromCentre ? 1 - s : s, fromCentre ? 1 - t : t, limitOf(net, vertex, stars[vertex])});
             };
             sample(net.faces[0][1], h, 0);
             sample(net.faces[0][2], h, h);

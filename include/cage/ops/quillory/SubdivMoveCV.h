@@ -12,6 +12,11 @@ namespace skVek {
 
 class QUILLORY_EXPORT SubdivMoveCV {
 public:
+    SubdivMoveCV() = default;
+    SubdivMoveCV(const SubdivMoveCV&) = default;
+    SubdivMoveCV& operator=(const SubdivMoveCV& other);
+    SubdivMoveCV& operator=(SubdivMoveCV&& other) noexcept;
+
     /// Moves each vertex to its point, in order, and commits; the cost does not depend on the size of the cage.
     /// Symmetric images follow, and a vertex on a mirror plane or an axis stays on it. A point that is not finite is
     /// passed over; if a vertex is not in the cage, none moves.

@@ -53,7 +53,7 @@ public:
     /// Gives a face a new, non-empty loop without twins. Its half-edges that `sides` does not name are deleted.
     void setLoop(TopoMeshFace face, std::span<const Side> sides);
     /// Makes twins of two half-edges that run between the same vertices in opposite senses. Former twins become free.
-    void joinEdges(TopoMeshEdge a, TopoMeshEdge b);
+    void mergeVertices(TopoMeshEdge a, TopoMeshEdge b);
     /// Joins a half-edge with the newest free one that runs the other way between its vertices, if there is one.
     void findTwin(TopoMeshEdge edge);
     /// Parts a half-edge from its twin, if it has one. They keep their vertices.

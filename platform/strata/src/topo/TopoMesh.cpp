@@ -72,7 +72,7 @@ void TopoMesh::setLoop(TopoMeshFace face, std::span<const Side> sides) {
     }
 }
 
-void TopoMesh::joinEdges(TopoMeshEdge a, TopoMeshEdge b) {
+void TopoMesh::mergeVertices(TopoMeshEdge a, TopoMeshEdge b) {
     splitEdge(a);
     splitEdge(b);
     a.record()->twin = b.record();
@@ -81,7 +81,7 @@ void TopoMesh::joinEdges(TopoMeshEdge a, TopoMeshEdge b) {
 
 void TopoMesh::findTwin(TopoMeshEdge edge) {
     for (TopoMeshEdge back : edge.endVertex().edges()) {
-        if (back != edge && !back.twin() && back.endVertex() == edge.vertex()) return joinEdges(edge, back);
+        if (back != edge && !back.twin() && back.endVertex() == edge.vertex()) return mergeVertices(edge, back);
     }
 }
 

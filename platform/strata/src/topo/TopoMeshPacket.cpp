@@ -70,7 +70,7 @@ private:
         if (twinNumber >= mEdges.size()) return false;
         const TopoMeshEdge twin = mEdges[twinNumber];
         if (twin.twin() || twin.vertex() != edge.endVertex() || twin.endVertex() != edge.vertex()) return false;
-        mMesh.joinEdges(edge, twin);
+        mMesh.mergeVertices(edge, twin);
         return true;
     }
 
