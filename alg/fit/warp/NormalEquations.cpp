@@ -1,0 +1,34 @@
+#include "NormalEquations.h"
+
+namespace skVek::refit {
+
+void NormalEquations::add(const Combination& terms, const skLinear::Vector& target) {
+    for (const Term& row : terms) {
+        for (int axis = 0; axis < 3; ++axis) mRightSides[3 * row.index + axis] += row.coefficient * target[axis];
+        for (const Term& column : terms)
+            if (column.index <= row.index) mMatrix.add(row.index, column.index, row.coefficient * column.coefficient);
+    }
+}
+
+void NormalEquations::damp(double weight) {
+    for (int i = 0; i < mMatrix.size(); ++i) mMatrix.add(i, i, weight * weight);
+}
+
+std::optional<std::vector<skLinear::Vector>> NormalEquations::solve() && {
+    // The pivot of a dependent unknown is the rounding noise of all those before it, well above that of one sum.
+    constexpr double kLeastPivotRatio = 1e-12;
+    std::vector<double> diagonal;
+    for (int i = 0; i < mMatrix.size(); ++i) diagonal.push_back(mMatrix.diagonal(i));
+    if (!mMatrix.factor()) return std::nullopt;
+    mMatrix.solve(mRightSides, 3);
+
+    std::vector<skLinear::Vector> solution;
+    for (int i = 0; i < mMatrix.size(); ++i) {
+        const skLinear::Vector& value = solution.emplace_back(&mRightSides[3 * i]);
+        if (!(mMatrix.diagonal(i) > kLeastPivotRatio * diagonal[i]) || !std::isfinite(value.length2()))
+            return std::nullopt;
+    }
+    return solution;
+}
+
+}  // namespace skVek::refit

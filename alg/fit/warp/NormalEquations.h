@@ -1,0 +1,43 @@
+#pragma once
+
+#include <nk/BandMatrix.h>
+#include <plinth/Point.h>
+
+#include <optional>
+
+namespace skVek::refit {
+
+/// One summand of a linear combination of points.
+struct Term {
+    int index;
+    double coefficient;
+};
+
+/// May name an index more than once.
+using Combination = std::vector<Term>;
+
+inline skLinear::Vector combined(const Combination& terms, std::span<const skLinear::Point> points) {
+    skLinear::Vector sum;
+    for (const Term& term : terms) sum += skLinear::Vector(points[term.index]) * term.coefficient;
+    return sum;
+}
+
+/// A sparse least-squares problem in vectors of space, gathered one equation at a time.
+class NormalEquations {
+public:
+    explicit NormalEquations(int unknowns) : mMatrix(unknowns), mRightSides(3 * static_cast<std::size_t>(unknowns)) {}
+
+    /// Asks that the combination of the unknowns be `target`.
+    void add(const Combination& terms, const skLinear::Vector& target);
+    /// Asks, with this weight, that every unknown be zero.
+    void damp(double weight);
+
+    /// Nothing when the equations do not determine the unknowns, or are not finite.
+    std::optional<std::vector<skLinear::Vector>> solve() &&;
+
+private:
+    nk::BandMatrix mMatrix;
+    std::vector<double> mRightSides;
+};
+
+}  // namespace skVek::refit

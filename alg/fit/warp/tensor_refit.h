@@ -1,0 +1,14 @@
+#pragma once
+
+#include <bendry/WarpSequence.h>
+#include <nk/nkCompactSurface.h>
+
+namespace skVek::refit {
+
+/// Fits each isoparametric curve through the u samples to its warped points at the v samples, then each row of control
+/// points to those of the curves. Both stages pull the points they find towards the warped originals with `weight`.
+/// `uSamples` and `vSamples` receive the grid. The surface changes only on success.
+bool tensorRefit(skNK::nkCompactSurface& surface, const skWarp::WarpSequence& warp, double weight,
+                 std::vector<double>& uSamples, std::vector<double>& vSamples);
+
+}  // namespace skVek::refit

@@ -1,0 +1,49 @@
+#pragma once
+
+#include <bendry/Lattice.h>
+#include <plinth/Progress.h>
+#include <quillory/export.h>
+#include <strata/CompactMesh.h>
+#include <strata/MeshIntersect.h>
+
+namespace skVek {
+
+/// Locks the vertices of a lattice in whose ranges one of its faces meets other geometry. Locks accumulate.
+/// One thread uses it at a time.
+class QUILLORY_EXPORT LatticeFaceIntersect : public sk::ReferenceCount {
+public:
+    /// `progress` must outlive the object.
+    LatticeFaceIntersect(sk::Reference<skWarp::LatticeFace> face, skUtil::Progress& progress);
+    /// The copy has the locks so far, and goes on by itself.
+    LatticeFaceIntersect(const LatticeFaceIntersect& other);
+    ~LatticeFaceIntersect() override;
+
+    /// There is a face, and it has a surface.
+    bool isValid() const;
+    sk::Reference<skWarp::LatticeFace> latticeFace() const { return mFace; }
+    const sk::set<skGeom::TopoMeshVertex>& lockedVertices() const { return mLocked; }
+    /// Replaces `edges` by the lattice's edges between locked vertices, one half-edge for each.
+    void lockedEdges(sk::set<skGeom::TopoMeshEdge>& edges) const;
+
+    // Each returns whether any vertex is locked, now or from before; but false for an invalid object or for null.
+
+    /// `placement` is a 4 x 4 matrix for row vectors. The face is tessellated once, and needs its lattice for that.
+    bool intersect(const skGeom::CompactMesh& mesh, const double (*placement)[4], const skGeom::Octree& octree,
+                   const skGeom::OctreeTris& triangles);
+    /// Prints the parameters of each intersection on the face.
+    bool intersect(nk_curve* curve);
+    bool intersect(nk_surface* surface);
+
+private:
+    bool setupMeshIntersector();
+    void checkVertices(const skLinear::Range2d& rectangle);
+    void checkVertices(double u, double v);
+
+    sk::Reference<skWarp::LatticeFace> mFace;
+    sk::set<skGeom::TopoMeshVertex> mLocked;
+    sk::Reference<skGeom::CompactMesh> mFaceMesh;
+    std::unique_ptr<skGeom::MeshIntersect> mMeshIntersector;
+    skUtil::Progress& mProgress;
+};
+
+}  // namespace skVek

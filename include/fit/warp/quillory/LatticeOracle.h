@@ -1,0 +1,44 @@
+#pragma once
+
+#include <bendry/Lattice.h>
+#include <bendry/Oracle.h>
+#include <quillory/export.h>
+#include <strata/CompactMesh.h>
+#include <strata/MeshQueries.h>
+
+namespace skVek {
+
+/// Tells whether points lie outside a lattice, by their nearest point on a tessellation of its hull.
+/// It keeps the shape that the lattice had at construction, and becomes invalid when the lattice's topology changes.
+class QUILLORY_EXPORT LatticeOracle : public skWarp::Oracle {
+public:
+    /// Stays invalid.
+    LatticeOracle();
+    /// Ready for one thread, or invalid when the hull cannot be tessellated. Prints the number of its triangles.
+    explicit LatticeOracle(sk::Reference<skWarp::Lattice> lattice);
+    ~LatticeOracle() override;
+
+    /// Never lowers the number. Not safe while queries run.
+    void setNumThreads(int count) override;
+    bool isValid() const override;
+    /// A point on the hull is inside. So is every point for an invalid oracle, and every point in the lattice's box for
+    /// a thread index that was not announced. Threads may ask at once.
+    bool isOutside(const skLinear::Point& point, int thread) const override;
+    /// Writes nothing.
+    void writePF(ioWriteContext& context) override;
+
+private:
+    void setLattice(sk::Reference<skWarp::Lattice> lattice);
+    void cleanup();
+    void onTopoModified(skWarp::Lattice* lattice);
+    skLinear::Vector hullNormal(const skGeom::MeshCoord& coord) const;
+
+    skRTB::SignalClient mSignalClient;
+    sk::Reference<skWarp::Lattice> mLattice;
+    skLinear::Range3d mBox;
+    sk::Reference<skGeom::CompactMesh> mHull;
+    const skGeom::MeshAdjTris* mAdjacency = nullptr;
+    sk::vector<skGeom::MeshClosestPoint> mQueries;
+};
+
+}  // namespace skVek

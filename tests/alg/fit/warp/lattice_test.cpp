@@ -1,0 +1,133 @@
+#include "NurbsFixtures.h"
+#include "WarpFixtures.h"
+#include "meshes.h"
+
+#include <nk/primitives.h>
+#include <quillory/LatticeFaceIntersect.h>
+#include <quillory/LatticeOracle.h>
+#include <strata/Octree.h>
+
+#include <gmock/gmock.h>
+
+#include <thread>
+
+namespace {
+
+using namespace fixtures;
+using namespace skLinear;
+using namespace skVek;
+
+TEST(LatticeOracle, ClassifiesPointsAndIgnoresUnknownThreads) {
+    testing::internal::CaptureStdout();
+    const LatticeOracle oracle(latticeOf(kLShape));
+    EXPECT_THAT(testing::internal::GetCapturedStdout(), testing::ContainsRegex("^mesh has .+ triangles\\.\n$"));
+    EXPECT_TRUE(oracle.isOutside({1.4, 1.6, 0.5}, 0));
+    EXPECT_FALSE(oracle.isOutside({0.5, 0.5, 0.5}, 0));
+    EXPECT_FALSE(oracle.isOutside({1, 1.6, 0.5}, 0));
+    EXPECT_FALSE(oracle.isOutside({1.4, 1.6, 0.5}, 1));
+    EXPECT_TRUE(oracle.isOutside({3, 0, 0}, 1));
+    EXPECT_FALSE(LatticeOracle().isOutside({3, 0, 0}, 0));
+    EXPECT_FALSE(LatticeOracle(latticeOf({})).isValid());
+}
+
+TEST(LatticeOracle, IsRightAtSharpCreasesFromEightThreads) {
+    const std::vector<GridIndex> touchingOnEdges{{0, 0, 0}, {1, 1, 0}, {1, 0, 1}, {0, 1, 1}};
+    const AffineMatrix sheared = AffineMatrix().setFrame({100, 0, 0}, {1, 0.1, 0}, {2, 1, 0.3}, {-1.5, 0.4, -0.7});
+    for (const auto& cells : {kLShape, touchingOnEdges}) {
+        LatticeOracle oracle(latticeOf(cells, sheared));
+        oracle.setNumThreads(8);
+        oracle.setNumThreads(2);
+        std::vector<int> wrong(8);
+        std::vector<std::thread> threads;
+        for (int thread = 0; thread < 8; ++thread)
+            threads.emplace_back([&, thread] {
+                for (int k = thread + 1; k < 4000; k += 8) {
+                    const auto spread = [&](double step) { return 3 * std::fmod(k * step, 1.0) - 0.5; };
+                    const Point p(spread(0.8191725134), spread(0.6710436067), spread(0.5497004779));
+                    const GridIndex cell{int(std::floor(p[0])), int(std::floor(p[1])), int(std::floor(p[2]))};
+                    const bool outside = std::count(cells.begin(), cells.end(), cell) == 0;
+                    wrong[thread] += oracle.isOutside(p * sheared, thread) != outside;
+                }
+            });
+        for (std::thread& thread : threads) thread.join();
+        EXPECT_THAT(wrong, testing::Each(0));
+    }
+}
+
+TEST(LatticeOracle, OutlivesAMovedVertexButNotANewCell) {
+    // Only the oracle holds the lattice, which therefore goes while it sends its signal.
+    auto held = latticeOf(kLShape);
+    skWarp::Lattice* lattice = held.get();
+    { const LatticeOracle gone(held); }
+    const LatticeOracle oracle(std::move(held));
+    lattice->moveVertex(lattice->topoMesh().firstVertex(), {-0.1, 0, 0});
+    EXPECT_TRUE(oracle.isValid());
+    skWarp::Lattice::Cell cell;
+    for (int k = 0; k < 8; ++k) cell[k] = lattice->addVertex(Point(5 + k % 2, k / 2 % 2, k / 4));
+    EXPECT_TRUE(lattice->addCell(cell));
+    EXPECT_FALSE(oracle.isValid());
+}
+
+/// The side z = 1 of the unit cell, on which (u, v) is (x, y).
+class TopFace : public testing::Test {
+protected:
+    static sk::Reference<skWarp::LatticeFace> top() {
+        sk::vector<sk::Reference<skWarp::LatticeFace>> faces;
+        latticeOf({{0, 0, 0}})->getLatticeFaces(faces);
+        return faces.back();
+    }
+
+    static bool cutWithMesh(LatticeFaceIntersect& locks, const AffineMatrix& placement) {
+        const auto square = meshes::grid(1, 1, [](double u, double v) { return Point(u, v, 0); });
+        const skGeom::Octree octree(square);
+        return locks.intersect(square, placement.rows, octree, skGeom::OctreeTris(square, octree));
+    }
+
+    void expectLockedSideAtXZero() const {
+        ASSERT_EQ(locks.lockedVertices().size(), 2u);
+        for (const auto vertex : locks.lockedVertices()) EXPECT_EQ(vertex.point()[0], 0);
+        sk::set<skGeom::TopoMeshEdge> edges{{}};
+        locks.lockedEdges(edges);
+        ASSERT_EQ(edges.size(), 1u);
+        EXPECT_EQ(edges.begin()->midpoint(), Point(0, 0.5, 1));
+    }
+
+    const AffineMatrix wall = AffineMatrix().setFrame({0.25, -1, 0}, {0, 3, 0}, {0, 0, 2}, Vector::x);
+    skUtil::Progress progress;
+    LatticeFaceIntersect locks{top(), progress};
+};
+
+TEST_F(TopFace, IsLockedByASurface) {
+    const auto surface = record(nk::extruded(nk::line({0.25, -1, 0}, {0.25, 2, 0}), {0, 0, 2}));
+    EXPECT_TRUE(locks.intersect(surface.get()));
+    expectLockedSideAtXZero();
+}
+
+TEST_F(TopFace, IsLockedByAMeshAndACopyGoesOnByItself) {
+    EXPECT_FALSE(cutWithMesh(locks, AffineMatrix()));
+    EXPECT_TRUE(cutWithMesh(locks, wall));
+    {
+        LatticeFaceIntersect copy(locks);
+        const AffineMatrix lyingOnTheFace = AffineMatrix().translate({0.81, 0.83, 1}).scale(0.01, 0.01, 1);
+        EXPECT_TRUE(cutWithMesh(copy, lyingOnTheFace));
+        EXPECT_EQ(copy.lockedVertices().size(), 3u);
+    }
+    EXPECT_TRUE(cutWithMesh(locks, AffineMatrix()));
+    expectLockedSideAtXZero();
+}
+
+TEST_F(TopFace, IsLockedByEachCrossingOfACurve) {
+    const auto arch = curveRecord(polyline({{0.25, 0.25, 0}, {0.25, 0.25, 2}, {0.25, 0.75, 2}, {0.25, 0.75, 0}}));
+    testing::internal::CaptureStdout();
+    EXPECT_TRUE(locks.intersect(arch.get()));
+    EXPECT_EQ(testing::internal::GetCapturedStdout(),
+              "intersected -- uv = 0.25, 0.25\nintersected -- uv = 0.25, 0.75\n");
+    expectLockedSideAtXZero();
+    EXPECT_FALSE(locks.intersect(static_cast<nk_surface*>(nullptr)));
+
+    LatticeFaceIntersect invalid({}, progress);
+    EXPECT_FALSE(invalid.intersect(arch.get()) || invalid.intersect(record(plane()).get()) ||
+                 cutWithMesh(invalid, wall));
+}
+
+}  // namespace
