@@ -107,6 +107,22 @@ TEST(ClosestPoint, BeatsEverySampleOfAnIrregularShape) {
     }
 }
 
+TEST(ClosestPoint, FindsEveryPointOfATangledShapeWithUnevenWeights) {
+    std::vector<Vec3> points;
+    std::vector<double> weights;
+    for (int k = 0; k < 16; ++k) {
+        points.push_back({std::sin(1.7 * k * k), std::cos(2.3 * k * k + k), std::sin(5.1 * k)});
+        weights.push_back(std::exp(4 * std::sin(3.7 * k * k)));
+    }
+    const Spline curve(Basis::uniform(2, 14, {0, 1}), points, weights);
+    const SurfaceProjector projector(Surface(Basis::uniform(1, 3, {0, 1}), Basis::uniform(2, 2, {0, 1}), points, weights));
+    for (int k = 0; k < 1000; ++k) {
+        const Vec2 uv{k / 999.0, 0.5 + 0.5 * std::sin(k)};
+        EXPECT_LT(closestPoint(curve, curve.point(uv.x)).distance, 1e-12) << k;
+        EXPECT_LT(projector.closest(projector.surface().point(uv)).distance, 1e-12) << k;
+    }
+}
+
 TEST(ClosestPoint, OnABoundaryHasExactlyItsParameter) {
     Surface patch = wave(3);
     patch.u.setDomain({0.1, 0.7});

@@ -1,6 +1,9 @@
 #pragma once
 
 // Closest points. One on a boundary has exactly the boundary's parameter.
+//
+// The searches of a whole object are exhaustive: no point is nearer by more than rounding. Only a span that holds a
+// whole curve of equally near points, askew to its parameter lines, is resolved no finer than a 64th of its size.
 
 #include <nk/Spline.h>
 #include <nk/Surface.h>

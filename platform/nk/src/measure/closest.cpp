@@ -1,20 +1,11 @@
 #include <nk/flatten.h>
 
-#include <array>
-
+#include "measure/DistanceNet.h"
 #include "measure/descend.h"
 #include "status.h"
 
 namespace nk {
 namespace {
-
-/// Enough samples over a span to put one into the basin of each minimum.
-constexpr int stepsFor(int degree) { return degree == 1 ? 2 : std::min(degree + 2, 9); }
-constexpr int kMostSamples = stepsFor(NK_MAX_DEGREE) + 1;
-
-constexpr int kCurveHalvings = 6, kSurfaceHalvings = 2;
-
-std::array<Interval, 2> halvesOf(Interval range) { return {{{range.lo, range.mid()}, {range.mid(), range.hi}}}; }
 
 /// A foot that misses a boundary only by rounding is put on it.
 double snappedToEnds(double t, Interval domain, Interval span) {
@@ -22,86 +13,24 @@ double snappedToEnds(double t, Interval domain, Interval span) {
     return t - domain.lo <= noise ? domain.lo : domain.hi - t <= noise ? domain.hi : t;
 }
 
-/// Seeds lie just inside their span, because a derivative that vanishes at its end would hold the descent there.
-double seedAt(Interval range, int sample, int steps) {
-    return range.at(std::clamp(static_cast<double>(sample) / steps, 1e-3, 1 - 1e-3));
-}
-
-/// What samples along a line tell of the shape between them.
-struct Sampling {
-    double longestChord = 0;
-    bool bendsSharply = false;  ///< So much that a minimum may hide between two samples.
-
-    void add(const Vec3& before, const Vec3& middle, const Vec3& after) {
-        constexpr double kLeastCosine = 0.85;
-        const double first = distance(before, middle), second = distance(middle, after);
-        longestChord = std::max({longestChord, first, second});
-        bendsSharply = bendsSharply || dot(middle - before, after - middle) < kLeastCosine * first * second;
-    }
-
-    bool mayHideBetter(double nearestSample, double best) const {
-        return bendsSharply && nearestSample - longestChord < best;
-    }
-};
-
-/// Improves `best` by descending from the samples of `range` that are nearer than their neighbours.
-void searchSpan(const Spline& spline, int span, Interval range, const Vec3& target, int halvings, CurveFoot& best) {
-    const int steps = 2 * stepsFor(spline.degree());
-    Vec3 offsets[2 * kMostSamples];
-    Sampling sampling;
-    for (int i = 0; i <= steps; ++i) {
-        offsets[i] = spline.evaluateSpan(span, seedAt(range, i, steps), 0).point - target;
-        if (i >= 2) sampling.add(offsets[i - 2], offsets[i - 1], offsets[i]);
-    }
-    const auto gap = [&](int i) { return squaredNorm(offsets[std::clamp(i, 0, steps)]); };
-    double nearest = kInfinity;
-    for (int i = 0; i <= steps; ++i) {
-        if (std::min(gap(i - 1), gap(i + 1)) < gap(i)) continue;
-        nearest = std::min(nearest, gap(i));
-        const Interval whole = spline.basis.range(span);
-        CurveFoot foot = descendCurve([&](double t) { return spline.evaluateSpan(span, t, 2); }, target,
-                                      seedAt(range, i, steps), whole);
-        foot.t = snappedToEnds(foot.t, spline.domain(), whole);
-        if (foot.distance < best.distance) best = foot;
-    }
-    if (halvings == 0 || !sampling.mayHideBetter(std::sqrt(nearest), best.distance)) return;
-    for (const Interval half : halvesOf(range)) searchSpan(spline, span, half, target, halvings - 1, best);
-}
-
-void searchSpan(const Surface& surface, int spanU, int spanV, const Rect& range, const Vec3& target, int halvings,
+/// Improves `best` to the closest point of one span, which `evaluate(uv)` gives to order 2. Descents find local minima,
+/// and the net tells where to start the next one until none can be nearer.
+template <class Evaluate>
+void searchSpan(const DistanceNet& net, const Evaluate& evaluate, const Rect& domain, const Vec3& target,
                 SurfaceFoot& best) {
-    const int stepsU = stepsFor(surface.u.degree), stepsV = stepsFor(surface.v.degree);
-    const auto seed = [&](int i, int j) { return Vec2{seedAt(range.u, i, stepsU), seedAt(range.v, j, stepsV)}; };
-    Vec3 offsets[kMostSamples][kMostSamples];
-    Sampling sampling;
-    for (int i = 0; i <= stepsU; ++i) {
-        for (int j = 0; j <= stepsV; ++j) {
-            offsets[i][j] = surface.evaluateSpan(spanU, spanV, seed(i, j), 0).point - target;
-            if (i >= 2) sampling.add(offsets[i - 2][j], offsets[i - 1][j], offsets[i][j]);
-            if (j >= 2) sampling.add(offsets[i][j - 2], offsets[i][j - 1], offsets[i][j]);
-        }
+    constexpr int kMostDescents = 30;
+    if (net.staysBeyond(best.distance)) return;
+    std::optional<Vec2> seed = net.likelyNearest();
+    for (int descent = 0; seed && descent < kMostDescents; ++descent) {
+        SurfaceFoot foot = descend(evaluate, target, *seed, net.range());
+        for (const Direction d : {Direction::U, Direction::V})
+            foot.uv[d] = snappedToEnds(foot.uv[d], domain[d], net.range()[d]);
+        if (foot.distance < best.distance)
+            best = foot;
+        else if (descent > 0)
+            return;
+        seed = net.findNearer(best.distance, foot.uv, foot.distance);
     }
-    const auto gap = [&](int i, int j) {
-        return squaredNorm(offsets[std::clamp(i, 0, stepsU)][std::clamp(j, 0, stepsV)]);
-    };
-    const Rect whole{surface.u.range(spanU), surface.v.range(spanV)};
-    double nearest = kInfinity;
-    for (int i = 0; i <= stepsU; ++i) {
-        for (int j = 0; j <= stepsV; ++j) {
-            if (std::min({gap(i - 1, j), gap(i + 1, j), gap(i, j - 1), gap(i, j + 1)}) < gap(i, j)) continue;
-            nearest = std::min(nearest, gap(i, j));
-            if (std::sqrt(gap(i, j)) - 2 * sampling.longestChord > best.distance) continue;
-            SurfaceFoot foot =
-                descend([&](Vec2 uv) { return surface.evaluateSpan(spanU, spanV, uv, 2); }, target, seed(i, j), whole);
-            foot.uv = {snappedToEnds(foot.uv.x, surface.u.domain(), whole.u),
-                       snappedToEnds(foot.uv.y, surface.v.domain(), whole.v)};
-            if (foot.distance < best.distance) best = foot;
-        }
-    }
-    if (halvings == 0 || !sampling.mayHideBetter(std::sqrt(nearest), best.distance)) return;
-    for (const Interval u : halvesOf(range.u))
-        for (const Interval v : halvesOf(range.v))
-            searchSpan(surface, spanU, spanV, {u, v}, target, halvings - 1, best);
 }
 
 }  // namespace
@@ -115,12 +44,14 @@ CurveFoot closestPoint(const Spline& spline, const Vec3& target) {
         if (std::isfinite(bound)) candidates.emplace_back(bound, span);
     }
     std::sort(candidates.begin(), candidates.end());
-    CurveFoot best;
-    for (const auto& [bound, span] : candidates) {
-        if (bound >= best.distance) break;
-        searchSpan(spline, span, spline.basis.range(span), target, kCurveHalvings, best);
+    SurfaceFoot best;
+    for (const auto& candidate : candidates) {
+        if (candidate.first >= best.distance) break;
+        const int span = candidate.second;
+        const auto evaluate = [&](Vec2 uv) { return asSurfacePoint(spline.evaluateSpan(span, uv.x, 2)); };
+        searchSpan(DistanceNet(spline, span, target), evaluate, {spline.domain(), {}}, target, best);
     }
-    return best;
+    return {best.uv.x, best.point, best.distance};
 }
 
 CurveFoot closestPointNear(const Spline& spline, const Vec3& target, double seed, Interval limits) {
@@ -156,8 +87,9 @@ void SurfaceProjector::search(int index, const Vec3& target, SurfaceFoot& best) 
     const Node& node = mNodes[index];
     if (!(node.box.distanceTo(target) < best.distance)) return;
     if (node.secondChild == 0) {
-        const Rect range{mSurface.u.range(node.spanU), mSurface.v.range(node.spanV)};
-        return searchSpan(mSurface, node.spanU, node.spanV, range, target, kSurfaceHalvings, best);
+        const auto evaluate = [&](Vec2 uv) { return mSurface.evaluateSpan(node.spanU, node.spanV, uv, 2); };
+        const DistanceNet net(mSurface, node.spanU, node.spanV, target);
+        return searchSpan(net, evaluate, mSurface.domain(), target, best);
     }
     int nearer = index + 1, farther = node.secondChild;
     const auto remoteness = [&](int child) {

@@ -97,13 +97,13 @@ SurfaceFoot descend(const Evaluate& evaluate, const Vec3& target, Vec2 seed, con
     return {uv, p.point, gap};
 }
 
-/// The same for `evaluate(t)`, a `CurvePoint`.
+/// A curve descends as a surface that does not depend on v.
+inline SurfacePoint asSurfacePoint(const CurvePoint& p) { return {p.point, p.d1, {}, p.d2, {}, {}}; }
+
+/// `descend` for `evaluate(t)`, a `CurvePoint`.
 template <class Evaluate>
 CurveFoot descendCurve(const Evaluate& evaluate, const Vec3& target, double seed, Interval limits) {
-    const auto asSurface = [&](Vec2 uv) {
-        const CurvePoint p = evaluate(uv.x);
-        return SurfacePoint{p.point, p.d1, {}, p.d2, {}, {}};
-    };
+    const auto asSurface = [&](Vec2 uv) { return asSurfacePoint(evaluate(uv.x)); };
     const SurfaceFoot foot = descend(asSurface, target, {seed, 0}, {limits, {}});
     return {foot.uv.x, foot.point, foot.distance};
 }
