@@ -77,11 +77,11 @@ private:
         const bool periodic = closes && count > 2;
         OwnedSpline spline = withKnots(periodic ? count : count - 1, NK_POLYNOMIAL, periodic ? NK_PERIODIC : NK_OPEN);
         if (!spline) return nullptr;
-        const std::vector<double> knots = nk::basisOf(spline.get()).breakpoints();
-        if (std::ssize(knots) < count) return nullptr;
         // Interpolation at the knots is singular for an even degree and an even count.
         if (periodic && mList.degree % 2 == 0 && count % 2 == 0)
-            nk_bs_ins_kn(longestSpan(knots).mid(), 1, spline.get());
+            nk_bs_ins_kn(longestSpan(nk::basisOf(spline.get()).breakpoints()).mid(), 1, spline.get());
+        const std::vector<double> knots = nk::basisOf(spline.get()).breakpoints();
+        if (std::ssize(knots) < count) return nullptr;
 
         int error = 0;
         nk_mvls* system = nk_mvls_ob(spline.get(), 1, &error);

@@ -2,6 +2,7 @@
 
 // The routines behind the exported u and v pairs, and the walks over a control net that they share.
 
+#include <defn/surface_utils.h>
 #include <nk/nodes.h>
 
 #include <vector>
@@ -53,10 +54,9 @@ inline nk::Vec3 positionOf(const nk_surface& srf, const double* cv) {
 
 /// The node of control point (`i`, `j`), when a block of `nu` x `nv` control points starts there.
 inline nk_snode* findBlock(const nk_surface* srf, int i, int nu, int j, int nv) {
-    if (!srf || i < 0 || j < 0 || nu < 1 || nv < 1 || nu > srf->spansU + srf->degreeU - i ||
-        nv > srf->spansV + srf->degreeV - j)
+    if (i < 0 || j < 0 || nu < 1 || nv < 1 || nu > MS_cv_u_count(srf) - i || nv > MS_cv_v_count(srf) - j)
         return nullptr;
-    return nk::advance(nk::advance(srf->first, &nk_snode::nextU, i), &nk_snode::nextV, j);
+    return MS_cv_find(srf, i, j);
 }
 
 /// Calls `visit(i, j, node)` for the `nu` x `nv` nodes from `corner` on, u fastest.

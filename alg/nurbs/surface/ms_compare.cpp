@@ -2,6 +2,7 @@
 
 #include "surface/directions.h"
 
+#include <defn/gm_matrix.h>
 #include <nk/eval.h>
 #include <nk/flatten.h>
 #include <nk/objects.h>
@@ -38,9 +39,10 @@ struct Edge {
     std::vector<Vec3> placedPoints(const double m[4][4], bool reversed) const {
         std::vector<Vec3> points;
         for (const nk_snode* node : nodes()) {
-            const Vec3 p = positionOf(surface, node->cv);
-            points.push_back(p.x * Vec3::load(m[0]) + p.y * Vec3::load(m[1]) + p.z * Vec3::load(m[2]) +
-                             Vec3::load(m[3]));
+            double point[] = {0, 0, 0, 1};
+            positionOf(surface, node->cv).store(point);
+            GM_trans_Pw(point, m);
+            points.push_back(Vec3::load(point));
         }
         if (reversed) std::reverse(points.begin(), points.end());
         return points;

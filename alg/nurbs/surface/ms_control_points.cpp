@@ -105,7 +105,7 @@ void MS_ArrayToSnodes(nk_surface* srf, const double* array) {
 
 double* MS_SnodeToArray(const nk_surface* srf, int n) {
     if (!nk::hasNodes(srf) || n < 1 || n > 4) return nullptr;
-    const auto count = static_cast<std::size_t>(srf->spansU + srf->degreeU) * (srf->spansV + srf->degreeV);
+    const auto count = static_cast<std::size_t>(MS_cv_u_count(srf)) * MS_cv_v_count(srf);
     double* array = allocateTagged<double>(count * n);
     if (double* next = array) nk::forEachCv(*srf, [&](const double* cv) { next = std::copy_n(cv, n, next); });
     return array;

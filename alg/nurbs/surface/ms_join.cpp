@@ -28,7 +28,7 @@ std::vector<OwnedSurface> copiesOf(const nk_srfs_list* list) {
 bool append(nk_surface& joined, OwnedSurface piece, Direction direction) {
     nk_surface* leftover = piece.release();
     const int merged = (direction == Direction::U ? nk_srf_mrg_u : nk_srf_mrg_v)(&joined, &leftover);
-    nk_delete(&leftover);
+    MO_nk_delete_inhibit(&leftover);
     return merged != 0;
 }
 

@@ -19,7 +19,7 @@ MM_MATRIX* knotColumn(const nk_surface* srf, Direction direction, MM_MATRIX** ou
     if (!srf || !srf->first) return nullptr;
     const nk::Axis& axis = nk::axisOf(direction);
     std::vector<double> knots{0};
-    for (const nk_snode* node = nk::chainEnd(srf->first, axis.prev); node; node = node->*axis.next)
+    for (const nk_snode* node = MS_node_first(srf); node; node = node->*axis.next)
         knots.push_back(node->*axis.knot ? *(node->*axis.knot) : knots.back());
     knots.front() = knots[1];
     knots.push_back(knots.back());
@@ -76,8 +76,7 @@ int reparameterise(nk_surface* srf, Direction direction, const MM_MATRIX* column
 }
 
 nk_snode* findSpan(const nk_surface* srf, const nk::Axis& axis, double t) {
-    nk_snode* node = srf ? srf->first : nullptr;
-    for (int i = 0; node && node->*axis.next && i < srf->*axis.spans; ++i, node = node->*axis.next)
+    for (nk_snode* node = srf ? srf->first : nullptr; node && node->*axis.next; node = node->*axis.next)
         if (*(node->*axis.knot) <= t && t < *(node->*axis.next->*axis.knot)) return node;
     return nullptr;
 }
@@ -126,7 +125,7 @@ std::vector<KnotRun> innerKnots(const nk_surface& srf, Direction direction) {
 
 void fillMultipleKnots(nk_surface* srf, Direction direction) {
     if (!nk::hasNodes(srf)) return;
-    nk::joinKnots(*srf, direction);
+    (direction == Direction::U ? MS_knot_pointers_u_join : MS_knot_pointers_v_join)(srf);
     const nk::Basis basis = nk::basisOf(srf, direction);
     if (!basis.valid()) return;
     for (const double knot : basis.breakpoints())

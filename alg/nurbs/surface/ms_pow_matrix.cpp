@@ -35,7 +35,7 @@ bool fillCoefficients(MS_Pow_Patch& patch, const MS_Pow_Matrix& grid, nk_surface
 }
 
 bool fillGrid(MS_Pow_Matrix& grid, const nk_surface& srf) {
-    const nk::Owned<nk_surface> copy(nk_copy(&srf));
+    const nk::Owned<nk_surface> copy(MS_copy(&srf));
     MS_Pow_Patch* previous = nullptr;
     return copy && forEachBezierSpan(*copy, [&](nk_surface& bezier) {
                MS_Pow_Patch* patch = allocateCleared<MS_Pow_Patch>();

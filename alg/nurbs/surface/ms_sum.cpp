@@ -59,7 +59,7 @@ bool blendInLine(const double* t, const nk_snode& b, nk_snode& r) {
 }
 
 nk_surface* blend(const nk_surface* T, const nk_surface* B, const nk_surface* S, bool keepInLine) {
-    nk_surface* result = T && B && S && B->dim == S->dim ? nk_copy(S) : nullptr;
+    nk_surface* result = T && B && S && B->dim == S->dim ? MS_copy(S) : nullptr;
     if (!result) return nullptr;
     const int dim = result->dim;
     forEachInStep(
@@ -85,7 +85,7 @@ double summedWeight(double a, double weightA, double b, double weightB) {
 nk_surface* MS_sum(double a, const nk_surface* A, double b, nk_surface* B) {
     if (!A) return B;
     if (!B) {
-        B = nk_copy(A);
+        B = MS_copy(A);
         b = 0;
     }
     if (!B || B->dim < A->dim) return nullptr;

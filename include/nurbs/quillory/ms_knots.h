@@ -46,7 +46,8 @@ QUILLORY_EXPORT nk_snode* MS_cv_u_prev(nk_snode* node, const nk_surface* srf, in
 QUILLORY_EXPORT nk_snode* MS_cv_v_next(nk_snode* node, const nk_surface* srf, int wrap);
 QUILLORY_EXPORT nk_snode* MS_cv_v_prev(nk_snode* node, const nk_surface* srf, int wrap);
 
-/// The node that starts the span holding the parameter; null outside the knots and at the last one.
+/// The node that starts the knot interval holding the parameter; null before the domain, and from the last knot on.
+/// An end that is not clamped has intervals beyond the domain, which are found too but cannot be evaluated.
 QUILLORY_EXPORT nk_snode* MS_span_u_find(const nk_surface* srf, double u);
 QUILLORY_EXPORT nk_snode* MS_span_v_find(const nk_surface* srf, double v);
 

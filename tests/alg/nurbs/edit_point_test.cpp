@@ -96,7 +96,8 @@ TEST(EditPoints, APeriodicSplineStaysPeriodicWhenItsSeamIsDeleted) {
         EXPECT_TRUE(editor.deleteKnot(0));
         const Spline result = rebuilt(editor);
         EXPECT_EQ(result.form, NK_PERIODIC);
-        for (int i = 1; i < 9; ++i) EXPECT_TRUE(isNear(result.point(i - 1), original.point(i), 1e-9)) << degree;
+        const std::vector<double> knots = result.basis.breakpoints();
+        for (int i = 1; i < 9; ++i) EXPECT_TRUE(isNear(result.point(knots[i - 1]), original.point(i), 1e-9)) << degree;
     }
 }
 
