@@ -31,8 +31,8 @@ public:
 
     Sample sample(int k) const {
         const int span = mPolyline.findSpan(k * mStep);
-        const skGeom::Polyline::Vertex& from = mPolyline.vertex(span);
-        const skGeom::Polyline::Vertex& to = mPolyline.vertex(span + 1);
+        const skGeom::Polyline::vertex& from = mPolyline.getVertex(span);
+        const skGeom::Polyline::vertex& to = mPolyline.getVertex(span + 1);
         const double length = to.parameter - from.parameter;
         const double fraction = length > 0 ? std::min((k * mStep - from.parameter) / length, 1.0) : 1.0;
         return {lerp(from.point, to.point, fraction), span, fraction};

@@ -72,7 +72,7 @@ private:
         skGeom::Polyline samples;
         tessCrvUniformToPolyline(curve, samples, count);
         mOut.begin(XSectionVisualOutput::kCombTeeth);
-        for (const skGeom::Polyline::Vertex& sample : samples.vertices()) {
+        for (const skGeom::Polyline::vertex& sample : samples.vertices()) {
             Point point;
             Vector second;
             nk_eval1_2(sample.parameter, curve, point.data(), nullptr, second.data());

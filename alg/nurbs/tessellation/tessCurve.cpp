@@ -45,7 +45,7 @@ bool tessCrvToPoints(const nk_spline* curve, sk::vector<double>& points, double 
 }
 
 bool tessCrvToPolyline(const nk_spline* curve, skGeom::Polyline& polyline, double tolerance) {
-    std::vector<skGeom::Polyline::Vertex> vertices;
+    std::vector<skGeom::Polyline::vertex> vertices;
     for (const skTess::CurveSample& sample : samplesOf(curve, tolerance))
         vertices.push_back({skLinear::Point(sample.position), sample.parameter});
     if (vertices.empty()) return false;

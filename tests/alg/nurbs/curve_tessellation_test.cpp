@@ -42,18 +42,18 @@ TEST(CurveTessellation, FillsEachKindOfOutput) {
     ASSERT_TRUE(skVek::tessCrvToStrips(curve.get(), strips, 0.01));
     ASSERT_TRUE(skVek::tessCrvToPolyline(curve.get(), polyline, 0.01));
     EXPECT_EQ(3 * strips.points.size(), floats.size());
-    EXPECT_THAT(strips.lengths, testing::ElementsAre(polyline.numVertices()));
+    EXPECT_THAT(strips.lengths, testing::ElementsAre(polyline.getNumVertices()));
     for (const auto& [point, t] : polyline.vertices()) EXPECT_TRUE(isNear(nk::toVec(point), circle(2).point(t), 1e-6));
 
     ASSERT_TRUE(skVek::tessCrvUniformToPolyline(curve.get(), polyline, 5));
-    EXPECT_TRUE(isNear(nk::toVec(polyline.vertex(3).point), {0, -2, 0}, 1e-12));
+    EXPECT_TRUE(isNear(nk::toVec(polyline.getVertex(3).point), {0, -2, 0}, 1e-12));
     EXPECT_EQ(polyline.modificationCount(), 1);
 
     EXPECT_FALSE(skVek::tessCrvToPoints(nullptr, floats, 0.01));
     EXPECT_FALSE(skVek::tessCrvToPolyline(nullptr, polyline, 0.01));
     EXPECT_FALSE(skVek::tessCrvUniformToPolyline(curve.get(), polyline, 1));
     EXPECT_FALSE(skVek::tessCrvToStrips(nullptr, strips, 0.01));
-    EXPECT_TRUE(!floats.empty() && polyline.numVertices() == 5 && strips.points.empty() && strips.lengths.empty());
+    EXPECT_TRUE(!floats.empty() && polyline.getNumVertices() == 5 && strips.points.empty() && strips.lengths.empty());
 }
 
 TEST(CurveTessellation, EndsForAnyTolerance) {

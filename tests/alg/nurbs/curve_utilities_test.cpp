@@ -175,6 +175,6 @@ TEST(PolylineCopies, CarryTheParametersAsKnots) {
     EXPECT_FALSE(skVek::copyAsSpline(points));
     EXPECT_FALSE(skVek::copyAsPolyline(points, record(circle()).get()));
     ASSERT_TRUE(skVek::copyAsPolyline(points, record(original).get()));
-    EXPECT_EQ(points.numVertices(), 4);
+    EXPECT_EQ(points.getNumVertices(), 4);
     EXPECT_EQ(deviation(original, flatten(skVek::copyAsSpline(points).get())), 0);
 }

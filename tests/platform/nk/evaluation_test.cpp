@@ -115,7 +115,8 @@ TEST(ClosestPoint, FindsEveryPointOfATangledShapeWithUnevenWeights) {
         weights.push_back(std::exp(4 * std::sin(3.7 * k * k)));
     }
     const Spline curve(Basis::uniform(2, 14, {0, 1}), points, weights);
-    const SurfaceProjector projector(Surface(Basis::uniform(1, 3, {0, 1}), Basis::uniform(2, 2, {0, 1}), points, weights));
+    const SurfaceProjector projector(
+        Surface(Basis::uniform(1, 3, {0, 1}), Basis::uniform(2, 2, {0, 1}), points, weights));
     for (int k = 0; k < 1000; ++k) {
         const Vec2 uv{k / 999.0, 0.5 + 0.5 * std::sin(k)};
         EXPECT_LT(closestPoint(curve, curve.point(uv.x)).distance, 1e-12) << k;

@@ -11,21 +11,21 @@ namespace skGeom {
 /// Points joined by straight lines, each with a parameter. Parameters must not decrease.
 class STRATA_EXPORT Polyline : public sk::ReferenceCount {
 public:
-    struct Vertex {
+    struct vertex {
         skLinear::Point point;
         double parameter = 0;
     };
 
-    void initialize(int count, const Vertex* vertices);
+    void initialize(int count, const vertex* vertices);
     void initialize(int count, const skLinear::Point* points, const double* parameters);
     /// Parameters 0, 1, 2, ...
     void initializeUniform(int count, const skLinear::Point* points);
     /// Parameters are the distance along the line from its first point.
     void initializeArcLength(int count, const skLinear::Point* points);
 
-    int numVertices() const { return static_cast<int>(mVertices.size()); }
-    const Vertex& vertex(int i) const { return mVertices[i]; }
-    const std::vector<Vertex>& vertices() const { return mVertices; }
+    int getNumVertices() const { return static_cast<int>(mVertices.size()); }
+    const vertex& getVertex(int i) const { return mVertices[i]; }
+    const std::vector<vertex>& vertices() const { return mVertices; }
     /// From the first parameter to the last; [0, 0] without vertices.
     skLinear::Range1d domain() const;
 
@@ -41,7 +41,7 @@ public:
     int modificationCount() const { return mModificationCount; }
 
 private:
-    std::vector<Vertex> mVertices;
+    std::vector<vertex> mVertices;
     int mModificationCount = 0;
 };
 

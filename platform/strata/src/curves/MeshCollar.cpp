@@ -22,7 +22,7 @@ std::vector<double> stations(const Polyline& line, double from, double to, doubl
     if (!(to - from > spacing)) return {};
     std::vector<double> lengths{from};
     for (const double lap : {0.0, line.domain().max})
-        for (const Polyline::Vertex& vertex : line.vertices()) {
+        for (const Polyline::vertex& vertex : line.vertices()) {
             const double length = lap + vertex.parameter;
             if (length > lengths.back() + spacing && length < to - spacing) lengths.push_back(length);
         }
@@ -83,7 +83,7 @@ void MeshCollar::getPoints(const MeshCoord& first, const MeshCoord& last, const 
                            CollarPoints& points) const {
     points.clear();
     const sk::Reference<Polyline> line = curve.asPolyline(mMesh);
-    if (line->numVertices() < 2 || !meshContains(mMesh, first) || !meshContains(mMesh, last)) return;
+    if (line->getNumVertices() < 2 || !meshContains(mMesh, first) || !meshContains(mMesh, last)) return;
     const double spacing = params.minSpacing * line->domain().max;
     const PolylineProjectPt projector(*line);
     const double from = projector.project(first.evaluate(mMesh.getVertices(), mMesh.getTriangles()));

@@ -42,9 +42,9 @@ MeshCurve meshConvertLine(const CompactMesh& mesh, const MeshAdjTris& adjacency,
 double PolylineProjectPt::project(const Point& point) const {
     double parameter = mLine.domain().min;
     double least = skLinear::rangeLimit;
-    for (int i = 0; i + 1 < mLine.numVertices(); ++i) {
-        const Polyline::Vertex& from = mLine.vertex(i);
-        const Polyline::Vertex& to = mLine.vertex(i + 1);
+    for (int i = 0; i + 1 < mLine.getNumVertices(); ++i) {
+        const Polyline::vertex& from = mLine.getVertex(i);
+        const Polyline::vertex& to = mLine.getVertex(i + 1);
         const skLinear::ParamLine segment(from.point, to.point - from.point);
         const double t = std::clamp(projectParam(point, segment), 0.0, 1.0);
         const double gap = distance2(point, segment(t));

@@ -6,8 +6,8 @@ namespace skGeom {
 
 using skLinear::Point;
 
-void Polyline::initialize(int count, const Vertex* vertices) {
-    mVertices = std::vector<Vertex>(vertices, vertices + std::max(count, 0));
+void Polyline::initialize(int count, const vertex* vertices) {
+    mVertices = std::vector<vertex>(vertices, vertices + std::max(count, 0));
 }
 
 void Polyline::initialize(int count, const Point* points, const double* parameters) {
@@ -34,7 +34,7 @@ skLinear::Range1d Polyline::domain() const {
 int Polyline::findSpan(double t) const {
     if (mVertices.size() < 2) return 0;
     const auto end = std::upper_bound(mVertices.begin() + 1, mVertices.end() - 1, t,
-                                      [](double value, const Vertex& vertex) { return value < vertex.parameter; });
+                                      [](double value, const vertex& each) { return value < each.parameter; });
     return static_cast<int>(end - mVertices.begin()) - 1;
 }
 
@@ -47,8 +47,8 @@ double Polyline::fractionOfSpan(int span, double t) const {
 Point Polyline::eval(double t) const {
     if (mVertices.size() < 2) return mVertices.empty() ? Point(0, 0, 0) : mVertices.front().point;
     const int span = findSpan(t);
-    const Vertex& from = mVertices[span];
-    const Vertex& to = mVertices[span + 1];
+    const vertex& from = mVertices[span];
+    const vertex& to = mVertices[span + 1];
     if (t <= from.parameter) return from.point;
     if (t >= to.parameter) return to.point;
     return from.point + (to.point - from.point) * ((t - from.parameter) / (to.parameter - from.parameter));

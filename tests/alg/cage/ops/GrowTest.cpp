@@ -126,8 +126,8 @@ TEST(ExtrudeCurve, DividesALineEvenly) {
     SubdivExtrudeCurves extrusion;
     for (const int spans : {1, 2, 3, 4, 7}) {
         const auto preview = extrusion.getPreview(line.get(), spans, kMethod, 1e-3);
-        ASSERT_EQ(preview->numVertices(), spans + 1);
-        for (int i = 0; i <= spans; ++i) EXPECT_NEAR(preview->vertex(i).point[0], 4.0 * i / spans, 1e-9);
+        ASSERT_EQ(preview->getNumVertices(), spans + 1);
+        for (int i = 0; i <= spans; ++i) EXPECT_NEAR(preview->getVertex(i).point[0], 4.0 * i / spans, 1e-9);
     }
 
     const TestCage cage;
@@ -146,7 +146,7 @@ TEST(ExtrudeCurve, PutsTheLimitCurveOnAnArc) {
     const Curve arc(nk::toRecord(nk::arc({}, {1, 0, 0}, {0, 1, 0}, 1.5)));
     for (const int spans : {2, 3, 4, 9}) {
         const auto row = SubdivExtrudeCurves().getPreview(arc.get(), spans, kMethod, 1e-3);
-        const auto at = [&](int i) { return skLinear::Vector(row->vertex(i).point); };
+        const auto at = [&](int i) { return skLinear::Vector(row->getVertex(i).point); };
         for (int i = 1; i < spans; ++i) EXPECT_NEAR((at(i - 1) + at(i) * 4 + at(i + 1)).length() / 6, 1, 2e-3) << spans;
     }
 }
@@ -155,15 +155,15 @@ TEST(ExtrudeCurve, MakesATubeOfACircleBesideAMirror) {
     const Curve circle(nk::toRecord(nk::arc({}, {1, 0, 0}, {0, 1, 0}, 2 * nk::kPi)));
     circle->form = NK_CLOSED;
     SubdivExtrudeCurves extrusion;
-    EXPECT_EQ(extrusion.getPreview(circle.get(), 1, kMethod, 1e-3)->numVertices(), 4);
+    EXPECT_EQ(extrusion.getPreview(circle.get(), 1, kMethod, 1e-3)->getNumVertices(), 4);
     const auto preview = extrusion.getPreview(circle.get(), 8, kMethod, 1e-3);
-    ASSERT_EQ(preview->numVertices(), 9);
+    ASSERT_EQ(preview->getNumVertices(), 9);
     for (const auto& vertex : preview->vertices()) EXPECT_NEAR(skLinear::Vector(vertex.point).length(), 1.108, 0.002);
 
     const TestCage cage;
     makeBox(cage, {9, 0, 0}, {2, 2, 2}, 1, 1, 1, false, false, true);
     ASSERT_TRUE(extrusion.extrude(cage, circle.get(), {0, 0, 1}, 1, 8, kMethod, 1e-3));
-    EXPECT_TRUE(vertexAt(cage, preview->vertex(0).point) && cage.alg().hasValidSymmetry());
+    EXPECT_TRUE(vertexAt(cage, preview->getVertex(0).point) && cage.alg().hasValidSymmetry());
     ASSERT_TRUE(SubdivFillHole().fillHole(cage, borderEdges(cage), 0));
     EXPECT_NEAR(volume(cage), 8 + 2 * std::sqrt(2) * 1.108 * 1.108, 0.02);
 }
