@@ -54,7 +54,7 @@ private:
 
     /// A valley of equally near points that runs askew to the parameter lines would be halved without end. Once that
     /// shows in the count, pieces get no smaller than about a 64th of the span each way.
-    int deepest() const { return mHalvings < 250 ? 100 : 12; }
+    int deepest() const { return mHalvings < 2500 ? 100 : 12; }
 
     double least(const Piece& piece) const {
         double value = kInfinity;
