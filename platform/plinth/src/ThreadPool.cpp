@@ -9,7 +9,29 @@
 #include <thread>
 #include <vector>
 
+#ifdef _WIN32
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#define WIN32_LEAN_AND_MEAN
+#include <windows.h>
+#endif
+
 namespace skUtil {
+namespace {
+
+/// Idle threads outlive their last job, and would crash a host that unloads their code. Elsewhere the linker sees to
+/// it.
+void keepLibraryLoaded() {
+#ifdef _WIN32
+    static const wchar_t inThisLibrary = 0;
+    HMODULE library = nullptr;
+    GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_PIN | GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS, &inThisLibrary,
+                       &library);
+#endif
+}
+
+}  // namespace
 
 class ThreadPool::Workers {
 public:
@@ -74,7 +96,7 @@ private:
 };
 
 // The workers are never destroyed: joining threads while a library unloads deadlocks on Windows.
-ThreadPool::ThreadPool() : mWorkers(new Workers) {}
+ThreadPool::ThreadPool() : mWorkers(new Workers) { keepLibraryLoaded(); }
 
 ThreadPool& ThreadPool::get() {
     static ThreadPool pool;
