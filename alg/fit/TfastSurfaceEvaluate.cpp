@@ -4,6 +4,7 @@
 #include <quillory/ms_evaluate.h>
 #include <quillory/ms_pow_matrix.h>
 
+#include <defn/surface_utils.h>
 #include <nk/build.h>
 #include <nk/vector_ops.h>
 
@@ -18,7 +19,7 @@ void copyInto(DoubleVec& to, const double* from, int count) {
 TfastSurfaceEvaluate::TfastSurfaceEvaluate(const TfastSurfaceEvaluate& other) { *this = other; }
 
 TfastSurfaceEvaluate& TfastSurfaceEvaluate::operator=(const TfastSurfaceEvaluate& other) {
-    if (this != &other) adopt(nk_srf_copy(other.mSurface));
+    if (this != &other) adopt(MS_copy(other.mSurface));
     return *this;
 }
 
@@ -26,7 +27,7 @@ TfastSurfaceEvaluate::~TfastSurfaceEvaluate() { clean(); }
 
 int TfastSurfaceEvaluate::setSurface(const TsplineSurface& surface) { return adopt(surface.makeNKSurface()); }
 
-int TfastSurfaceEvaluate::setSurface(const nk_surface* surface) { return surface && adopt(nk_srf_copy(surface)); }
+int TfastSurfaceEvaluate::setSurface(nk_surface* surface) { return surface && adopt(MS_copy(surface)); }
 
 DoubleVec TfastSurfaceEvaluate::evaluate(double u, double v) const {
     DoubleVec point(mSurface ? mSurface->dim : 0);

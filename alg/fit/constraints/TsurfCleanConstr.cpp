@@ -6,6 +6,7 @@
 #include <quillory/TsplineSurface.h>
 
 #include <algorithm>
+#include <limits>
 #include <utility>
 
 namespace {
@@ -241,7 +242,8 @@ TtupleMatrix TsurfCleanConstrErrors::whereAll(TsurfaceConstraintList* list, cons
     const TtupleMatrix cells(3, basis.uSpans(), basis.vSpans());
     const TtupleVector errors = findAll(list, surface, fast);
     for (int i = 0; i < errors.count(); ++i) {
-        const DoubleVec found = errors.realPoint(i);
+        DoubleVec found = errors.realPoint(i);
+        if (std::isnan(found[2])) found[2] = std::numeric_limits<double>::infinity();
         DoubleVec cell = cells.realPoint(std::max(basis.uBasis().findSpan(found[0]), 0),
                                          std::max(basis.vBasis().findSpan(found[1]), 0));
         if (found[2] > cell[2]) cell = found;

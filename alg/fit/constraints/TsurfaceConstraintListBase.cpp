@@ -5,6 +5,24 @@
 #include <quillory/TfastSurfaceEvaluate.h>
 #include <quillory/TsurfaceBasis.h>
 
+namespace {
+
+/// Has `write(element, position)` put each element's rows after the last ones, and returns how many there are.
+template <class Write>
+int writeElements(const TsurfaceConstraintListBase& list, IntVec* passedOver, Write write) {
+    IntVec flags = passedOver ? *passedOver : IntVec(list.length());
+    int written = 0;
+    int i = 0;
+    for (const auto* element = list.first(); element; element = element->next(), ++i) {
+        const int count = flags[i] ? 0 : write(*element, written);
+        flags[i] = count == 0;
+        written += count;
+    }
+    return written;
+}
+
+}  // namespace
+
 TsurfaceConstraintListElement::TsurfaceConstraintListElement(int count, TsurfaceConstraint* const* constraints)
     : mConstraints(constraints, constraints + count) {}
 
@@ -64,8 +82,8 @@ int TsurfaceConstraintListBase::makeAbsolute() { return changeMode(1); }
 int TsurfaceConstraintListBase::makeRelative() { return changeMode(0); }
 
 int TsurfaceConstraintListBase::computeEquationsForOne(const TsurfaceBasis& basis, const IntVec& rows,
-                                                       DoubleGenMat& lhs, TtupleVector& rhs, int which,
-                                                       int colStart) const {
+                                                       DoubleGenMat& lhs, TtupleVector& rhs, int which, int colStart,
+                                                       IntVec* passedOver) const {
     if (!hasEquations()) return 0;
     const int total = totalEquations(1);
     if (rows.length() < total || rhs.tupleSize() != maxSpaceSize() ||
@@ -75,9 +93,9 @@ int TsurfaceConstraintListBase::computeEquationsForOne(const TsurfaceBasis& basi
     DoubleGenMat view = lhs.colBlock(colStart, basis.dimension());
     fit::zeroRows(view, rows);
     fit::zeroRows(rhs.columns().transposedView(), rows);
-    int written = 0;
-    for (auto* element = first(); element; element = element->next())
-        written += element->constraint(which)->constraint(basis, written, rows, &view, &rhs);
+    const int written = writeElements(*this, passedOver, [&](const auto& element, int position) {
+        return element.constraint(which)->constraint(basis, position, rows, &view, &rhs);
+    });
     // A constraint that failed may have left extrapolated values in the next row.
     fit::zeroRows(view, fit::rowsFrom(rows, written));
     return total;
@@ -90,7 +108,7 @@ int TsurfaceConstraintListBase::computeEquationsForOne(const TsurfaceBasis& basi
 
 int TsurfaceConstraintListBase::computeEquationsDotForOne(const TsurfaceBasis& basis, const IntVec& rows,
                                                           DoubleGenMat& lhs, DoubleVec& rhs, int dimension, int which,
-                                                          int colStart) const {
+                                                          int colStart, IntVec* passedOver) const {
     const int total = totalEquations(dimension);
     if (!hasEquations() || total == 0) return 0;
     const int cols = basis.dimension() * dimension;
@@ -99,9 +117,9 @@ int TsurfaceConstraintListBase::computeEquationsDotForOne(const TsurfaceBasis& b
     DoubleGenMat view = lhs.colBlock(colStart, cols);
     fit::zeroRows(view, rows);
     fit::zeroRows(rhs, rows);
-    int written = 0;
-    for (auto* element = first(); element; element = element->next())
-        written += element->constraint(which)->constraintDot(basis, written, rows, &view, &rhs, dimension);
+    const int written = writeElements(*this, passedOver, [&](const auto& element, int position) {
+        return element.constraint(which)->constraintDot(basis, position, rows, &view, &rhs, dimension);
+    });
     fit::zeroRows(view, fit::rowsFrom(rows, written));
     return total;
 }

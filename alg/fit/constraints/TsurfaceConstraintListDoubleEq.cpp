@@ -4,6 +4,24 @@
 
 #include <quillory/TsurfaceBasis.h>
 
+namespace {
+
+/// Has `writeHalf(which, passedOver)` write both halves of the rows, so that each row holds the two halves of one pair.
+template <class WriteHalf>
+int writePairs(int pairs, WriteHalf writeHalf) {
+    IntVec passedOver(pairs);
+    for (;;) {
+        const int total = writeHalf(0, passedOver);
+        if (total < 1) return total;
+        const int withoutFirstHalf = passedOver.sum();
+        if (writeHalf(1, passedOver) != total) return -1;
+        // A pair that lost only its second half still has its first in the system.
+        if (passedOver.sum() == withoutFirstHalf) return total;
+    }
+}
+
+}  // namespace
+
 void TsurfaceConstraintListDoubleEq::addConstraint(TsurfaceConstraint* onFirst, TsurfaceConstraint* onSecond) {
     TsurfaceConstraint* const pair[] = {onFirst, onSecond};
     addConstraints(pair);
@@ -24,20 +42,22 @@ int TsurfaceConstraintListDoubleEq::computeEquations(const TsurfaceBasis& basis1
 int TsurfaceConstraintListDoubleEq::computeEquations(const TsurfaceBasis& basis1, const TsurfaceBasis& basis2,
                                                      const IntVec& rows, DoubleGenMat& lhs, TtupleVector& rhs,
                                                      int colStart1, int colStart2) const {
-    const int total = computeEquationsForOne(basis1, rows, lhs, rhs, 0, colStart1);
-    if (total < 1) return total;
-    if (computeEquationsForOne(basis2, rows, lhs, rhs, 1, colStart2) != total) return -1;
-    fixMatrixAndVector(lhs, rows, colStart2, basis2.dimension());
+    const int total = writePairs(length(), [&](int which, IntVec& passedOver) {
+        return computeEquationsForOne(which ? basis2 : basis1, rows, lhs, rhs, which, which ? colStart2 : colStart1,
+                                      &passedOver);
+    });
+    if (total > 0) fixMatrixAndVector(lhs, rows, colStart2, basis2.dimension());
     return total;
 }
 
 int TsurfaceConstraintListDoubleEq::computeEquationsDot(const TsurfaceBasis& basis1, const TsurfaceBasis& basis2,
                                                         const IntVec& rows, DoubleGenMat& lhs, DoubleVec& rhs,
                                                         int colStart1, int colStart2, int dimension) const {
-    const int total = computeEquationsDotForOne(basis1, rows, lhs, rhs, dimension, 0, colStart1);
-    if (total < 1) return total;
-    if (computeEquationsDotForOne(basis2, rows, lhs, rhs, dimension, 1, colStart2) != total) return -1;
-    fixMatrixAndVector(lhs, rows, colStart2, basis2.dimension() * dimension);
+    const int total = writePairs(length(), [&](int which, IntVec& passedOver) {
+        return computeEquationsDotForOne(which ? basis2 : basis1, rows, lhs, rhs, dimension, which,
+                                         which ? colStart2 : colStart1, &passedOver);
+    });
+    if (total > 0) fixMatrixAndVector(lhs, rows, colStart2, basis2.dimension() * dimension);
     return total;
 }
 

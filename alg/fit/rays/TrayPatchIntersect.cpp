@@ -41,7 +41,7 @@ double middle(const TboundingBox& box, int axis) { return (box.low(axis) + box.h
 
 TrayPatchIntersect::TrayPatchIntersect(int rows, int columns) : mCvs(4, rows, columns) {}
 
-TrayPatchIntersect::TrayPatchIntersect(const nk_surface* bezier) {
+TrayPatchIntersect::TrayPatchIntersect(nk_surface* bezier) {
     if (!nk::hasNodes(bezier)) return;
     mCvs.reference(TtupleMatrix(quillory::cvWidth(*bezier), bezier->degreeU + 1, bezier->degreeV + 1));
     if (bezier->spansU != 1 || bezier->spansV != 1 || !bezier->ratU || !bezier->ratV || bezier->dim != 3) return;

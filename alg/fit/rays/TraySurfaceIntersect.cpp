@@ -5,6 +5,7 @@
 
 #include "surface/bezier_spans.h"
 
+#include <defn/surface_utils.h>
 #include <nk/intersect_ray.h>
 #include <nk/nodes.h>
 #include <nk/ring.h>
@@ -60,7 +61,7 @@ TraySurfaceNK::~TraySurfaceNK() { cleanUp(); }
 
 int TraySurfaceNK::setSurface(nk_surface* surface) {
     cleanUp();
-    mSurface = nk_srf_copy(surface);
+    mSurface = MS_copy(surface);
     return mSurface != nullptr;
 }
 
@@ -114,7 +115,7 @@ int TraySurfaceRecursive::setSurface(nk_surface* surface) {
     if (mForest) return 1;
     const nk::Owned<nk_surface> rational(nk_copy(surface));
     nk_srf_to_rat(rational.get());
-    return rational && quillory::forEachBezierSpan(*rational, [this](const nk_surface& bezier) {
+    return rational && quillory::forEachBezierSpan(*rational, [this](nk_surface& bezier) {
                mPatches.push_back(std::make_unique<TrayPatchIntersect>(&bezier));
                return true;
            });

@@ -21,7 +21,7 @@ public:
     /// Takes the kernel surface that `makeNKSurface` gives, which has no weights. On failure: 0, holding nothing.
     int setSurface(const TsplineSurface& surface);
     /// Takes a copy, weights included. For null: 0, keeping the surface held before.
-    int setSurface(const nk_surface* surface);
+    int setSurface(nk_surface* surface);
 
     /// Both stay the evaluator's. There is a grid up to degree 5 and below 400 spans.
     nk_surface* nkSurface() const { return mSurface; }

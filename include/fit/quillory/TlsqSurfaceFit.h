@@ -7,6 +7,10 @@
 /// An absolute fit uses QR, treats exact rows like the others, and fails when the constraints leave the control points
 /// that they bear on undetermined. A relative fit holds exact rows exactly and makes the smallest change; in the tuple
 /// form it answers a rank-deficient system with a damped solution.
+///
+/// **Far from the origin, fit relatively.** Row entries below 0.001 are taken for zero, and a position's row shrinks
+/// with the length of its right side. So an absolute fit at a distance d is off by about d² / 1000 times the tolerance,
+/// yet reports `kSolved`: that is the whole tolerance at 30 units, and a thousand times it at 1000.
 class QUILLORY_EXPORT TlsqSurfaceFit : public TsurfaceFit {
 public:
     explicit TlsqSurfaceFit(TbaseReporter& reporter) : TsurfaceFit(reporter) {}

@@ -16,7 +16,7 @@ public:
     /// Zero control points and empty boxes, which no ray hits.
     TrayPatchIntersect(int rows, int columns);
     /// Takes a three-dimensional, rational surface of one span; any other gives the zero patch.
-    explicit TrayPatchIntersect(const nk_surface* bezier);
+    explicit TrayPatchIntersect(nk_surface* bezier);
     TrayPatchIntersect(const TrayPatchIntersect& other);
     TrayPatchIntersect& operator=(const TrayPatchIntersect& other);
     ~TrayPatchIntersect();

@@ -97,7 +97,8 @@ public:
     /// (u, v, error) of each constraint in list order; zeros for one that is not a point constraint.
     TtupleVector findAll(TsurfaceConstraintList* list, const TsplineSurface& surface,
                          const TfastSurfaceEvaluate* fast) const;
-    /// For each pair of spans, the worst of those triples. A parameter outside the range counts for the first span.
+    /// For each pair of spans, the worst of those triples. A parameter outside the range counts for the first span,
+    /// and an error that is not a number as infinite.
     TtupleMatrix whereAll(TsurfaceConstraintList* list, const TsplineSurface& surface,
                           const TfastSurfaceEvaluate* fast) const;
     /// For each pair of spans, the number of point constraints.

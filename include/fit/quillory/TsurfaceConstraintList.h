@@ -68,13 +68,14 @@ protected:
     /// Deletes the element and hands over its constraints, in an array for `delete[]`; null when it is not in the list.
     TsurfaceConstraint** takeOutConstraints(TsurfaceConstraintListElement* element);
 
-    /// These use constraint `which` of each element, and the columns from `colStart` on.
+    /// These use constraint `which` of each element, and the columns from `colStart` on. `passedOver` has a flag per
+    /// element: flagged ones get no row, and those that cannot be evaluated are flagged.
     int computeEquationsForOne(const TsurfaceBasis& basis, const IntVec& rows, DoubleGenMat& lhs, TtupleVector& rhs,
-                               int which, int colStart) const;
+                               int which, int colStart, IntVec* passedOver = nullptr) const;
     int computeEquationsForOne(const TsurfaceBasis& basis, DoubleGenMat& lhs, TtupleVector& rhs, int which, int start,
                                int colStart) const;
     int computeEquationsDotForOne(const TsurfaceBasis& basis, const IntVec& rows, DoubleGenMat& lhs, DoubleVec& rhs,
-                                  int dimension, int which, int colStart) const;
+                                  int dimension, int which, int colStart, IntVec* passedOver = nullptr) const;
     DoubleVec giveTolerancesForOne(int which, int d) const;
     void recomputeConstraintsForOne(const TsplineSurface& surface, int which);
 
@@ -133,7 +134,8 @@ private:
 };
 
 /// Pairs of constraints that tie two surfaces. A row reads: the first's expression minus the second's equals the
-/// second's right side. Each constraint scales its own half of the row.
+/// second's right side. Each constraint scales its own half of the row, so switch `doScaling` off unless the two are
+/// weighted alike. A pair is passed over when either of its constraints cannot be evaluated.
 class QUILLORY_EXPORT TsurfaceConstraintListDoubleEq : public TsurfaceConstraintListBase {
 public:
     explicit TsurfaceConstraintListDoubleEq(int isAbsolute = 0) : TsurfaceConstraintListBase(2, isAbsolute) {}

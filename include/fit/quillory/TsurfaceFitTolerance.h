@@ -6,9 +6,13 @@
 /// own tolerance is below `tolerance()`. Results are those of `TsurfaceFit::Status`. Errors are measured, and knots
 /// inserted, without the surface's weights.
 ///
-/// Both directions are halved each time, wherever the error comes from, so on randomly scattered points the spans can
+/// Both directions are halved each time, wherever the error comes from, so on randomly scattered points some spans can
 /// become too short for the data before the tolerance is met. An absolute fit then fails, leaving its last good shape.
-/// Starting from even knots of about the spacing needed avoids that.
+/// Either start from even knots of about the spacing needed, or go on from that shape in relative mode, which damps
+/// what the data leave open: call the list's `recomputeConstraints` and `makeRelative`, set the fitter's
+/// `householderTolerance` to 0.001, and fit again.
+///
+/// A tangent that points exactly the wrong way has a negative error, and so counts as met.
 class QUILLORY_EXPORT TsurfaceFitTolerance {
 public:
     /// The fitter is borrowed. With `checkQuit`, its reporter is asked after each fit whether to quit.

@@ -66,8 +66,9 @@ bool TboundingBox::intersect(const DoubleVec& origin, const DoubleVec& direction
         const double speed = direction[axis];
         const double toLow = mLow[axis] - origin[axis];
         const double toHigh = mHigh[axis] - origin[axis];
+        if (!std::isfinite(speed) || !std::isfinite(origin[axis])) return false;
         if (speed == 0) {
-            if (!(toLow <= 0 && toHigh >= 0)) return false;
+            if (toLow > 0 || toHigh < 0) return false;
             continue;
         }
         squaredSpeed += speed * speed;

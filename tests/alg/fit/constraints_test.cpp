@@ -89,6 +89,26 @@ TEST(ConstraintLists, LeaveNoTraceOfAConstraintOutOfRange) {
     EXPECT_EQ(list.computeEquations(flatSurface().basis(), narrow, rhs), -1);
 }
 
+TEST(ConstraintLists, PassOverAWholePairWhenOneHalfIsOutOfRange) {
+    const TnubSurface flat = flatSurface();
+    TsurfaceConstraintListDoubleEq ties;
+    ties.addConstraint(numbered(0, 1, 1.5), numbered(1, 1, 0));
+    ties.addConstraint(numbered(0, 1, 0), numbered(2, 1, 1.5));
+    ties.addConstraint(numbered(0, 1, 1), numbered(3, 1, 1));
+    ASSERT_EQ(ties.computeEquations(flat.basis(), flat.basis()), 3);
+    DoubleGenMat expected(3, 32);
+    expected(0, 3) = 1;
+    expected(0, 19) = -1;
+    EXPECT_TRUE(isNear(ties.lhs(), expected));
+    EXPECT_EQ(ties.rhs().component(0), (DoubleVec{3, 0, 0}));
+
+    DoubleGenMat lhs(9, 96);
+    DoubleVec rhs(9);
+    ASSERT_EQ(ties.computeEquationsDot(flat.basis(), flat.basis(), IntVec::sequence(9), lhs, rhs, 0, 48, 3), 9);
+    EXPECT_EQ(rhs, ties.rhs().flat());
+    EXPECT_TRUE(lhs.block(3, 0, 6, 96).isEqual(0, 0));
+}
+
 TEST(Extractor, LaysOutEveryKindOfList) {
     TnubSurface first = flatSurface();
     TnubSurface second = flatSurface();

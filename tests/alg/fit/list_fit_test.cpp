@@ -1,5 +1,7 @@
 #include "fit_samples.h"
 
+#include <random>
+
 namespace {
 
 double smooth(double u, double v) { return u * u * v; }
@@ -156,9 +158,32 @@ TEST_F(ListFit, NeverCallsADeadEndSuccess) {
     EXPECT_NEAR(surface.evaluate(0.5, 0.5, 0, 0)[2], 1, 1e-9);
 }
 
+TEST_F(ListFit, DoesNotTakeAnUnmeasurableErrorForASmallOne) {
+    addHeights(absolute, 5, smooth);
+    TsurfaceConstraintList measured(1);
+    measured.addConstraint(position({0.5, 0.5, NAN}, 0.5, 0.5));
+    EXPECT_EQ(TsurfaceFitTolerance(&leastSquares, 5, 5, 1.0).mixedFit(&surface, absolute, measured, 0), 3);
+}
+
 TEST(ScanFit, BringsEveryPointWithinTolerance) {
     fixtures::Scan scan(5000, 1e-3);
     TnubSurface surface = fixtures::blankBicubic(1, 10);
+    EXPECT_EQ(scan.fit(surface), 2);
+    EXPECT_LT(scan.worstDistance(surface), 1e-3);
+}
+
+TEST(ScanFit, FailsCleanlyOnRandomPointsFromOneSpanButNotFromEvenKnots) {
+    fixtures::Scan scan(0, 1e-3);
+    std::mt19937 random(12);
+    for (int k = 0; k < 5000; ++k) {
+        const double x = std::ldexp(10.0 * random(), -32);
+        scan.add(x, std::ldexp(10.0 * random(), -32), 1e-3);
+    }
+    TnubSurface surface = fixtures::blankBicubic(1, 10);
+    EXPECT_EQ(scan.fit(surface), 0);
+    EXPECT_LT(scan.worstDistance(surface), 0.05);
+
+    surface = fixtures::blankBicubic(16, 10);
     EXPECT_EQ(scan.fit(surface), 2);
     EXPECT_LT(scan.worstDistance(surface), 1e-3);
 }

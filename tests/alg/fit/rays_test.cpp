@@ -80,6 +80,8 @@ TYPED_TEST(RayIntersector, FindsTheNearestHitAheadOrBehind) {
         }
         EXPECT_NEAR(rays.intersect({0.3, 0.4, 0.25}, down, 1e-4, &uv, &side), 0, 1e-4);
         EXPECT_EQ(rays.intersect({0.3, 0.4, 2}, down, 1e-4, nullptr, nullptr), -1);
+        EXPECT_EQ(rays.intersect({0.3, 0.4, 2}, NAN * down, 1e-4, &uv, &side), -1);
+        EXPECT_EQ(rays.intersect({NAN, 0.4, 2}, {0.1, 0, -1}, 1e-4, &uv, &side), -1);
     }
 }
 

@@ -22,11 +22,12 @@ inline TnubSurface blankBicubic(int spans = 1, double size = 1) {
 /// Scattered points of the dunes over [0, 10]², as absolute constraints at the parameters (x, y).
 struct Scan {
     Scan(int count, double tolerance) {
-        for (int k = 0; k < count; ++k) {
-            const double x = 10 * std::fmod(0.7548776662 * k, 1.0);
-            const double y = 10 * std::fmod(0.5698402910 * k, 1.0);
-            list.addConstraint(new TsurfaceConstraintPointPosition(dunePoint(x, y), {}, 1, x, y, tolerance, 0));
-        }
+        for (int k = 0; k < count; ++k)
+            add(10 * std::fmod(0.7548776662 * k, 1.0), 10 * std::fmod(0.5698402910 * k, 1.0), tolerance);
+    }
+
+    void add(double x, double y, double tolerance) {
+        list.addConstraint(new TsurfaceConstraintPointPosition(dunePoint(x, y), {}, 1, x, y, tolerance, 0));
     }
 
     int fit(TsplineSurface& surface) {

@@ -32,14 +32,16 @@ bool isSearchable(const nk::Spline& spline) {
 int nk_x_ray_srf_eps(const double* origin, const double* direction, const nk_surface* surface, int bothWays,
                      double tolerance, nk_spa_tr** tree, nk_rsxd** hits) {
     if (hits) *hits = nullptr;
-    if (!origin || !direction || !surface || !hits || nk::Vec3::load(direction) == nk::Vec3{}) return -1;
+    if (!origin || !direction || !surface || !hits) return -1;
+    const nk::Vec3 start = nk::Vec3::load(origin);
+    const nk::Vec3 along = nk::Vec3::load(direction);
+    if (!isFinite(start) || !isFinite(along) || along == nk::Vec3{}) return -1;
     std::unique_ptr<nk_spa_tr> prepared(tree ? std::exchange(*tree, nullptr) : nullptr);
     if (!prepared || prepared->source != surface) prepared = std::make_unique<nk_spa_tr>(surface);
     if (!prepared->intersector.valid()) return -1;
 
     const nk::Interval range{bothWays ? -nk::kInfinity : 0, nk::kInfinity};
-    for (const nk::SurfaceHit& hit :
-         prepared->intersector.intersect(nk::Vec3::load(origin), nk::Vec3::load(direction), range, tolerance))
+    for (const nk::SurfaceHit& hit : prepared->intersector.intersect(start, along, range, tolerance))
         nk::appendRing(*hits, new nk_rsxd{nullptr, nullptr, hit.t, {hit.uv.x, hit.uv.y}});
     if (tree) *tree = prepared.release();
     return 0;
