@@ -3,7 +3,8 @@
 // Closest points. One on a boundary has exactly the boundary's parameter.
 //
 // The searches of a whole object are exhaustive: no point is nearer by more than rounding. Only a span that holds a
-// whole curve of equally near points, askew to its parameter lines, is resolved no finer than a 64th of its size.
+// whole curve of almost equally near points, askew to its parameter lines, is resolved no finer than a 64th of its
+// size, and takes milliseconds.
 
 #include <nk/Spline.h>
 #include <nk/Surface.h>

@@ -44,7 +44,9 @@ struct SurfaceFitOptions {
     double tolerance = 0;
 };
 
-/// `error` is the largest distance found. It exceeds the tolerance when refinement had to stop: check it.
+/// `error` is the largest distance at the samples. It exceeds the tolerance when refinement had to stop: check it.
+/// A feature that fits between two samples, an eighth of a span on a curve and a quarter on a surface, goes unseen;
+/// where the function has knots of its own, give them as `knots`.
 struct CurveFit {
     Spline spline;
     double error = 0;
