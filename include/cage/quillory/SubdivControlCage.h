@@ -83,6 +83,7 @@ public:
     bool resetControlCageToMesh(skGeom::TopoMesh* mesh);
     /// Commits a surface with the ids and creases of the data cage's mesh, which stays as it is. When the ids are
     /// negative, repeated or absurdly large, or the surface cannot be built, the cage has no current surface.
+    /// The flags of twins are not checked against each other.
     void reconstructTopology();
     /// Makes `mesh`, which was made with `new` and typically read from a packet, the data cage's, and reconstructs.
     void resetControlCageToControlCageMesh(skVom::subdivTopo::Mesh* mesh);
