@@ -31,6 +31,9 @@ struct FilletSetup {
 
 namespace {
 
+/// The share of a tolerance that samples may use, since the error between them is a little larger.
+constexpr double kMargin = 0.9;
+
 /// Makes a fillet's surface by fitting the paths of its sections' control points.
 class FilletSkin {
 public:
@@ -41,11 +44,16 @@ public:
         if (!survey()) return {};
         const FitLayout layout{.domain = mRail.range(), .degree = 5, .spans = 4, .maxSpans = 1024};
         const auto row = [this](double u, double* values) { return sample(u, values); };
-        for (const double share : {0.5, 0.125, 0.03}) {
+        const auto fitted = [&](double share, bool spareJoints) {
             const auto fit = fitCurve(3 * mAcross.count(), row, {layout, share * mSetup.corner.tolerance});
-            if (!fit) break;
-            if (const Surface surface = surfaceOf(fit->spline); isTrue(surface)) return surface;
-        }
+            const Surface surface = fit ? surfaceOf(fit->spline) : Surface{};
+            return surface.valid() && isTrue(surface, spareJoints) ? surface : Surface{};
+        };
+        for (const double share : {0.5, 0.125, 0.03})
+            if (Surface surface = fitted(share, false); surface.valid()) return surface;
+        // Where two faces are out of step, no one surface is tangent to both: the smoothest that stays on them will do.
+        for (const double share : {1.5, 0.5, 0.125})
+            if (Surface surface = fitted(share, true); surface.valid()) return surface;
         return {};
     }
 
@@ -97,18 +105,30 @@ private:
         return surface;
     }
 
-    bool meets(const Surface& surface, Vec2 uv, const SetFoot& foot) const {
-        return distance(surface.point(uv), foot.point) <= mSetup.corner.tolerance &&
-               angleBetween(-surface.normal(uv), foot.normal) <= mSetup.tolG1;
+    bool meets(const Surface& surface, Vec2 uv, const SetFoot& foot, bool atJoint) const {
+        // At a joint the edge may have to climb a step; the surface must still leave it along the face.
+        const double angle = atJoint ? std::abs(dot(normalized(surface.evaluate(uv, 1).dv), foot.normal))
+                                     : angleBetween(-surface.normal(uv), foot.normal);
+        return distance(surface.point(uv), foot.point) <= kMargin * mSetup.corner.tolerance && angle <= kMargin * mSetup.tolG1;
     }
 
-    bool isTrue(const Surface& surface) const {
-        for (const int span : surface.u.nonEmptySpans())
-            for (const double fraction : {0.0, 0.15, 0.35, 0.55, 0.8}) {
+    /// A contact passes from one face to another within reach of this span.
+    bool isNearJoint(const Basis& along, int span) const {
+        const auto before = mRail.ballAt(along.knots[span - along.degree]);
+        const auto after = mRail.ballAt(along.knots[span + 1 + along.degree]);
+        return before && after && (before->floor.member != after->floor.member || before->wall.member != after->wall.member);
+    }
+
+    bool isTrue(const Surface& surface, bool spareJoints) const {
+        for (const int span : surface.u.nonEmptySpans()) {
+            const bool atJoint = spareJoints && isNearJoint(surface.u, span);
+            for (const double fraction : {0.0, 0.1, 0.3, 0.5, 0.7, 0.9, 1.0}) {
                 const double u = surface.u.range(span).at(fraction);
                 const auto ball = mRail.ballAt(u);
-                if (!ball || !meets(surface, {u, 0}, ball->floor) || !meets(surface, {u, 1}, ball->wall)) return false;
+                if (!ball || !meets(surface, {u, 0}, ball->floor, atJoint) || !meets(surface, {u, 1}, ball->wall, atJoint))
+                    return false;
             }
+        }
         return std::all_of(mRail.stations().begin(), mRail.stations().end(), [&](const CentreRail::Station& station) {
             const Spline section = sectionAt(station.u);
             return section.valid() &&

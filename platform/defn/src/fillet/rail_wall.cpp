@@ -102,12 +102,11 @@ private:
     Measure mLength, mOwn;
 };
 
-/// A fit that has crowded its knots round a small jump, as between two faces, and ripples there.
-bool ripples(const Spline& spline) {
+/// A fit that has crowded its knots round a kink or a small jump, as between two faces, and ripples there.
+bool ripples(const Spline& spline, double leastSpan) {
     const std::vector<double> knots = spline.basis.breakpoints();
-    const double least = 2e-4 * spline.domain().length();
-    return std::adjacent_find(knots.begin(), knots.end(), [&](double a, double b) { return b - a < least; }) !=
-           knots.end();
+    const auto crowded = [&](double a, double b) { return b - a < leastSpan; };
+    return std::adjacent_find(knots.begin(), knots.end(), crowded) != knots.end();
 }
 
 /// The surface between the two edges that a spline of six coordinates holds.
@@ -137,9 +136,10 @@ Surface wallOver(Interval stretch, const Rulings& rulings, const WallPace& pace,
     const FitLayout layout{.domain = domain, .degree = 5, .spans = closes ? 8 : 4, .periodic = closes};
 
     // A fillet is to roll along the wall, so it is made closer than asked for where the inputs are smooth enough.
+    const double leastSpan = std::clamp(std::abs(height.bounds().hi) / 4 / rail.length(), 2e-4, domain.length() / 16 + 2e-4);
     for (const double share : {1.0 / 16, 1.0 / 4, 1.0}) {
         const auto fit = fitCurve(6, edges, {layout, share * tolerance});
-        if (fit && fit->error <= tolerance && (share == 1 || !ripples(fit->spline))) return betweenEdges(fit->spline);
+        if (fit && fit->error <= tolerance && (share == 1 || !ripples(fit->spline, leastSpan))) return betweenEdges(fit->spline);
     }
     return {};
 }

@@ -16,6 +16,8 @@ public:
     /// The parameters at which the curvature jumps.
     std::vector<double> joints() const { return {mFoldEnd, mRow - mGroove, mRow, mRow + mGroove}; }
 
+    /// Positive, and no less than how far the profile strays from the surface.
+    double reach() const { return std::abs(mHeight) + mFold + mGrooveDepth + 1e-3 * mWidth; }
     nk::Vec2 point(double t) const;
     double heightAt(double distance) const;
 

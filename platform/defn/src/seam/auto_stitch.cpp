@@ -27,7 +27,7 @@ constexpr double kCrossing = 0.25;
 
 enum class Pattern { French, Baseball, Deck };
 
-/// One side of a seam, with the coordinates (fraction of the rail, distance from it, height).
+/// One side of a seam.
 struct Side {
     const LaidRail& laid;
     /// 1 on the rail's left, -1 on its right.
@@ -35,16 +35,13 @@ struct Side {
     /// None when the stitches lie on the surface itself.
     std::optional<SeamProfile> profile;
 
-    Vec3 point(double s, Vec2 across) const {
-        const SetFoot foot = laid.beside(s, hand * across.x);
-        return foot.point + across.y * foot.normal;
-    }
+    SetFoot foot(double s, double distance) const { return laid.beside(s, hand * distance); }
 
     /// Where a thread goes in, `depth` under the strip.
     SetFoot hole(double s, double distance, double depth) const {
-        SetFoot foot = laid.beside(s, hand * distance);
-        foot.point += ((profile ? profile->heightAt(distance) : 0) - depth) * foot.normal;
-        return foot;
+        SetFoot place = foot(s, distance);
+        place.point += ((profile ? profile->heightAt(distance) : 0) - depth) * place.normal;
+        return place;
     }
 };
 
@@ -61,9 +58,9 @@ public:
     /// The curve this far from the rail does not run backwards, as it would round too tight a bend.
     bool fits(const Side& side, double distance) const {
         constexpr int kSteps = 512;
-        Vec3 last = side.point(mRange.lo, {distance, 0});
+        Vec3 last = side.foot(mRange.lo, distance).point;
         for (int i = 1; i <= kSteps; ++i) {
-            const Vec3 next = side.point(mRange.at(1.0 * i / kSteps), {distance, 0});
+            const Vec3 next = side.foot(mRange.at(1.0 * i / kSteps), distance).point;
             if (!(dot(next - last, mRail.tangent(mRange.at((i - 0.5) / kSteps))) > 0)) return false;
             last = next;
         }
@@ -74,13 +71,26 @@ public:
     Surface strip(const Side& side) const {
         const SeamProfile& profile = *side.profile;
         if (!profile.valid() || !fits(side, profile.domain().hi)) return {};
-        std::vector<double> joints = profile.joints();
-        std::erase_if(joints, [&](double t) { return !profile.domain().contains(t); });
-        const SurfaceFitOptions options{{.domain = mRange, .degree = 5, .spans = 4, .maxSpans = 1024},
-                                        {.domain = profile.domain(), .degree = 3, .maxSpans = 48, .knots = joints},
-                                        mSeam.tolerance};
-        const auto fit = fitSurface([&](Vec2 uv) { return side.point(uv.x, profile.point(uv.y)); }, options);
-        return fit && fit->error <= mSeam.tolerance ? fit->surface : Surface{};
+        const Interval across{profile.point(profile.domain().lo).x, profile.domain().hi};
+        const auto ground = groundUnder(side, across, profile.reach());
+        if (!ground) return {};
+
+        // Each line of the ground's control points is raised by the profile, and all are fitted as one curve.
+        const Spline lines = asCurve(ground->surface, Direction::V);
+        const int count = ground->surface.u.count();
+        std::vector<double> under(lines.dim);
+        const auto raised = [&](double t, double* values) {
+            const Vec2 p = profile.point(t);
+            lines.evaluateAll(p.x, 0, under.data());
+            for (int i = 0; i < count; ++i)
+                (Vec3::load(&under[6 * i]) + p.y / profile.reach() * Vec3::load(&under[6 * i + 3])).store(values + 3 * i);
+            return true;
+        };
+        const FitLayout layout{.domain = profile.domain(), .degree = 5, .maxSpans = 128, .breaks = profile.joints()};
+        const double tolerance = mSeam.tolerance / 4;
+        const auto fit = fitCurve(3 * count, raised, {layout, tolerance});
+        if (!fit || fit->error > tolerance) return {};
+        return asSurface(fit->spline, Direction::V, Surface(ground->surface.u, fit->spline.basis, 3));
     }
 
     /// Nothing when the sizes make no sense, and null when there is no room for a stitch.
@@ -108,6 +118,21 @@ public:
 
 private:
     double length() const { return mRange.length() * mRail.length(); }
+
+    /// The side's points and their normals, of length `reach`, over the rail and these distances from it.
+    std::optional<SurfaceFit> groundUnder(const Side& side, Interval across, double reach) const {
+        const auto pointAndNormal = [&](Vec2 at, double* values) {
+            const SetFoot foot = side.foot(at.x, at.y);
+            foot.point.store(values);
+            (reach * foot.normal).store(values + 3);
+            return foot.member >= 0;
+        };
+        const SurfaceFitOptions options{{.domain = mRange, .degree = 5, .spans = 4, .maxSpans = 512},
+                                        {.domain = across, .degree = 3, .maxSpans = 16},
+                                        mSeam.tolerance / 2};
+        auto fit = fitSurface(6, pointAndNormal, options);
+        return fit && fit->error <= options.tolerance ? fit : std::nullopt;
+    }
 
     StitchEnds stitchEnds() const {
         const double row = mSeam.rowDistance, span = mSeam.stitchLength - mSeam.threadDiameter;

@@ -30,8 +30,10 @@ public:
         }
         const double diameter = 2 * distance(centre, rim.front());
         if (mLast && distance(*mLast, centre) < 1.02 * diameter) return;
-        const SurfaceFoot middle = mStrip.closest(centre, diameter);
+        SurfaceFoot middle = mStrip.closestNear(centre, mSeed);
+        if (middle.distance > diameter / 4) middle = mStrip.closest(centre, diameter);
         if (!std::isfinite(middle.distance)) return;
+        mSeed = middle.uv;
 
         std::vector<SurfaceFoot> feet;
         for (const Vec3& point : rim) feet.push_back(mStrip.closestNear(point, middle.uv));
@@ -65,6 +67,7 @@ private:
 
     SurfaceProjector mStrip;
     nk_face* mFace;
+    Vec2 mSeed = mStrip.surface().domain().mid();
     std::optional<Vec3> mLast;
 };
 

@@ -29,7 +29,7 @@ public:
         for (const Direction d : {Direction::U, Direction::V}) {
             const Interval range = this->surface().domain()[d];
             const double beyond = wraps(d) ? 1 : reach;
-            mLimits[d] = {range.at(-beyond), range.at(1 + beyond)};
+            mLimits[d] = {range.at(isPole(d, range.lo) ? 0 : -beyond), range.at(isPole(d, range.hi) ? 1 : 1 + beyond)};
         }
         if (face && face->first) trimBy(*face);
     }
@@ -38,6 +38,15 @@ public:
     const Box& box() const { return mProjector.box(); }
     int object() const { return mObject; }
     double precision() const { return kEdgePrecision * box().diagonal(); }
+
+    /// A descent that has run into a pole cannot tell which way the surface goes on from there.
+    bool endsAtPole(Vec2 uv) const {
+        const Rect domain = surface().domain();
+        for (const Direction d : {Direction::U, Direction::V})
+            if ((uv[d] == domain[d].lo && uv[d] == mLimits[d].lo) || (uv[d] == domain[d].hi && uv[d] == mLimits[d].hi))
+                return true;
+        return false;
+    }
 
     /// The closest point within the trimming, if there is one nearer than `within`.
     SurfaceFoot closest(const Vec3& target, double within) const {
@@ -71,6 +80,10 @@ private:
         Spline pcurve, image;
         Box box;
     };
+
+    bool isPole(Direction fixed, double value) const {
+        return isocurve(surface(), fixed, value).box().diagonal() <= precision();
+    }
 
     bool wraps(Direction direction) const { return surface().form(direction) == NK_PERIODIC; }
 
@@ -142,6 +155,7 @@ Vec3 SurfaceSet::nearestPoint(const Vec3& target) const {
 SetFoot SurfaceSet::follow(const Vec3& target, const SetFoot& previous) const {
     if (previous.member < 0 || !isFinite(target)) return closest(target);
     const SetFoot foot = (*mMembers)[previous.member].descend(previous.member, target, previous.uv);
+    if ((*mMembers)[previous.member].endsAtPole(foot.uv)) return closest(target);
     return foot.inside || size() == 1 ? foot : nearest(target, foot);
 }
 
