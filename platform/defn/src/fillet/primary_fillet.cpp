@@ -33,6 +33,7 @@ namespace {
 
 /// The share of a tolerance that samples may use, since the error between them is a little larger.
 constexpr double kMargin = 0.9;
+constexpr int kMostSpans = 1024;
 
 /// Makes a fillet's surface by fitting the paths of its sections' control points.
 class FilletSkin {
@@ -42,22 +43,32 @@ public:
     /// Not `valid()` unless it meets floor and wall within both tolerances.
     Surface build() {
         if (!survey()) return {};
-        const FitLayout layout{.domain = mRail.range(), .degree = 5, .spans = 4, .maxSpans = 1024};
-        const auto row = [this](double u, double* values) { return sample(u, values); };
-        const auto fitted = [&](double share, bool spareJoints) {
-            const auto fit = fitCurve(3 * mAcross.count(), row, {layout, share * mSetup.corner.tolerance});
-            const Surface surface = fit ? surfaceOf(fit->spline) : Surface{};
-            return surface.valid() && isTrue(surface, spareJoints) ? surface : Surface{};
-        };
-        for (const double share : {0.5, 0.125, 0.03})
-            if (Surface surface = fitted(share, false); surface.valid()) return surface;
         // Where two faces are out of step, no one surface is tangent to both: the smoothest that stays on them will do.
-        for (const double share : {1.5, 0.5, 0.125})
-            if (Surface surface = fitted(share, true); surface.valid()) return surface;
+        const std::pair<double, bool> attempts[] = {{0.5, false}, {0.06, false}, {1.5, true}, {0.5, true}};
+        for (const auto& [share, spareJoints] : attempts)
+            if (Surface surface = fitted(share * mSetup.corner.tolerance, spareJoints); surface.valid()) return surface;
         return {};
     }
 
 private:
+    /// Fits to `tolerance`, and then halves the spans that miss the floor or the wall.
+    Surface fitted(double tolerance, bool spareJoints) const {
+        CurveFitOptions options{{.domain = mRail.range(), .degree = 5, .spans = 4, .maxSpans = kMostSpans}, tolerance};
+        for (int round = 0; round < 5; ++round) {
+            const auto fit = fitCurve(3 * mAcross.count(), [this](double u, double* row) { return sample(u, row); }, options);
+            if (!fit) break;
+            const Surface surface = surfaceOf(fit->spline);
+            std::vector<double> knots = surface.u.breakpoints();
+            const std::size_t before = knots.size();
+            for (const int span : surface.u.nonEmptySpans())
+                if (!isTrue(surface, surface.u.range(span), spareJoints)) knots.push_back(surface.u.range(span).mid());
+            if (knots.size() == before) return hasTrueMiddle(surface) ? surface : Surface{};
+            if (knots.size() > kMostSpans) break;
+            options = {{.domain = mRail.range(), .degree = 5, .knots = std::move(knots)}};
+        }
+        return {};
+    }
+
     /// Finds the basis that serves every section, and how short their end legs get.
     bool survey() {
         double shortestLeg = kInfinity;
@@ -112,23 +123,31 @@ private:
         return distance(surface.point(uv), foot.point) <= kMargin * mSetup.corner.tolerance && angle <= kMargin * mSetup.tolG1;
     }
 
-    /// A contact passes from one face to another within reach of this span.
-    bool isNearJoint(const Basis& along, int span) const {
-        const auto before = mRail.ballAt(along.knots[span - along.degree]);
-        const auto after = mRail.ballAt(along.knots[span + 1 + along.degree]);
-        return before && after && (before->floor.member != after->floor.member || before->wall.member != after->wall.member);
+    /// A contact passes to another face within the length that a step of the tolerance takes to even out.
+    bool isNearJoint(const Ball& ball) const {
+        const double reach = mSetup.corner.tolerance / mSetup.tolG1;
+        const auto isNear = [&](const Ball& before, const Ball& after) {
+            return (before.floor.member != after.floor.member || before.wall.member != after.wall.member) &&
+                   distance(ball.centre, before.centre) <= reach + distance(before.centre, after.centre);
+        };
+        const std::vector<CentreRail::Station>& stations = mRail.stations();
+        for (std::size_t i = 1; i < stations.size(); ++i)
+            if (isNear(stations[i - 1].ball, stations[i].ball)) return true;
+        return false;
     }
 
-    bool isTrue(const Surface& surface, bool spareJoints) const {
-        for (const int span : surface.u.nonEmptySpans()) {
-            const bool atJoint = spareJoints && isNearJoint(surface.u, span);
-            for (const double fraction : {0.0, 0.1, 0.3, 0.5, 0.7, 0.9, 1.0}) {
-                const double u = surface.u.range(span).at(fraction);
-                const auto ball = mRail.ballAt(u);
-                if (!ball || !meets(surface, {u, 0}, ball->floor, atJoint) || !meets(surface, {u, 1}, ball->wall, atJoint))
-                    return false;
-            }
+    bool isTrue(const Surface& surface, Interval span, bool spareJoints) const {
+        for (const double fraction : {0.0, 0.1, 0.3, 0.5, 0.7, 0.9, 1.0}) {
+            const double u = span.at(fraction);
+            const auto ball = mRail.ballAt(u);
+            if (!ball) return false;
+            const bool atJoint = spareJoints && isNearJoint(*ball);
+            if (!meets(surface, {u, 0}, ball->floor, atJoint) || !meets(surface, {u, 1}, ball->wall, atJoint)) return false;
         }
+        return true;
+    }
+
+    bool hasTrueMiddle(const Surface& surface) const {
         return std::all_of(mRail.stations().begin(), mRail.stations().end(), [&](const CentreRail::Station& station) {
             const Spline section = sectionAt(station.u);
             return section.valid() &&
