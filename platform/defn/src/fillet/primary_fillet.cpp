@@ -116,11 +116,15 @@ private:
         return surface;
     }
 
-    bool meets(const Surface& surface, Vec2 uv, const SetFoot& foot, bool atJoint) const {
+    /// The edge at `uv`, whose v is 0 or 1, lies on its sheet and is tangent to it.
+    bool meets(const Surface& surface, Vec2 uv, const Ball& ball, bool atJoint) const {
+        const SurfacePoint edge = surface.evaluate(uv, 1);
+        const SetFoot foot = uv.y == 0 ? mSetup.corner.floor.follow(edge.point, ball.floor)
+                                       : mSetup.corner.wall.follow(edge.point, ball.wall);
         // At a joint the edge may have to climb a step; the surface must still leave it along the face.
-        const double angle = atJoint ? std::abs(dot(normalized(surface.evaluate(uv, 1).dv), foot.normal))
-                                     : angleBetween(-surface.normal(uv), foot.normal);
-        return distance(surface.point(uv), foot.point) <= kMargin * mSetup.corner.tolerance && angle <= kMargin * mSetup.tolG1;
+        const double angle = atJoint ? std::abs(dot(normalized(edge.dv), foot.normal))
+                                     : angleBetween(cross(edge.dv, edge.du), foot.normal);
+        return distance(edge.point, foot.point) <= kMargin * mSetup.corner.tolerance && angle <= kMargin * mSetup.tolG1;
     }
 
     /// A contact passes to another face within the length that a step of the tolerance takes to even out.
@@ -142,7 +146,7 @@ private:
             const auto ball = mRail.ballAt(u);
             if (!ball) return false;
             const bool atJoint = spareJoints && isNearJoint(*ball);
-            if (!meets(surface, {u, 0}, ball->floor, atJoint) || !meets(surface, {u, 1}, ball->wall, atJoint)) return false;
+            if (!meets(surface, {u, 0}, *ball, atJoint) || !meets(surface, {u, 1}, *ball, atJoint)) return false;
         }
         return true;
     }
