@@ -59,6 +59,7 @@ public:
     /// Always succeeds: `buildCenterRail` reports inputs that are of no use.
     Status init();
     /// Rolls the ball and builds the surface. 0 when the ball does not fit or the tolerances cannot be met.
+    /// Near a joint of two faces that are out of step, only `mTolG0` is kept.
     int buildCenterRail();
     Status createEndCrossSections();
 

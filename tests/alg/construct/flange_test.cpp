@@ -151,9 +151,11 @@ TEST(FilletFlange, ShiftsAShapedHemUntilItIsTangentToACurvedWall) {
 }
 
 TEST(FilletFlange, CrossesAPole) {
-    FilletFlange flange = flangeOn({skNK::NKSharedHandle<nk_ob>(toRecord(sphere(50)))}, nk::arc({}, {40, 0, 30}, {-30, 0, 40}, 1.8));
+    FilletFlange flange =
+        flangeOn({skNK::NKSharedHandle<nk_ob>(toRecord(sphere(50)))}, nk::arc({}, {40, 0, 30}, {-30, 0, 40}, 1.8));
     ASSERT_EQ(rebuild(flange), 6);
-    for (const double t : {0.0, 0.5, 1.0}) EXPECT_NEAR(norm(toVec(sectionAt(flange, t).mEndPoint)), std::sqrt(52 * 52 + 4), 0.01);
+    for (const double t : {0.0, 0.5, 1.0})
+        EXPECT_NEAR(norm(toVec(sectionAt(flange, t).mEndPoint)), std::sqrt(52 * 52 + 4), 0.01);
 }
 
 TEST(FilletFlange, CrossesFromAPlaneToACylinderOverASmallStep) {
@@ -164,7 +166,8 @@ TEST(FilletFlange, CrossesFromAPlaneToACylinderOverASmallStep) {
     const nk::Surface round = extruded(nk::arc({0, -30, -20}, {0, 0, 20}, {20, 0, 0}, nk::kPi / 2), {0, 60, 0});
     for (const double step : {0.0, 0.004}) {
         const nk::Surface flat = parallelogram({-40, -30, step}, {0, -30, step}, {-40, 30, step});
-        FilletFlange flange = flangeOn({skNK::NKSharedHandle<nk_ob>(toRecord(flat)), skNK::NKSharedHandle<nk_ob>(toRecord(round))}, rail);
+        FilletFlange flange =
+            flangeOn({skNK::NKSharedHandle<nk_ob>(toRecord(flat)), skNK::NKSharedHandle<nk_ob>(toRecord(round))}, rail);
         flange.parameters().mFilletRadius = 3;
         ASSERT_EQ(rebuild(flange), 6) << step;
         EXPECT_GT(flange.hemFlange().crossSectionRange().size(), 0.99);

@@ -44,7 +44,7 @@ public:
     Surface build() {
         if (!survey()) return {};
         // Where two faces are out of step, no one surface is tangent to both: the smoothest that stays on them will do.
-        const std::pair<double, bool> attempts[] = {{0.5, false}, {0.06, false}, {1.5, true}, {0.5, true}};
+        const std::pair<double, bool> attempts[] = {{0.5, false}, {0.06, false}, {8, true}, {2, true}, {0.5, true}};
         for (const auto& [share, spareJoints] : attempts)
             if (Surface surface = fitted(share * mSetup.corner.tolerance, spareJoints); surface.valid()) return surface;
         return {};
@@ -55,7 +55,8 @@ private:
     Surface fitted(double tolerance, bool spareJoints) const {
         CurveFitOptions options{{.domain = mRail.range(), .degree = 5, .spans = 4, .maxSpans = kMostSpans}, tolerance};
         for (int round = 0; round < 5; ++round) {
-            const auto fit = fitCurve(3 * mAcross.count(), [this](double u, double* row) { return sample(u, row); }, options);
+            const auto fit = fitCurve(
+                3 * mAcross.count(), [this](double u, double* row) { return sample(u, row); }, options);
             if (!fit) break;
             const Surface surface = surfaceOf(fit->spline);
             std::vector<double> knots = surface.u.breakpoints();
@@ -116,15 +117,13 @@ private:
         return surface;
     }
 
-    /// The edge at `uv`, whose v is 0 or 1, lies on its sheet and is tangent to it.
+    /// The edge at `uv`, whose v is 0 or 1, lies on its sheet and, but at a joint, is tangent to it.
     bool meets(const Surface& surface, Vec2 uv, const Ball& ball, bool atJoint) const {
         const SurfacePoint edge = surface.evaluate(uv, 1);
         const SetFoot foot = uv.y == 0 ? mSetup.corner.floor.follow(edge.point, ball.floor)
                                        : mSetup.corner.wall.follow(edge.point, ball.wall);
-        // At a joint the edge may have to climb a step; the surface must still leave it along the face.
-        const double angle = atJoint ? std::abs(dot(normalized(edge.dv), foot.normal))
-                                     : angleBetween(cross(edge.dv, edge.du), foot.normal);
-        return distance(edge.point, foot.point) <= kMargin * mSetup.corner.tolerance && angle <= kMargin * mSetup.tolG1;
+        return distance(edge.point, foot.point) <= kMargin * mSetup.corner.tolerance &&
+               (atJoint || angleBetween(cross(edge.dv, edge.du), foot.normal) <= kMargin * mSetup.tolG1);
     }
 
     /// A contact passes to another face within the length that a step of the tolerance takes to even out.

@@ -136,10 +136,12 @@ Surface wallOver(Interval stretch, const Rulings& rulings, const WallPace& pace,
     const FitLayout layout{.domain = domain, .degree = 5, .spans = closes ? 8 : 4, .periodic = closes};
 
     // A fillet is to roll along the wall, so it is made closer than asked for where the inputs are smooth enough.
-    const double leastSpan = std::clamp(std::abs(height.bounds().hi) / 4 / rail.length(), 2e-4, domain.length() / 16 + 2e-4);
+    const double leastSpan =
+        std::clamp(std::abs(height.bounds().hi) / 4 / rail.length(), 2e-4, domain.length() / 16 + 2e-4);
     for (const double share : {1.0 / 16, 1.0 / 4, 1.0}) {
         const auto fit = fitCurve(6, edges, {layout, share * tolerance});
-        if (fit && fit->error <= tolerance && (share == 1 || !ripples(fit->spline, leastSpan))) return betweenEdges(fit->spline);
+        if (fit && fit->error <= tolerance && (share == 1 || !ripples(fit->spline, leastSpan)))
+            return betweenEdges(fit->spline);
     }
     return {};
 }

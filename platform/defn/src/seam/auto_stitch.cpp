@@ -83,7 +83,8 @@ public:
             const Vec2 p = profile.point(t);
             lines.evaluateAll(p.x, 0, under.data());
             for (int i = 0; i < count; ++i)
-                (Vec3::load(&under[6 * i]) + p.y / profile.reach() * Vec3::load(&under[6 * i + 3])).store(values + 3 * i);
+                (Vec3::load(&under[6 * i]) + p.y / profile.reach() * Vec3::load(&under[6 * i + 3]))
+                    .store(values + 3 * i);
             return true;
         };
         const FitLayout layout{.domain = profile.domain(), .degree = 5, .maxSpans = 128, .breaks = profile.joints()};
