@@ -13,7 +13,7 @@ using fixtures::RealModel;
 
 constexpr double kTolerance = 0.017;
 
-void tessellate(benchmark::State& state, const std::optional<RealModel>& model) {
+void tessellate(benchmark::State& state, const std::optional<RealModel>& model, int mostTriangles) {
     if (!model) return state.SkipWithError(fixtures::kNoRealModels);
     const auto shell = model->looseShell();
     for (auto _ : state) {
@@ -23,13 +23,17 @@ void tessellate(benchmark::State& state, const std::optional<RealModel>& model) 
         state.PauseTiming();
         double area = 0;
         int triangles = 0;
+        std::size_t meshed = 0;
         for (const skGeom::MeshPlacement& placement : placements) {
             const sk::Reference<skGeom::CompactMesh> mesh = placement.mesh;
             area += mesh ? meshes::area(*mesh) : 0;
             triangles += mesh ? mesh->getNumTriangles() : 0;
+            meshed += mesh ? 1 : 0;
         }
         state.counters["triangles"] = triangles;
         if (std::abs(area / *model->area - 1) > 0.002) state.SkipWithError("the area is wrong");
+        if (meshed != model->faces.size()) state.SkipWithError("a face is lost");
+        if (triangles > mostTriangles) state.SkipWithError("there are too many triangles");
         state.ResumeTiming();
     }
 }
@@ -53,6 +57,8 @@ void stitch(benchmark::State& state, const std::optional<RealModel>& model) {
         boundaries.compute();
         if (stitcher.getDividedShells().size() != 1 || boundaries.getNumBoundaries() != 0)
             state.SkipWithError("the shell is not closed");
+        if (nk_count(stitcher.getDividedShells().front().get()) != std::ssize(originals))
+            state.SkipWithError("a face is lost");
         stitcher.getDividedShells().clear();
         state.ResumeTiming();
     }
@@ -75,9 +81,9 @@ RealModel tiledTorus(std::int64_t faces) {
     return model;
 }
 
-void tessellateTop(benchmark::State& state) { tessellate(state, fixtures::readRealModel("top")); }
+void tessellateTop(benchmark::State& state) { tessellate(state, fixtures::readRealModel("top"), 184'600); }
 void stitchTop(benchmark::State& state) { stitch(state, fixtures::readRealModel("top")); }
-void tessellateTiles(benchmark::State& state) { tessellate(state, tiledTorus(state.range(0))); }
+void tessellateTiles(benchmark::State& state) { tessellate(state, tiledTorus(state.range(0)), 500'000); }
 void stitchTiles(benchmark::State& state) { stitch(state, tiledTorus(state.range(0))); }
 
 BENCHMARK(tessellateTop)->Name("tessellate/top")->Unit(benchmark::kMillisecond);

@@ -1,7 +1,11 @@
 #include <nk/closest.h>
+#include <nk/face_queries.h>
+#include <nk/nk.h>
+#include <nk/primitives.h>
 #include <nk/queries.h>
 #include <quillory/ShellBoundaries.h>
 #include <quillory/StitchSurfaces.h>
+#include <quillory/mo_trim_face.h>
 #include <quillory/tessKelpie.h>
 #include <quillory/tessNK.h>
 
@@ -81,6 +85,33 @@ TEST(RealModels, TessellateToTheirArea) {
         for (int piece = 0; piece < polygon->numPieces(); ++piece)
             area += meshes::area(*polygon->getPolygonData(piece)->getMesh());
         EXPECT_NEAR(area, model.area.value_or(area), 0.002 * area);
+    });
+}
+
+double parameterArea(const nk_face* faces) {
+    double area = 0;
+    for (const nk_face* face : nk::ring(faces))
+        for (const nk_boundary* boundary : nk::ring(face->first)) area += nk::signedArea(boundary);
+    return area;
+}
+
+TEST(RealModels, SplitIntoPiecesThatCoverEachFace) {
+    forEachModel([](const RealModel& model) {
+        std::size_t divided = 0;
+        for (auto& loose : model.looseFaces()) {
+            nk_face* faces = loose.release();
+            const double area = parameterArea(faces);
+            const nk::Box box = nk::boxOf(faces->first);
+            const nk::Vec3 size = box.max - box.min;
+            const auto line = fixtures::curveRecord(
+                nk::line(box.min + nk::Vec3{-size.x, 0.1 * size.y, 0}, box.max + nk::Vec3{size.x, 0, 0}, {0, 1}, 2));
+            int newFaces = 0;
+            MO_face_split_along_line(faces, line.get(), 1e-6, &newFaces, nullptr);
+            divided += newFaces > 0;
+            EXPECT_NEAR(parameterArea(faces), area, 1e-3 * size.x * size.y);
+            nk_db_face_l(&faces);
+        }
+        EXPECT_GT(2 * divided, model.faces.size());
     });
 }
 

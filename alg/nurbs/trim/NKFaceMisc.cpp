@@ -4,7 +4,9 @@
 
 #include <nk/ArcLength.h>
 #include <nk/edge_sides.h>
+#include <nk/flatten.h>
 #include <nk/nk.h>
+#include <nk/reshape.h>
 #include <plinth/Point.h>
 #include <quillory/mo_trim_face.h>
 
@@ -36,6 +38,23 @@ double* endCv(const nk_tedge* edge) {
     nk_spline* const last = nk::lastInRing(edge->pcurve->first);
     nk_bs_mek(last, 0);
     return nk::tailOf(*last)->cv;
+}
+
+/// Whether moving one end of the edge's parameter curve to `target` bends the edge far more in space than it moves that
+/// end. So it is beside a pole, where an edge that is short in space is long in (u, v).
+bool wouldDistort(const nk_tedge* edge, bool atEnd, nk::Vec2 target, double tolerance) {
+    const nk::Spline before = nk::clamped(nk::flatten(atEnd ? nk::lastInRing(edge->pcurve->first) : edge->pcurve->first));
+    nk::Spline after = before;
+    after.setCv(atEnd ? after.count() - 1 : 0, {target.x, target.y, 0});
+    const nk::Interval span = before.basis.range(atEnd ? before.count() - 1 : before.degree());
+    const auto shift = [&](double share) {
+        const auto pointOf = [&](const nk::Spline& pcurve) {
+            const nk::Vec2 uv = pcurve.point(span.at(atEnd ? 1 - share : share)).xy();
+            return nk::evaluateSurface(edge->boundary->face, uv).value_or(nk::SurfacePoint{}).point;
+        };
+        return distance(pointOf(before), pointOf(after));
+    };
+    return std::max(shift(0.2), shift(0.5)) > 4 * shift(0) + tolerance;
 }
 
 bool continues(const nk_curve* a, const nk_curve* b) { return nk_q_bs2_G1(nk::lastInRing(a->first), b->first); }
@@ -135,6 +154,8 @@ nk_tedge* NKFaceMisc::deleteTEdge(nk_tedge* e, double fitTol, bool& changed) {
     nk_tedge* const survivor = after->curve ? after : before;
     // Clamping frees nodes, so the target is read before the point that moves is looked up.
     const nk::Vec3 target = nk::Vec3::load(!before->curve ? startCv(e) : after->curve ? startCv(after) : endCv(e), 2);
+    changed = !wouldDistort(before->curve ? before : after, before->curve, target.xy(), fitTol);
+    if (!changed) return after;
     target.store(before->curve ? endCv(before) : startCv(after), 2);
     checkTolerances(before, e);
     checkTolerances(after, e);

@@ -28,8 +28,12 @@ bool isClosed(int form) { return form == NK_CLOSED || form == NK_PERIODIC; }
 void splitInHalf(nk_face* face, Direction fixed, double tolerance) {
     if (!nk::hasNodes(face->surface)) return;
     const nk::Rect domain = nk::domainOf(*face->surface);
-    const nk::Vec2 from = fixed == Direction::U ? domain.at(0.5, 0) : domain.at(0, 0.5);
-    const nk::Vec2 to = fixed == Direction::U ? domain.at(0.5, 1) : domain.at(1, 0.5);
+    // A loop may overshoot the domain, and a line that stopped short of it would only leave a slit.
+    const nk::Box loop = nk::boxOf(face->first);
+    const Direction along = other(fixed);
+    nk::Vec2 from = domain.mid(), to = domain.mid();
+    from[along] = std::min(domain[along].lo, loop.min.xy()[along]);
+    to[along] = std::max(domain[along].hi, loop.max.xy()[along]);
     const double start[] = {from.x, from.y}, end[] = {to.x, to.y};
     const Owned<nk_curve> line(nk_crv_line_t2pt(0.0, 1.0, start, end, 2));
     MO_face_split_along_line(face, line.get(), tolerance, nullptr, nullptr);

@@ -13,7 +13,8 @@ public:
     explicit NKFaceMisc(nk_face* face) : mFace(face) {}
 
     /// Merges each short edge without a partner into a neighbour that continues it within 5 degrees, or else deletes it
-    /// and closes the gap. The only edge of a loop stays.
+    /// and closes the gap. The only edge of a loop stays, and so does one across a near-pole, where closing the gap
+    /// would pull a neighbour out of shape.
     bool removeShortTEdges(double tol, double fitTol);
     /// Deletes the short boundaries but the first.
     bool deleteShortBoundaries(double tol, double fitTol);

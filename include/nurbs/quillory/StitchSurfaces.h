@@ -13,7 +13,8 @@ namespace skVek {
 /// `divideShellByConnectivity`; a step whose input is missing does nothing.
 ///
 /// The faces are changed in place: edges are divided at T-junctions, and faces are reversed to agree with their
-/// neighbours. A copy of this object is a view of the same state.
+/// neighbours. A face narrower than both the tolerance and the gaps around it may be left as a shell of its own, with
+/// its neighbours joined across it. A copy of this object is a view of the same state.
 class QUILLORY_EXPORT StitchSurfaces {
 public:
     StitchSurfaces();

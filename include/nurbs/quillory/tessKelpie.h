@@ -1,6 +1,7 @@
 #pragma once
 
 // Tessellation through the tessellation library. Faces whose edges are partners meet without cracks.
+// A face fails when it has no area, or when it goes round a closed surface without edges along the seam.
 
 #include <defn/KPVPolygon.h>
 #include <defn/KPVTessParams.h>

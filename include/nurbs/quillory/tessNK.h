@@ -14,6 +14,7 @@ namespace skVek {
 /// - A face gives one piece that covers every face of its ring, each tessellated by itself.
 /// - A shell gives one piece for each face or, with tessellate-shells, one piece without cracks between its faces.
 ///
+/// A face fails when it has no area, or when it goes round a closed surface without edges along the seam.
 /// The result is empty, after a message through `rptError`, when any face fails or the object is of another kind.
 /// The environment variables QUARN_NK_TESS_MAX_SUBD (how often a span may be halved, 14) and QUARN_NK_TESS_INIT_MESH
 /// (the fewest strips in each direction, 8) are read by the first call. Timings go to `rptDebug` channel 6669.

@@ -68,10 +68,10 @@ Faces openBox() {
 }
 
 /// Both discs face upwards, and their rims start away from the cylinder's seam.
-Faces can() {
+Faces can(double height = 2) {
     Faces faces;
-    faces.add(cylinder(1, 2));
-    for (const double z : {0.0, 2.0}) {
+    faces.add(cylinder(1, height));
+    for (const double z : {0.0, height}) {
         const nk::Surface lid = parallelogram({0.4, -2.8, z}, {2.8, 0.4, z}, {-2.8, -0.4, z});
         faces.add(trimmedFace(lid, {circleLoop({0.5, 0.5}, 0.25)}));
     }
@@ -94,6 +94,37 @@ TEST(Stitch, ClosesACanWhateverThePreparation) {
         tube.resize(1);
         EXPECT_EQ(boundariesOf(stitched(tube, 0.01, stitcher).at(0).get()), 2);
     }
+}
+
+TEST(Stitch, KeepsTheVolumeOfARodAtAToleranceChosenForItsLength) {
+    expectSolid(stitched(can(100), 0.01).at(0).get(), 100 * kPi, 0.3 * kPi, 0.01);
+}
+
+TEST(Stitch, DividesAnEdgeThatRunsAlongBothSidesOfASeam) {
+    Faces faces = can();
+    faces.erase(faces.begin());
+    faces.add(trimmedFace(cylinder(1, 2), {{polyline({{0, 0}, {4, 0}, {4, 1}, {0, 1}, {0, 0}}, 2)}}));
+    const auto mesh = skVek::tessKelpieForSTL(stitched(faces, 0.01).at(0).get(), 1e-3, 0);
+    EXPECT_TRUE(meshes::isWatertight(*mesh));
+}
+
+TEST(Stitch, ClosesASlitWithinAFace) {
+    Faces faces = openBox();
+    faces.add(trimmedFace(parallelogram(kZ, kZ + kX, kZ + kY),
+                          {polygonLoop({{0, 0}, {0.5, 0}, {0.6, 0.7}, {0.5, 0}, {1, 0}, {1, 1}, {0, 1}})}));
+    expectSolid(stitched(faces, 1e-3).at(0).get(), 1, 1e-5);
+}
+
+TEST(Stitch, StaysWatertightAcrossASliverThatIsTurnedInsideOut) {
+    const nk::Surface top = parallelogram(kZ, kZ + kX, kZ + kY);
+    const nk::Spline left = polyline({{0.5, 0}, {0.5, 1}}, 2), right = bezier({{0.5, 0}, {0.499, 0.5}, {0.5, 1}}, 2);
+    Loop first = polygonLoop({{0.5, 0}, {0.5, 1}, {0, 1}, {0, 0}}), second = polygonLoop({{0.5, 1}, {0.5, 0}, {1, 0}, {1, 1}});
+    second.front() = nk::reversed(right);
+    Faces faces = openBox();
+    for (const Loop& loop : {first, Loop{nk::reversed(left), right}, second}) faces.add(trimmedFace(top, {loop}));
+    const Shells shells = stitched(faces, 0.01);
+    ASSERT_EQ(shells.size(), 1u);
+    expectSolid(shells[0].get(), 1, 1e-5);
 }
 
 TEST(Stitch, DividesAtJunctionsTurnsFacesAndSeparatesShells) {

@@ -63,6 +63,9 @@ TEST(Tessellation, MeetsTheToleranceOnASphereUpToItsPoles) {
 
 TEST(Tessellation, CoversExactlyTheTrimmedRegion) {
     const nk::Surface folded = nk::extruded(polyline({{0, 0, 0}, {3, 0, 4}, {6, 0, 0}}), {0, 10, 0});
+    // Rounding in a model's file leaves the last span's polynomial of no use beyond that span.
+    nk::Surface stub = nk::refined(nk::elevated(plane(10, 10), nk::Direction::V, 7), nk::Direction::V, std::vector{1 - 1e-7});
+    for (const int i : {0, 1}) stub.setCv(i, stub.v.count() - 1, stub.cv(i, stub.v.count() - 1) + Vec3{0, 0, 1e-12});
     const struct {
         const char* name;
         nk::Surface surface;
@@ -89,6 +92,12 @@ TEST(Tessellation, CoversExactlyTheTrimmedRegion) {
          100,
          1e-4},
         {"pinch", plane(10, 10), {polygonLoop({{0, 0}, {0.5, 0.5}, {1, 0}, {1, 1}, {0.5, 0.5}, {0, 1}})}, 50, 1e-4},
+        {"overshooting a tiny span", stub, {polygonLoop({{0, 0}, {1, 0}, {1, 1.0001}, {0, 1.0001}})}, 100.01, 1e-3},
+        {"sliver with its corners in line",
+         plane(10, 10),
+         {{bezier({{0, .5}, {.5, .49999}, {1, .5}}, 2), polyline({{1, .5}, {.3, .5}}, 2), polyline({{.3, .5}, {0, .5}}, 2)}},
+         3e-4,
+         2e-4},
         {"crease", folded, {polygonLoop({{0.3, 0}, {2, 0.5}, {0.3, 1}})}, 42.5, 1e-4},
         {"over the seam",
          nk::extruded(periodicCubic(), {0, 0, 1}),
@@ -102,6 +111,11 @@ TEST(Tessellation, CoversExactlyTheTrimmedRegion) {
             EXPECT_NEAR(meshes::area(mesh), shape.area, shape.margin) << shape.name;
         }
     }
+}
+
+TEST(Tessellation, RefusesLoopsThatGoRoundWithoutASeam) {
+    const Loop lower{bezier({{0, .2}, {1, .5}, {3, 0}, {4, .2}}, 2)}, upper{polyline({{4, .8}, {0, .8}}, 2)};
+    EXPECT_FALSE(skVek::tessKelpie(trimmedFace(cylinder(), {lower, upper}).get(), within(1e-3), false));
 }
 
 TEST(Tessellation, FollowsATwistedSurfaceWhoseParameterLinesAreStraight) {

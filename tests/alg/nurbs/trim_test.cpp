@@ -8,11 +8,15 @@
 #include <quillory/NKFaceMisc.h>
 #include <quillory/TrimSurfaceAlg.h>
 #include <quillory/mo_trim_face.h>
+#include <quillory/ms_misc.h>
+#include <quillory/tessNK.h>
 #include <quillory/tr_face_list.h>
 
+#include <numeric>
 #include <random>
 
 #include "FaceFixtures.h"
+#include "MeshMeasures.h"
 
 using namespace fixtures;
 using nk::kPi;
@@ -38,6 +42,14 @@ Areas areasOf(nk_face* faces) {
     }
     std::sort(areas.begin(), areas.end());
     return areas;
+}
+
+/// The area in space of a whole ring.
+double meshedArea(nk_face* faces) {
+    KPVTessParams params;
+    params.setTolerance(1e-3);
+    const auto polygon = skVek::tessNK(faces, params);
+    return polygon ? meshes::area(*polygon->getPolygonData()->getMesh()) : 0;
 }
 
 Spline segment(nk::Vec2 a, nk::Vec2 b) { return nk::line({a.x, a.y, 0}, {b.x, b.y, 0}); }
@@ -111,6 +123,11 @@ TEST(TrimSurface, SortsTheRegionsByThePicks) {
         EXPECT_EQ(result.split, trim.selected.size() + trim.unselected.size() > 1);
         EXPECT_THAT(areasOf(result.selected), Pointwise(DoubleNear(1e-6), trim.selected));
         EXPECT_THAT(areasOf(result.unselected), Pointwise(DoubleNear(1e-6), trim.unselected));
+
+        const bool isStraight = std::none_of(trim.cutters.begin(), trim.cutters.end(), std::mem_fn(&Spline::rational));
+        const double selected = 100 * std::accumulate(trim.selected.begin(), trim.selected.end(), 0.0);
+        EXPECT_NEAR(meshedArea(result.selected), selected, isStraight ? 1e-3 : 0.03);
+        EXPECT_NEAR(result.unselected ? meshedArea(result.unselected) : 0, 100 - selected, isStraight ? 1e-3 : 0.03);
     }
 }
 
@@ -122,6 +139,8 @@ TEST(TrimSurface, WorksOnANarrowDomainAndOnEarlierResults) {
 
     const Trimmed holed(narrow, {ellipse}, {{3.01, .5}}, 1);
     EXPECT_THAT(areasOf(holed.selected), Pointwise(DoubleNear(1e-9), Areas{0.02 * (1 - kPi / 16)}));
+    EXPECT_NEAR(meshedArea(holed.selected), 80.365, 0.03);
+    EXPECT_NEAR(meshedArea(holed.unselected), 19.635, 0.03);
     EXPECT_FALSE(TR_f_uv_active(holed.selected, 3.01, .5));
     EXPECT_TRUE(TR_f_uv_active(holed.selected, 3.002, .1));
 
@@ -162,6 +181,10 @@ TEST(MergeFaces, RemovesSlitsAloneWhenAskedAndKeepsSeams) {
     TR_mergeFacesOnSurface(&cut.selected, true);
     EXPECT_THAT(areasOf(cut.selected), Pointwise(DoubleNear(1e-9), Areas{.5, .5}));
     EXPECT_EQ(edgesOf(cut.selected).size() + edgesOf(cut.selected->next).size(), 9u);
+    TR_mergeFacesOnSurface(&cut.selected, false);
+    EXPECT_EQ(TR_nFaceInList(cut.selected), 1);
+    EXPECT_EQ(nk_count(cut.selected), 1);
+    EXPECT_NEAR(meshedArea(cut.selected), 1, 1e-5);
 
     const auto tube = wholeFace(cylinder());
     Trimmed rings(cylinder(), {segment({0, .5}, {4, .5})}, {}, 0, tube.get());
@@ -169,6 +192,26 @@ TEST(MergeFaces, RemovesSlitsAloneWhenAskedAndKeepsSeams) {
     TR_mergeFacesOnSurface(&rings.selected, false);
     EXPECT_TRUE(isValid(rings.selected));
     EXPECT_THAT(areasOf(rings.selected), Pointwise(DoubleNear(1e-9), Areas{4}));
+}
+
+TEST(TrimSurface, DropsACutThatOnlyGrazesAGappyEdge) {
+    Loop loop = polygonLoop({{0, 0}, {2, 0}, {2, 2}, {0, 2}});
+    loop.front() = bezier({{0, 0}, {1, -3e-6}, {2, 2e-6}}, 2);
+    const auto face = trimmedFace(plane(), {loop});
+    nk::Surface wide = plane(2, 2);
+    wide.u.setDomain({0, 2});
+    wide.v.setDomain({0, 2});
+    const Trimmed result(wide, {segment({-2, -2e-6}, {4, 4e-6})}, {}, 0, face.get());
+    EXPECT_FALSE(result.split);
+    EXPECT_EQ(edgesOf(result.selected).size(), 4u);
+}
+
+TEST(SplitFace, DetachesAFaceWhoseLoopOvershootsTheDomain) {
+    nk_face* faces = trimmedFace(cylinder(), {polygonLoop({{0, -.01}, {4, -.01}, {4, 1.01}, {0, 1.01}})}).release();
+    faces->surface->formU = NK_CLOSED;
+    MO_face_detach_periodic(faces);
+    EXPECT_THAT(areasOf(faces), Pointwise(DoubleNear(1e-9), Areas(2, 2.04)));
+    nk_db_face_l(&faces);
 }
 
 TEST(SplitFace, LaysAModelCurveAcrossASeam) {
@@ -230,10 +273,17 @@ TEST(FaceCleanUp, RemovesEveryShortEdgeAndLoop) {
     EXPECT_FALSE(cleanUp.removeShortTEdges(1e-3, 1e-5));
 }
 
+TEST(FaceCleanUp, KeepsAShortEdgeThatRunsRoundANearPole) {
+    const auto face = trimmedFace(sphere(), {polygonLoop({{0, 1}, {2, 1}, {2, 1.9999}, {0, 1.9999}})});
+    EXPECT_FALSE(skVek::NKFaceMisc(face.get()).removeShortTEdges(0.01, 1e-4));
+    EXPECT_NEAR(meshedArea(face.get()), kPi, 0.01);
+}
+
 TEST(FaceCleanUp, CollapsesTheTipOfAFrustum) {
     const auto face = wholeFace(nk::revolved(nk::line({1, 0, 0}, {1e-4, 0, 1}), {}, {0, 0, 1}));
     EXPECT_TRUE(skVek::NKFaceMisc(face.get()).collapseNearPoles(0.01, 1e-4));
     EXPECT_EQ(face->surface->poleV, NK_POLE_AT_END);
+    EXPECT_TRUE(MS_is_edge_singular(face->surface, NK_SIDE_VMAX, 1e-9));
     EXPECT_FALSE(edgesOf(face.get())[NK_SIDE_VMAX]->curve);
     EXPECT_TRUE(isValid(face.get()));
 }

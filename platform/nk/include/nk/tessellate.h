@@ -42,6 +42,9 @@ struct FaceMesh {
 /// One mesh for each face, empty when the face cannot be tessellated. Edges that are partners among `faces` get the
 /// very same points on both sides, so a closed shell gives a closed mesh, even once its points are rounded to floats
 /// and joined by position. Model curves are not read.
+///
+/// Loops must close in (u, v): a face that goes round a closed surface needs an edge on each side of the seam, and
+/// cannot be tessellated without. The tolerance holds from the surfaces as far as the gaps between partners allow.
 NK_EXPORT std::vector<FaceMesh> tessellate(std::span<const nk_face* const> faces, const MeshOptions& options);
 NK_EXPORT FaceMesh tessellate(const Surface& surface, const MeshOptions& options);
 

@@ -71,6 +71,7 @@ Bulge::Bulge(const Sample& from, const Sample& middle, const Sample& to) {
     const Vec3 offset = middle.point - from.point;
     const double along = dot(offset, line);
     const Vec3 foot = along > 0 ? std::min(1.0, along / squaredNorm(line)) * line : Vec3{};
+    aside = distance(offset, foot);
     atMiddle = dot(offset - foot, middle.normal) * toMiddle(offset, line);
     greatest = greatestHeight(atMiddle, dot(from.normal + to.normal, line));
 }

@@ -64,6 +64,7 @@ struct Bulge {
 
     double atMiddle;  ///< Signed, at the middle of the chord.
     double greatest;  ///< Anywhere along it.
+    double aside;     ///< How far `middle` lies from the chord, in whatever direction.
 };
 
 /// Cuts the range of `parameters` into the fewest pieces of equal demand, none above 1, but at least `atLeast`.

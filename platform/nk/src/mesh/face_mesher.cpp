@@ -1,5 +1,7 @@
 #include "face_mesher.h"
 
+#include <nk/closest.h>
+
 #include <bit>
 
 #include "topology/ruler.h"
@@ -9,8 +11,9 @@ namespace {
 
 constexpr Direction kDirections[] = {Direction::U, Direction::V};
 
-Rect regionOf(const Outline& outline) {
-    Box box;
+/// Never narrower than the grid, because the few points of a sliver's outline may lie on one parameter line.
+Rect regionOf(const Outline& outline, const Grid& grid) {
+    Box box{{grid.u.front(), grid.v.front(), 0}, {grid.u.back(), grid.v.back(), 0}};
     for (const std::vector<RimPoint>& polygon : outline.polygons)
         for (const RimPoint& point : polygon) box.add(Vec3{point.sample.uv.x, point.sample.uv.y, 0});
     return {{box.min.x, box.max.x}, {box.min.y, box.max.y}};
@@ -31,7 +34,7 @@ MeshVertex meshVertexOf(const RimPoint& rim) {
 FaceMesher::FaceMesher(const Chart& chart, const Grid& grid, const Criteria& criteria, const Outline& outline)
     : mChart(&chart),
       mCriteria(&criteria),
-      mRegion(regionOf(outline)),
+      mRegion(regionOf(outline, grid)),
       mEars(outline.ears),
       mVertices(Triangulation::kEnclosingVertices) {
     if (!(mRegion.u.length() > 0 && mRegion.v.length() > 0)) return;
@@ -288,7 +291,8 @@ FaceMesher::Verdict FaceMesher::judge(int halfEdge) {
     const bool fails = bulge.greatest + 0.5 * (a.gap + b.gap) > mCriteria->chord || length > mCriteria->maxLength ||
                        mCriteria->turnsTooFar(start.normal, end.normal, length);
     return mVerdicts[halfEdge] = {from, to, static_cast<float>(bulge.atMiddle),
-                                  fails && mCriteria->mayDivide(mChart->spansBetween(start.uv, end.uv))};
+                                  fails && mCriteria->mayDivide(mChart->spansBetween(start.uv, end.uv)),
+ bulge.aside > mCriteria->chord};
 }
 
 // Halves the longest edge that fails, or else puts a point in the middle if that sags too far.
@@ -298,9 +302,11 @@ bool FaceMesher::improve(int triangle) {
     double longest = 0;
     double bulgeAtCentre = 0;
     double gap = 0;
+    bool veers = false;
     for (int halfEdge = 3 * triangle; halfEdge < 3 * triangle + 3; ++halfEdge) {
         const Verdict verdict = judge(halfEdge);
         bulgeAtCentre += 4.0 / 9 * verdict.bulge;
+        veers = veers || verdict.veers;
         gap += mVertices[mPlane.origin(halfEdge)].gap / 3;
         if (!verdict.fails || mPlane.isBoundary(halfEdge)) continue;
         const LatticePoint a = mPlane.point(verdict.from);
@@ -312,7 +318,7 @@ bool FaceMesher::improve(int triangle) {
     }
     if (worst != Triangulation::kNone) return insertInside(middleOf(worst), triangle);
     // The estimate is exact for a quadric, so only a triangle near the limit needs measuring.
-    return std::abs(bulgeAtCentre) + gap > 0.85 * mCriteria->chord && sagsAtCentre(triangle, gap) &&
+    return (veers || std::abs(bulgeAtCentre) + gap > 0.85 * mCriteria->chord) && sagsAtCentre(triangle, gap) &&
            insertInside(centreOf(triangle), triangle);
 }
 
@@ -321,11 +327,16 @@ bool FaceMesher::sagsAtCentre(int triangle, double gap) const {
     const Sample& b = mVertices[mPlane.origin(3 * triangle + 1)].sample;
     const Sample& c = mVertices[mPlane.origin(3 * triangle + 2)].sample;
     const Sample centre = sampleOf(*mChart, centreOf(triangle));
-    const Vec3 offset = centre.point - (a.point + b.point + c.point) / 3;
+    const Vec3 centroid = (a.point + b.point + c.point) / 3;
+    const Vec3 offset = centre.point - centroid;
     // Uneven parameters slide the sample along the surface; the triangle's own plane is blind to that.
     const Vec3 facet = normalized(cross(b.point - a.point, c.point - a.point));
-    const double sag = std::max(std::abs(dot(offset, centre.normal)),
+    double sag = std::max(std::abs(dot(offset, centre.normal)),
                                 dot(facet, centre.normal) > 0.9 ? std::abs(dot(offset, facet)) : 0);
+    if (const Rect domain = mChart->surface().domain(); norm(offset) > mCriteria->chord && domain.contains(centre.uv)) {
+        const SurfaceFoot foot = closestPointNear(mChart->surface(), centroid, centre.uv, domain);
+        sag = std::max(sag, foot.distance);
+    }
     return sag + gap > 0.98 * mCriteria->chord &&
            mCriteria->mayDivide(std::max(mChart->spansBetween(a.uv, b.uv), mChart->spansBetween(a.uv, c.uv)));
 }

@@ -54,6 +54,7 @@ private:
         int from = -1, to = -1;
         float bulge = 0;
         bool fails = false;
+        bool veers = false;  ///< The edge bends sideways over the surface, so `bulge` may have missed the worst.
     };
 
     void reserve(std::size_t moreVertices);

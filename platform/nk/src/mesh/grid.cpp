@@ -15,6 +15,7 @@ struct Profile {
     std::vector<double> probes;
     std::vector<double> demands;
     double length = 0;  ///< Of the longest parameter line.
+    double opening = 0;  ///< Between the ends of that line.
 
     double total() const { return std::accumulate(demands.begin(), demands.end(), 0.0); }
     void scale(double factor) {
@@ -51,6 +52,13 @@ public:
     /// The usual length of a cell's shorter side.
     double cellWidth() const {
         return std::min(mU.length / std::max(1.0, mU.total()), mV.length / std::max(1.0, mV.total()));
+    }
+
+    /// The share of the tolerance that is left to a rod: a long face that reaches halfway round or more. A tolerance
+    /// chosen for its length would eat into its cross-section.
+    double rodShare() const {
+        const auto [around, along] = std::minmax(mU, mV, [](auto& a, auto& b) { return a.length < b.length; });
+        return around.opening < 0.7 * around.length ? std::clamp(4 * around.length / along.length, 0.125, 1.0) : 1;
     }
 
     Profile& operator[](Direction direction) { return direction == Direction::U ? mU : mV; }
@@ -125,7 +133,10 @@ private:
                 profile.demands[k] = std::max(profile.demands[k], mCriteria.demand(from, to, tolerance));
                 length += distance(from.point, to.point);
             }
-            profile.length = std::max(profile.length, length);
+            if (length <= profile.length) continue;
+            profile.length = length;
+            profile.opening = distance(mNodes[line * lineStride].point,
+                                       mNodes[line * lineStride + profile.demands.size() * stride].point);
         }
     }
 
@@ -168,7 +179,7 @@ std::vector<double> linesOf(const Profile& profile, const std::vector<double>& c
 Grid::Grid(const Chart& chart, const Rect& region, const Criteria& criteria) {
     Survey survey(chart, region, criteria);
     survey.measure(criteria.chord);
-    tolerance = std::clamp(0.2 * survey.cellWidth(), criteria.chord / 32, criteria.chord);
+    tolerance = std::clamp(0.2 * survey.cellWidth(), criteria.chord / 32, survey.rodShare() * criteria.chord);
     if (tolerance < criteria.chord) survey.measure(tolerance);
     survey.shareTolerance();
     survey.allowForTwist();

@@ -6,6 +6,7 @@
 
 #include "face_mesher.h"
 #include "rounding.h"
+#include "sheets.h"
 #include "topology/joined_sets.h"
 #include "wireframe.h"
 
@@ -86,7 +87,14 @@ std::vector<FaceMesh> tessellateJoined(std::span<const nk_face* const> faces, co
         meshes.push_back(mesher ? mesher->mesh() : FaceMesh{});
         mesher.reset();
     }
-    if (wireframe.hasPartners()) mesh::keepApartAsFloats(meshes, nextId, wireframe.openIds());
+    // The loop of a sliver can come out clockwise, by no more than the model's noise.
+    for (int face = 0; face < std::ssize(faces); ++face)
+        if (wireframe.runsAgainstNeighbours(face))
+            for (std::array<int, 3>& triangle : meshes[face].triangles) std::swap(triangle[1], triangle[2]);
+    if (wireframe.hasPartners()) {
+        mesh::separateSheets(meshes, nextId);
+        mesh::keepApartAsFloats(meshes, nextId, wireframe.openIds());
+    }
     for (FaceMesh& part : meshes) mesh::dropNullTriangles(part);
     return meshes;
 }

@@ -37,12 +37,13 @@ void Wireframe::addFace(const nk_face* record, Atlas& atlas) {
         for (const nk_tedge* edge : ring(boundary->first)) {
             mEdges.push_back(
                 {edge, EdgeImage(chart, SplineChain(edge->pcurve)), number, static_cast<int>(mEdges.size()) + 1});
-            if (mEdges.back().image.valid()) continue;
-            mEdges.erase(mEdges.begin() + firstEdge, mEdges.end());
-            return;
         }
         if (!boundary->first) continue;
         mEdges.back().next = begin;
+        if (!enclosesRegion(std::span(mEdges).subspan(begin))) {
+            mEdges.erase(mEdges.begin() + firstEdge, mEdges.end());
+            return;
+        }
         // The largest loop is an outer one, and a loop inside it a hole, whichever way they were drawn.
         const double area = signedArea(boundary);
         const bool isLargest = std::abs(area) > largestArea;
@@ -51,6 +52,23 @@ void Wireframe::addFace(const nk_face* record, Atlas& atlas) {
         largestArea = std::max(largestArea, std::abs(area));
     }
     face = {&chart, std::move(loops), std::nullopt};
+}
+
+// A loop that leaps across a seam closes in space, but not in (u, v). A leap along a pole goes nowhere in space.
+bool Wireframe::enclosesRegion(std::span<const Edge> loop) const {
+    double length = 0;
+    for (const Edge& edge : loop) {
+        if (!edge.image.valid()) return false;
+        length += edge.image.length();
+    }
+    return std::none_of(loop.begin(), loop.end(), [&](const Edge& edge) {
+        const Chart& chart = edge.image.chart();
+        const EdgePoint& from = edge.image.end();
+        const EdgePoint& to = mEdges[edge.next].image.start();
+        if (chart.shareBetween(from.uv, to.uv) < 0.5) return false;
+        const double detour = distance(chart.evaluate(lerp(from.uv, to.uv, 0.5)).point, from.point);
+        return detour > 0.01 * length + 10 * distance(from.point, to.point);
+    });
 }
 
 void Wireframe::layGrid(Face& face) const {
@@ -106,19 +124,33 @@ void Wireframe::placeCorners(double size) {
     }
 }
 
-void Wireframe::sampleEdges(double size) {
-    // A loop needs three points, and so does an edge that returns to its start.
-    std::vector<int> fewestSegments(mEdges.size(), 1);
+// A loop needs three points, and so does an edge that returns to its start. Edges between the same two corners would
+// be one mesh edge without a point of their own.
+std::vector<int> Wireframe::countFewestSegments(double size) const {
+    using Ends = std::pair<int, int>;
+    const auto endsOf = [&](const Edge& edge) -> Ends { return std::minmax(edge.corner, mEdges[edge.next].corner); };
+    std::vector<Ends> strands;
+    for (int number = 0; number < std::ssize(mEdges); ++number)
+        if (mEdges[number].partner < number) strands.push_back(endsOf(mEdges[number]));
+    std::sort(strands.begin(), strands.end());
+
+    std::vector<int> fewest(mEdges.size(), 1);
     for (const Face& face : mFaces) {
         for (const Loop& loop : face.loops) {
-            const auto sides = std::count_if(&mEdges[loop.begin], &mEdges[loop.end - 1] + 1,
+            const auto sides = std::count_if(mEdges.begin() + loop.begin, mEdges.begin() + loop.end,
                                              [&](const Edge& edge) { return !isPole(edge, size); });
             for (int number = loop.begin; number < loop.end; ++number) {
-                const bool isClosed = mEdges[number].corner == mEdges[mEdges[number].next].corner;
-                fewestSegments[number] = isClosed ? 3 : sides <= 2 ? 2 : 1;
+                const Ends ends = endsOf(mEdges[number]);
+                const auto [first, last] = std::equal_range(strands.begin(), strands.end(), ends);
+                fewest[number] = ends.first == ends.second ? 3 : sides <= 2 || last - first > 1 ? 2 : 1;
             }
         }
     }
+    return fewest;
+}
+
+void Wireframe::sampleEdges(double size) {
+    const std::vector<int> fewestSegments = countFewestSegments(size);
     const auto toleranceOf = [&](const Edge& edge) {
         return gridOf(edge.face) ? gridOf(edge.face)->tolerance : mCriteria->chord;
     };
@@ -179,6 +211,13 @@ Outline Wireframe::outlineOf(int face) const {
         }
     }
     return outline;
+}
+
+bool Wireframe::runsAgainstNeighbours(int face) const {
+    if (mFaces[face].loops.empty() || !mFaces[face].loops.front().backwards) return false;
+    const Loop& outer = mFaces[face].loops.front();
+    return std::any_of(mEdges.begin() + outer.begin, mEdges.begin() + outer.end,
+                       [&](const Edge& edge) { return edge.partner >= 0 && mEdges[edge.partner].face != face; });
 }
 
 std::vector<bool> Wireframe::openIds() const {

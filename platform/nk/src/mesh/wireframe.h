@@ -20,6 +20,8 @@ public:
     const Grid* gridOf(int face) const { return mFaces[face].grid ? &*mFaces[face].grid : nullptr; }
     const Chart& chartOf(int face) const { return *mFaces[face].chart; }
     Outline outlineOf(int face) const;
+    /// Whether the outline had to be turned round, although the face's neighbours count on the way it runs.
+    bool runsAgainstNeighbours(int face) const;
     /// All ids are below this.
     int idCount() const { return static_cast<int>(mPositions.size()); }
 
@@ -52,10 +54,12 @@ private:
     };
 
     void addFace(const nk_face* record, Atlas& atlas);
+    bool enclosesRegion(std::span<const Edge> loop) const;
     void layGrid(Face& face) const;
     void findPartners();
     bool isPole(const Edge& edge, double size) const;
     void placeCorners(double size);
+    std::vector<int> countFewestSegments(double size) const;
     void sampleEdges(double size);
     void numberStations(Strand& strand);
     void appendEdge(int number, std::vector<RimPoint>& polygon) const;

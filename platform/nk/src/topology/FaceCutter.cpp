@@ -96,10 +96,25 @@ bool FaceCutter::startsAt(const Edge& edge, const Vec3& point) const {
     return distance(edge.start(), point) <= vertexRadius(edge);
 }
 
-bool FaceCutter::onBoundary(const Vec3& point) const {
+bool FaceCutter::nearBoundary(const Vec3& point, double reach) const {
     return std::any_of(mEdges.begin(), mEdges.end(), [&](const Edge& edge) {
-        return edge.box.contains(point, mTolerance) && footOn(edge.pcurve, point).distance <= mTolerance;
+        return edge.box.contains(point, reach) && footOn(edge.pcurve, point).distance <= reach;
     });
+}
+
+bool FaceCutter::grazesBoundary(const Spline& cutter, Interval range) const {
+    double shift = mTolerance;
+    for (const Vec3& end : {cutter.point(range.lo), cutter.point(range.hi)}) {
+        bool anchored = nearBoundary(end, 2 * mTolerance);
+        for (const Edge& edge : mEdges) {
+            if (!startsAt(edge, end)) continue;
+            anchored = true;
+            shift = std::max(shift, distance(edge.start(), end));
+        }
+        if (!anchored) return false;
+    }
+    const auto isNear = [&](double share) { return nearBoundary(cutter.point(range.at(share)), shift + 8 * mTolerance); };
+    return isNear(0.21) && isNear(0.47) && isNear(0.76);
 }
 
 std::vector<Interval> FaceCutter::stretchesInside(const Spline& cutter) const {
@@ -127,8 +142,8 @@ std::vector<Interval> FaceCutter::stretchesInside(const Spline& cutter) const {
         const auto swallows = [&](const Edge& edge) {
             return startsAt(edge, middle) && startsAt(edge, from) && startsAt(edge, to);
         };
-        if (onBoundary(middle) || std::any_of(mEdges.begin(), mEdges.end(), swallows)) continue;
-        if (region.contains(middle.xy())) stretches.push_back(range);
+        if (nearBoundary(middle, mTolerance) || std::any_of(mEdges.begin(), mEdges.end(), swallows)) continue;
+        if (region.contains(middle.xy()) && !grazesBoundary(cutter, range)) stretches.push_back(range);
     }
     return stretches;
 }

@@ -40,7 +40,10 @@ private:
     /// How far the vertex at the edge's start reaches: the tolerance and the gap to the edge before.
     double vertexRadius(const Edge& edge) const;
     bool startsAt(const Edge& edge, const Vec3& point) const;
-    bool onBoundary(const Vec3& point) const;
+    bool nearBoundary(const Vec3& point, double reach) const;
+    /// Whether the stretch joins two points of the boundary and keeps so close to it that anchoring its ends could
+    /// move it to the other side.
+    bool grazesBoundary(const Spline& cutter, Interval range) const;
     void divideEdgesAt(const Vec3& point);
     /// `arriving` runs straight into `leaving` at a free end. If other edges start there, that end is spliced into the
     /// corner that it lies in: the one whose outgoing edge is the next clockwise. `unjoined` offers no corner yet.

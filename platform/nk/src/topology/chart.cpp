@@ -23,9 +23,16 @@ Chart::Chart(const nk_surface* surface) : mSurface(flatten(surface)), mValid(mSu
     if (!mValid) return;
     mLines[0] = {mSurface.u.breakpoints(), probesOf(mSurface.u), {}};
     mLines[1] = {mSurface.v.breakpoints(), probesOf(mSurface.v), {}};
+    mTrusted = {trustedRange(Direction::U), trustedRange(Direction::V)};
     for (const Direction direction : {Direction::U, Direction::V})
         for (const double knot : mSurface.basis(direction).kinks())
             if (isCrease(direction, knot)) mLines[static_cast<int>(direction)].creases.push_back(knot);
+}
+
+Interval Chart::trustedRange(Direction direction) const {
+    if (mSurface.form(direction) == NK_PERIODIC) return {-kInfinity, kInfinity};
+    const std::vector<double>& marks = breakpoints(direction);
+    return {Interval{marks[0], marks[1]}.at(-0.1), Interval{marks.end()[-2], marks.back()}.at(1.1)};
 }
 
 bool Chart::isCrease(Direction direction, double knot) const {
@@ -42,7 +49,11 @@ bool Chart::isCrease(Direction direction, double knot) const {
 }
 
 SurfacePoint Chart::evaluate(Vec2 uv) const {
-    return mValid ? mSurface.evaluate(uv, 1) : SurfacePoint{{uv.x, uv.y, 0}, {1, 0, 0}, {0, 1, 0}, {}, {}, {}};
+    if (!mValid) return {{uv.x, uv.y, 0}, {1, 0, 0}, {0, 1, 0}, {}, {}, {}};
+    const Vec2 trusted = mTrusted.clamp(uv);
+    SurfacePoint at = mSurface.evaluate(trusted, 1);
+    if (trusted != uv) at.point += (uv.x - trusted.x) * at.du + (uv.y - trusted.y) * at.dv;
+    return at;
 }
 
 Vec3 Chart::normal(Vec2 uv, const SurfacePoint& at) const {

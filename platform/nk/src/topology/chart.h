@@ -22,7 +22,8 @@ public:
     bool valid() const { return mValid; }
     const Surface& surface() const { return mSurface; }
 
-    /// With first derivatives.
+    /// With first derivatives. Trim curves overshoot the domain, and the polynomial of a short end span soon runs wild
+    /// there, so the surface goes on along its tangent plane instead.
     SurfacePoint evaluate(Vec2 uv) const;
     /// The unit normal, given what `evaluate` returned.
     Vec3 normal(Vec2 uv, const SurfacePoint& at) const;
@@ -43,10 +44,12 @@ private:
     };
 
     const Lines& linesOf(Direction direction) const { return mLines[static_cast<int>(direction)]; }
+    Interval trustedRange(Direction direction) const;
     bool isCrease(Direction direction, double knot) const;
 
     Surface mSurface;
     bool mValid;
+    Rect mTrusted;
     std::array<Lines, 2> mLines;
 };
 

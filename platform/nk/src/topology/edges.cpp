@@ -62,7 +62,7 @@ std::optional<Spline> fitImage(const Chart& chart, const Spline& pcurve, double 
     options.layout.spans = 1 + static_cast<int>(image.probes().size()) / 8;
     options.layout.maxSpans += 16 * options.layout.spans;
     options.layout.breaks.assign(breaks.begin() + 1, breaks.end() - 1);
-    const auto fit = fitCurve([&](double t) { return chart.surface().point(pcurve.point(t).xy()); }, options);
+    const auto fit = fitCurve([&](double t) { return chart.evaluate(pcurve.point(t).xy()).point; }, options);
     return fit && fit->error <= tolerance ? std::optional(fit->spline) : std::nullopt;
 }
 

@@ -1,3 +1,4 @@
+#include <nk/face_queries.h>
 #include <nk/faces.h>
 #include <nk/objects.h>
 #include <nk/ring.h>
@@ -40,11 +41,16 @@ public:
         if (divideAtJunctions(distance)) proposePairs(within(distance));
     }
 
+    /// Sews again after dividing edges at their corners, where another corner or an end lies there too. One edge may
+    /// run along several neighbours, or along both sides of a seam.
+    void sewAtCorners();
+
     /// Puts a face that is narrower than the gaps around it between the neighbours that were paired across it.
     void insertSlivers();
 
-    /// Proposes pairs of the edges left over where vertices lay too close together to tell which belongs with which.
-    void closeSlits() { proposePairs({mTolerance, kSlack * mTolerance, 0.8}); }
+    /// Proposes pairs of the edges left over where vertices lay too close together to tell which belongs with which,
+    /// and of the two sides of a slit.
+    void closeSlits() { proposePairs({mTolerance, kSlack * mTolerance, 0.8}, true); }
 
     /// Accepts the proposals. Where they disagree on which way a face should turn, the longer edges win.
     void acceptPairs();
@@ -58,13 +64,17 @@ private:
     bool hasLength(const FreeEdge& free) const { return free.image.length() > 1e-3 * mTolerance; }
     bool boundsSliver(const Candidate& candidate) const;
 
+    bool hasRoomBeside(const FreeEdge& free) const;
+
     void addFreeEdge(nk_tedge* edge, int face);
     void dropTakenEdges() {
         std::erase_if(mFree, [](const FreeEdge& free) { return !free.edge; });
     }
     std::vector<Candidate> candidates(const Reach& reach) const;
-    void proposePairs(const Reach& reach);
+    void proposePairs(const Reach& reach, bool folding = false);
     bool divideAtJunctions(double reach);
+    /// Divides each free edge at the ascending parameters that `cutsOn` gives for it. Returns whether there were any.
+    bool divideEdges(const std::function<std::vector<double>(const EdgeImage&)>& cutsOn);
     bool insertBetween(std::size_t proposal, FreeEdge& one, FreeEdge& other);
     void orientFaces();
     void collapseSmallGaps();
@@ -125,14 +135,27 @@ bool Stitcher::boundsSliver(const Candidate& candidate) const {
     return distance(chart.evaluate(between).point, chart.evaluate(candidate.match.firstUv).point) <= mTolerance;
 }
 
-void Stitcher::proposePairs(const Reach& reach) {
+// The sides of a slit have the face behind them, and those of a sliver only each other.
+bool Stitcher::hasRoomBeside(const FreeEdge& free) const {
+    const EdgePoint at = free.image.at(free.image.parameterAt(0.5 * free.image.length()));
+    const SurfacePoint under = free.image.chart().evaluate(at.uv);
+    const Vec3 inwards = cross(at.normal, at.tangent);
+    const Vec2 left{dot(under.du, inwards) / squaredNorm(under.du), dot(under.dv, inwards) / squaredNorm(under.dv)};
+    const double speed = dot(left.x * under.du + left.y * under.dv, inwards);
+    return speed > 0 &&
+           TrimRegion(mFaces[free.face]).classify(at.uv + 2 * mTolerance / speed * left) == NK_INSIDE;
+}
+
+void Stitcher::proposePairs(const Reach& reach, bool folding) {
     for (const Candidate& candidate : candidates(reach)) {
         FreeEdge& a = mFree[candidate.first];
         FreeEdge& b = mFree[candidate.second];
         if (!a.edge || !b.edge || mSets.contradicts(a.face, b.face, candidate.match.sameWay)) continue;
-        // A short spike of a face that is already sewn on may be folded shut.
-        const bool mayFold = mHasNeighbour[a.face] && a.image.length() <= 16 * mTolerance;
-        if (mayFold || !boundsSliver(candidate)) mProposals.push_back({a.take(), b.take(), candidate.match.sameWay});
+        // A slit may be folded shut, and so may a short spike of a face that is already sewn on.
+        const auto mayFold = [&] {
+            return (mHasNeighbour[a.face] && a.image.length() <= 16 * mTolerance) || hasRoomBeside(a);
+        };
+        if (!boundsSliver(candidate) || (folding && mayFold())) mProposals.push_back({a.take(), b.take(), candidate.match.sameWay});
     }
     dropTakenEdges();
 }
@@ -202,10 +225,34 @@ bool Stitcher::divideAtJunctions(double reach) {
             entries.push_back({end, static_cast<int>(entries.size())});
     }
     const PointIndex ends(std::move(entries));
+    return divideEdges([&](const EdgeImage& host) { return junctionsOn(host, guests, ends, reach, mTolerance); });
+}
 
+void Stitcher::sewAtCorners() {
+    std::vector<PointIndex::Entry> entries;
+    for (const FreeEdge& free : mFree) {
+        for (const double t : free.image.corners()) entries.push_back({free.image.at(t).point});
+        for (const Vec3& end : {free.image.start().point, free.image.end().point}) entries.push_back({end});
+    }
+    const PointIndex vertices(std::move(entries));
+    const auto sharedCorners = [&](const EdgeImage& image) {
+        std::vector<double> corners = image.corners();
+        std::erase_if(corners, [&](double t) {
+            const Vec3 corner = image.at(t).point;
+            int count = 0;
+            vertices.forEachIn({corner, corner}, mTolerance, [&](int) { ++count; });
+            const double along = image.lengthAt(t);
+            return count < 2 || std::min(along, image.length() - along) <= kSlack * mTolerance;
+        });
+        return corners;
+    };
+    if (divideEdges(sharedCorners)) sew(mTolerance);
+}
+
+bool Stitcher::divideEdges(const std::function<std::vector<double>(const EdgeImage&)>& cutsOn) {
     std::vector<std::pair<nk_tedge*, int>> parts;
     for (FreeEdge& host : mFree) {
-        const std::vector<double> junctions = junctionsOn(host.image, guests, ends, reach, mTolerance);
+        const std::vector<double> junctions = cutsOn(host.image);
         if (junctions.empty()) continue;
         for (auto t = junctions.rbegin(); t != junctions.rend(); ++t)
             if (nk_tedge* second = divideEdge(host.edge, *t)) parts.emplace_back(second, host.face);
@@ -288,6 +335,7 @@ std::vector<int> stitch(std::span<nk_face* const> faces, double tolerance,
     // Close neighbours go first, so that a face narrower than the tolerance is not jumped over.
     if (tolerance > 0) {
         for (const double share : {1.0 / 64, 1.0 / 8, 1.0}) stitcher.sew(share * tolerance);
+        stitcher.sewAtCorners();
         stitcher.insertSlivers();
         stitcher.acceptPairs();
         stitcher.closeSlits();
