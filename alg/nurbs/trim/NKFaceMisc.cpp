@@ -43,7 +43,8 @@ double* endCv(const nk_tedge* edge) {
 /// Whether moving one end of the edge's parameter curve to `target` bends the edge far more in space than it moves that
 /// end. So it is beside a pole, where an edge that is short in space is long in (u, v).
 bool wouldDistort(const nk_tedge* edge, bool atEnd, nk::Vec2 target, double tolerance) {
-    const nk::Spline before = nk::clamped(nk::flatten(atEnd ? nk::lastInRing(edge->pcurve->first) : edge->pcurve->first));
+    const nk::Spline before =
+        nk::clamped(nk::flatten(atEnd ? nk::lastInRing(edge->pcurve->first) : edge->pcurve->first));
     nk::Spline after = before;
     after.setCv(atEnd ? after.count() - 1 : 0, {target.x, target.y, 0});
     const nk::Interval span = before.basis.range(atEnd ? before.count() - 1 : before.degree());

@@ -118,7 +118,8 @@ TEST(Stitch, ClosesASlitWithinAFace) {
 TEST(Stitch, StaysWatertightAcrossASliverThatIsTurnedInsideOut) {
     const nk::Surface top = parallelogram(kZ, kZ + kX, kZ + kY);
     const nk::Spline left = polyline({{0.5, 0}, {0.5, 1}}, 2), right = bezier({{0.5, 0}, {0.499, 0.5}, {0.5, 1}}, 2);
-    Loop first = polygonLoop({{0.5, 0}, {0.5, 1}, {0, 1}, {0, 0}}), second = polygonLoop({{0.5, 1}, {0.5, 0}, {1, 0}, {1, 1}});
+    Loop first = polygonLoop({{0.5, 0}, {0.5, 1}, {0, 1}, {0, 0}}),
+         second = polygonLoop({{0.5, 1}, {0.5, 0}, {1, 0}, {1, 1}});
     second.front() = nk::reversed(right);
     Faces faces = openBox();
     for (const Loop& loop : {first, Loop{nk::reversed(left), right}, second}) faces.add(trimmedFace(top, {loop}));

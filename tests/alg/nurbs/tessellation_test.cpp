@@ -64,7 +64,8 @@ TEST(Tessellation, MeetsTheToleranceOnASphereUpToItsPoles) {
 TEST(Tessellation, CoversExactlyTheTrimmedRegion) {
     const nk::Surface folded = nk::extruded(polyline({{0, 0, 0}, {3, 0, 4}, {6, 0, 0}}), {0, 10, 0});
     // Rounding in a model's file leaves the last span's polynomial of no use beyond that span.
-    nk::Surface stub = nk::refined(nk::elevated(plane(10, 10), nk::Direction::V, 7), nk::Direction::V, std::vector{1 - 1e-7});
+    nk::Surface stub =
+        nk::refined(nk::elevated(plane(10, 10), nk::Direction::V, 7), nk::Direction::V, std::vector{1 - 1e-7});
     for (const int i : {0, 1}) stub.setCv(i, stub.v.count() - 1, stub.cv(i, stub.v.count() - 1) + Vec3{0, 0, 1e-12});
     const struct {
         const char* name;
@@ -95,7 +96,8 @@ TEST(Tessellation, CoversExactlyTheTrimmedRegion) {
         {"overshooting a tiny span", stub, {polygonLoop({{0, 0}, {1, 0}, {1, 1.0001}, {0, 1.0001}})}, 100.01, 1e-3},
         {"sliver with its corners in line",
          plane(10, 10),
-         {{bezier({{0, .5}, {.5, .49999}, {1, .5}}, 2), polyline({{1, .5}, {.3, .5}}, 2), polyline({{.3, .5}, {0, .5}}, 2)}},
+         {{bezier({{0, .5}, {.5, .49999}, {1, .5}}, 2), polyline({{1, .5}, {.3, .5}}, 2),
+           polyline({{.3, .5}, {0, .5}}, 2)}},
          3e-4,
          2e-4},
         {"crease", folded, {polygonLoop({{0.3, 0}, {2, 0.5}, {0.3, 1}})}, 42.5, 1e-4},

@@ -11,10 +11,10 @@ namespace nk {
 
 /// Makes partners of the free edges that lie within `tolerance` of each other all along, the closest first.
 ///
-/// Edges are divided where another ends, or turns the same corner, beside them. Within each connected set, the faces that face against the
-/// majority are reversed (the first face breaks a tie); a pair that would make the set one-sided stays free. The edges
-/// of a gap that is left between joined faces, no more than three tolerances across, become `NK_MARK_COLLAPSED`. Only
-/// parameter curves and surfaces are measured, and no geometry moves.
+/// Edges are divided where another ends, or turns the same corner, beside them. Within each connected set, the faces
+/// that face against the majority are reversed (the first face breaks a tie); a pair that would make the set one-sided
+/// stays free. The edges of a gap that is left between joined faces, no more than three tolerances across, become
+/// `NK_MARK_COLLAPSED`. Only parameter curves and surfaces are measured, and no geometry moves.
 ///
 /// Returns each face's connected set; sets are numbered from 0 in the order of their first faces.
 NK_EXPORT std::vector<int> stitch(std::span<nk_face* const> faces, double tolerance,

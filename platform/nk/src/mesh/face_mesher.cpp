@@ -292,7 +292,7 @@ FaceMesher::Verdict FaceMesher::judge(int halfEdge) {
                        mCriteria->turnsTooFar(start.normal, end.normal, length);
     return mVerdicts[halfEdge] = {from, to, static_cast<float>(bulge.atMiddle),
                                   fails && mCriteria->mayDivide(mChart->spansBetween(start.uv, end.uv)),
- bulge.aside > mCriteria->chord};
+                                  bulge.aside > mCriteria->chord};
 }
 
 // Halves the longest edge that fails, or else puts a point in the middle if that sags too far.
@@ -332,7 +332,7 @@ bool FaceMesher::sagsAtCentre(int triangle, double gap) const {
     // Uneven parameters slide the sample along the surface; the triangle's own plane is blind to that.
     const Vec3 facet = normalized(cross(b.point - a.point, c.point - a.point));
     double sag = std::max(std::abs(dot(offset, centre.normal)),
-                                dot(facet, centre.normal) > 0.9 ? std::abs(dot(offset, facet)) : 0);
+                          dot(facet, centre.normal) > 0.9 ? std::abs(dot(offset, facet)) : 0);
     if (const Rect domain = mChart->surface().domain(); norm(offset) > mCriteria->chord && domain.contains(centre.uv)) {
         const SurfaceFoot foot = closestPointNear(mChart->surface(), centroid, centre.uv, domain);
         sag = std::max(sag, foot.distance);

@@ -14,7 +14,7 @@ constexpr Direction kDirections[] = {Direction::U, Direction::V};
 struct Profile {
     std::vector<double> probes;
     std::vector<double> demands;
-    double length = 0;  ///< Of the longest parameter line.
+    double length = 0;   ///< Of the longest parameter line.
     double opening = 0;  ///< Between the ends of that line.
 
     double total() const { return std::accumulate(demands.begin(), demands.end(), 0.0); }

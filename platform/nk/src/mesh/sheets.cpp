@@ -19,7 +19,9 @@ std::vector<Side> sidesAtOutlines(std::span<const FaceMesh> meshes) {
     for (int face = 0; face < std::ssize(meshes); ++face) {
         const FaceMesh& mesh = meshes[face];
         for (int triangle = 0; triangle < std::ssize(mesh.triangles); ++triangle) {
-            const auto vertex = [&](int k) -> const MeshVertex& { return mesh.vertices[mesh.triangles[triangle][k % 3]]; };
+            const auto vertex = [&](int k) -> const MeshVertex& {
+                return mesh.vertices[mesh.triangles[triangle][k % 3]];
+            };
             for (int k = 0; k < 3; ++k) {
                 const int from = vertex(k).id, to = vertex(k + 1).id, apex = vertex(k + 2).id;
                 if ((vertex(k).edge || vertex(k + 1).edge) && from != to && to != apex && apex != from)
@@ -53,8 +55,8 @@ void halve(FaceMesh& mesh, const Side& side, int id) {
     const MeshVertex b = mesh.vertices[second[next]];
     second[side.corner] = mesh.triangles[side.triangle][next] = static_cast<int>(mesh.vertices.size());
     mesh.triangles.push_back(second);
-    mesh.vertices.push_back(
-        {0.5 * (a.point + b.point), normalized(a.normal + b.normal), 0.5 * (a.uv + b.uv), a.edge ? a.edge : b.edge, id});
+    mesh.vertices.push_back({0.5 * (a.point + b.point), normalized(a.normal + b.normal), 0.5 * (a.uv + b.uv),
+                             a.edge ? a.edge : b.edge, id});
 }
 
 /// Returns whether any edge was halved.

@@ -113,7 +113,9 @@ bool FaceCutter::grazesBoundary(const Spline& cutter, Interval range) const {
         }
         if (!anchored) return false;
     }
-    const auto isNear = [&](double share) { return nearBoundary(cutter.point(range.at(share)), shift + 8 * mTolerance); };
+    const auto isNear = [&](double share) {
+        return nearBoundary(cutter.point(range.at(share)), shift + 8 * mTolerance);
+    };
     return isNear(0.21) && isNear(0.47) && isNear(0.76);
 }
 

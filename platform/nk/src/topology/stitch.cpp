@@ -96,6 +96,7 @@ Stitcher::Stitcher(std::span<nk_face* const> faces, double tolerance)
         for (const nk_boundary* boundary : ring(faces[face]->first))
             for (nk_tedge* edge : ring(boundary->first))
                 if (!edge->partner) addFreeEdge(edge, face);
+    mProposals.reserve(mFree.size() / 2);
 }
 
 void Stitcher::addFreeEdge(nk_tedge* edge, int face) {
@@ -142,8 +143,7 @@ bool Stitcher::hasRoomBeside(const FreeEdge& free) const {
     const Vec3 inwards = cross(at.normal, at.tangent);
     const Vec2 left{dot(under.du, inwards) / squaredNorm(under.du), dot(under.dv, inwards) / squaredNorm(under.dv)};
     const double speed = dot(left.x * under.du + left.y * under.dv, inwards);
-    return speed > 0 &&
-           TrimRegion(mFaces[free.face]).classify(at.uv + 2 * mTolerance / speed * left) == NK_INSIDE;
+    return speed > 0 && TrimRegion(mFaces[free.face]).classify(at.uv + 2 * mTolerance / speed * left) == NK_INSIDE;
 }
 
 void Stitcher::proposePairs(const Reach& reach, bool folding) {
@@ -155,7 +155,8 @@ void Stitcher::proposePairs(const Reach& reach, bool folding) {
         const auto mayFold = [&] {
             return (mHasNeighbour[a.face] && a.image.length() <= 16 * mTolerance) || hasRoomBeside(a);
         };
-        if (!boundsSliver(candidate) || (folding && mayFold())) mProposals.push_back({a.take(), b.take(), candidate.match.sameWay});
+        if (!boundsSliver(candidate) || (folding && mayFold()))
+            mProposals.push_back({a.take(), b.take(), candidate.match.sameWay});
     }
     dropTakenEdges();
 }

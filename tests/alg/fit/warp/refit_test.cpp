@@ -238,6 +238,10 @@ TEST(WarpUtilities, SampleByArcLength) {
         for (const Point& point : points) xs.push_back(point[0]);
         EXPECT_THAT(xs, Pointwise(DoubleNear(1e-8), expected));
     }
+    std::vector<Point> round;
+    ASSERT_TRUE(tesselateSpline(record(circle(10)).get(), round, 8, false, false));
+    for (int k = 0; k < 8; ++k)
+        EXPECT_NEAR(std::remainder(std::atan2(round.at(k)[1], round.at(k)[0]) - k * nk::kPi / 4, 2 * nk::kPi), 0, 1e-4);
     EXPECT_EQ(warpCalculateNumSamples(line.get(), 0.6), 3);
     EXPECT_EQ(warpCalculateNumSamples(nullptr, 1.0), 0);
     EXPECT_EQ(warpCalculateNumSamples(1.0, -0.5), 1);
