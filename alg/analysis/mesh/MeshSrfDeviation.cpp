@@ -38,11 +38,6 @@ std::vector<double> evenParameters(const nk::Surface& surface, Direction directi
 
 class MeshSrfDeviationImpl : public sk::ImplBase {
 public:
-    struct Extreme {
-        double distance;
-        MeshCoord onMesh{};
-        Point2 onSurface{};
-    };
     static constexpr double kFar = 1e7;
 
     MeshSrfDeviationImpl(const CompactMesh& mesh, const MeshClosestPoint& closestPoint, const MeshAdjTris& adjTris,
@@ -56,12 +51,13 @@ public:
           mMeshToSurface(meshToSurface),
           mSurfaceToMesh(surfaceToMesh) {}
 
-    bool sample(const nk::Surface& surface, Direction along, int samplesPerComb, int combCount, bool useSelection) {
+    bool sample(const nk::Surface& surface, bool combsAlongU, int samplesPerComb, int combCount, bool useSelection) {
+        const Direction along = combsAlongU ? Direction::U : Direction::V;
         const std::vector<double> inComb = evenParameters(surface, along, samplesPerComb);
         const std::vector<double> ofComb = evenParameters(surface, other(along), combCount);
         if (inComb.empty() || ofComb.empty()) return false;
-        min.distance = kFar;
-        max.distance = -kFar;
+        minDistance = kFar;
+        maxDistance = -kFar;
         useSelection = useSelection && mMesh.getSelectedTriangles().size() == mMesh.getNumTriangles();
         combs.resize(combCount);
         for (int i = 0; i < combCount; ++i) {
@@ -78,8 +74,12 @@ public:
 
     const nk_surface* const record;
     std::vector<std::vector<DeviationSample>> combs;
-    Extreme min{kFar};
-    Extreme max{-kFar};
+    double minDistance = kFar;
+    double maxDistance = -kFar;
+    MeshCoord meshMinCoord;
+    MeshCoord meshMaxCoord;
+    Point2 srfMinCoord;
+    Point2 srfMaxCoord;
 
 private:
     DeviationSample measure(const nk::Surface& surface, nk::Vec2 uv, bool useSelection) {
@@ -90,9 +90,17 @@ private:
         sample.valid = coord.valid() && accepts(coord, useSelection);
         if (!sample.valid) return sample;
         sample.meshPoint = coord.evaluate(mMesh.getVertices(), mMesh.getTriangles()) * mMeshToSurface;
-        const Extreme here{distance(sample.meshPoint, sample.surfacePoint), coord, {uv.x, uv.y}};
-        if (here.distance < min.distance) min = here;
-        if (here.distance > max.distance) max = here;
+        const double away = distance(sample.meshPoint, sample.surfacePoint);
+        if (away < minDistance) {
+            minDistance = away;
+            meshMinCoord = coord;
+            srfMinCoord = {uv.x, uv.y};
+        }
+        if (away > maxDistance) {
+            maxDistance = away;
+            meshMaxCoord = coord;
+            srfMaxCoord = {uv.x, uv.y};
+        }
         return sample;
     }
 
@@ -131,7 +139,7 @@ MeshSrfDeviation::MeshSrfDeviation(const CompactMesh& mesh, const Octree& octree
 
 bool MeshSrfDeviation::calculateDeviation(int vSamples, int uSamples, bool useSelection) {
     const nk::Surface surface = nk::flatten(mImpl->record);
-    return surface.valid() && mImpl->sample(surface, uSamples <= vSamples ? Direction::U : Direction::V,
+    return surface.valid() && mImpl->sample(surface, uSamples <= vSamples,
                                             std::min(uSamples, vSamples), std::max(uSamples, vSamples), useSelection);
 }
 
@@ -142,24 +150,24 @@ bool MeshSrfDeviation::calculateDeviation(int n, bool useSelection, bool swap) {
     const double inV = longerSide(surface, Direction::V);
     const double ratio = std::min(inU, inV) / std::max(inU, inV);
     if (!(ratio > 0)) return false;
-    const Direction longer = inV <= inU ? Direction::U : Direction::V;
+    const bool longerInU = inV <= inU;
     const int across = static_cast<int>(ratio * n) + 1;
-    return swap ? mImpl->sample(surface, other(longer), across, n, useSelection)
-                : mImpl->sample(surface, longer, n, across, useSelection);
+    return swap ? mImpl->sample(surface, !longerInU, across, n, useSelection)
+                : mImpl->sample(surface, longerInU, n, across, useSelection);
 }
 
 const std::vector<std::vector<DeviationSample>>& MeshSrfDeviation::getCombs() const { return mImpl->combs; }
 
-double MeshSrfDeviation::getMinDistance() const { return mImpl->min.distance; }
+double MeshSrfDeviation::getMinDistance() const { return mImpl->minDistance; }
 
-double MeshSrfDeviation::getMaxDistance() const { return mImpl->max.distance; }
+double MeshSrfDeviation::getMaxDistance() const { return mImpl->maxDistance; }
 
-const MeshCoord& MeshSrfDeviation::getMeshMinCoord() const { return mImpl->min.onMesh; }
+const MeshCoord& MeshSrfDeviation::getMeshMinCoord() const { return mImpl->meshMinCoord; }
 
-const MeshCoord& MeshSrfDeviation::getMeshMaxCoord() const { return mImpl->max.onMesh; }
+const MeshCoord& MeshSrfDeviation::getMeshMaxCoord() const { return mImpl->meshMaxCoord; }
 
-void MeshSrfDeviation::getSrfMinCoord(double* uv) const { mImpl->min.onSurface.copyTo(uv); }
+void MeshSrfDeviation::getSrfMinCoord(double* uv) const { mImpl->srfMinCoord.copyTo(uv); }
 
-void MeshSrfDeviation::getSrfMaxCoord(double* uv) const { mImpl->max.onSurface.copyTo(uv); }
+void MeshSrfDeviation::getSrfMaxCoord(double* uv) const { mImpl->srfMaxCoord.copyTo(uv); }
 
 }  // namespace skVek

@@ -27,6 +27,10 @@ using AxisFlags = std::array<bool, 3>;
 /// {n, d} of n . p + d = 0.
 using PlaneRecord = std::array<double, 4>;
 
+constexpr const char* kXYZHeading = "MeshXYZSections: %d vertices, %d triangles\n";
+constexpr const char* kRadialHeading = "MeshRadialSections: %d vertices, %d triangles\n";
+constexpr const char* kAxisReports[] = {"  X: %d segs, %f s\n", "  Y: %d segs, %f s\n", "  Z: %d segs, %f s\n"};
+
 PlaneRecord recordOf(const Plane& plane) {
     return {plane.normal[0], plane.normal[1], plane.normal[2], plane.calculateD()};
 }
@@ -62,10 +66,9 @@ public:
         return std::move(mParts);
     }
 
-    /// Runs the job and joins the parts in order, reporting under `name`.
-    AxisSegments collectAxes(const char* name) {
-        rptDebug(kDebugChannel, "%s: %d vertices, %d triangles\n", name, mMesh.getNumVertices(),
-                 mMesh.getNumTriangles());
+    /// Runs the job and joins the parts in order, reporting under `heading`.
+    AxisSegments collectAxes(const char* heading) {
+        rptDebug(kDebugChannel, heading, mMesh.getNumVertices(), mMesh.getNumTriangles());
         skOS::StopWatch watch;
         const auto count = [](const Segments& segments) { return static_cast<int>(segments.size()); };
         AxisSegments joined;
@@ -243,7 +246,7 @@ void mergeAxes(const AxisSegments& segments, const std::array<SplineList*, 3>& o
     for (int axis = 0; axis < 3; ++axis) {
         if (segments[axis].empty()) continue;
         MergeSegments()(*outputs[axis], segments[axis], tolerance);
-        rptDebug(kDebugChannel, "  %c: %d segs, %f s\n", "XYZ"[axis], static_cast<int>(segments[axis].size()),
+        rptDebug(kDebugChannel, kAxisReports[axis], static_cast<int>(segments[axis].size()),
                  watch.clear());
     }
 }
@@ -256,7 +259,7 @@ void MeshXYZSections::operator()(skUtil::Progress& progress, const CompactMesh& 
                                  const AffineMatrix& meshToFrame, Segments* x, Segments* y, Segments* z) const {
     XYZSegments job(mesh, vertexMatrix, intersectionTolerance, {box, spacing, frameIsMesh, frameToMesh, meshToFrame},
                     given(x, y, z));
-    AxisSegments segments = job.collectAxes("MeshXYZSections");
+    AxisSegments segments = job.collectAxes(kXYZHeading);
     Segments* const outputs[] = {x, y, z};
     for (int axis = 0; axis < 3; ++axis)
         if (outputs[axis]) moveTo(*outputs[axis], segments[axis]);
@@ -269,7 +272,7 @@ void MeshXYZSections::operator()(skUtil::Progress&, const CompactMesh& mesh, con
                                  const AffineMatrix& meshToFrame, SplineList* x, SplineList* y, SplineList* z) const {
     XYZSegments job(mesh, vertexMatrix, intersectionTolerance, {box, spacing, frameIsMesh, frameToMesh, meshToFrame},
                     given(x, y, z));
-    mergeAxes(job.collectAxes("MeshXYZSections"), {x, y, z}, mergeTolerance);
+    mergeAxes(job.collectAxes(kXYZHeading), {x, y, z}, mergeTolerance);
 }
 
 void MeshArbitrarySections::operator()(skUtil::Progress& progress, const CompactMesh& mesh,
@@ -291,7 +294,7 @@ void MeshRadialSections::operator()(const CompactMesh& mesh, const AffineMatrixF
                                     double step, double intersectionTolerance, float mergeTolerance, SplineList* x,
                                     SplineList* y, SplineList* z) const {
     RadialSegments job(mesh, vertexMatrix, intersectionTolerance, centre, step, given(x, y, z));
-    mergeAxes(job.collectAxes("MeshRadialSections"), {x, y, z}, mergeTolerance);
+    mergeAxes(job.collectAxes(kRadialHeading), {x, y, z}, mergeTolerance);
 }
 
 }  // namespace skVek

@@ -17,7 +17,8 @@
 
 namespace skVek {
 
-/// One plane. Pieces that repeat each other are given once, and pieces that meet are joined.
+/// One plane. What two faces share is given once, and a face that lies in the plane adds nothing. Pieces that meet are
+/// joined from the first one onwards, so a curve that is open or has branches may come as several splines.
 class QUILLORY_EXPORT NurbsPlaneIntersection {
 public:
     /// A new curve that holds the section's splines, for the caller to delete; null when there are none.

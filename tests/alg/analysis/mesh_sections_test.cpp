@@ -5,6 +5,8 @@
 #include <quillory/MeshSections.h>
 #include <quillory/MeshTriangles.h>
 
+#include <thread>
+
 using namespace skVek;
 using namespace skGeom;
 using namespace skLinear;
@@ -160,4 +162,24 @@ TEST(MeshRadialSections, SweepsAWholeTurn) {
         MeshRadialSections()(torus, {}, {}, step, 1e-6, 1e-4f, nullptr, nullptr, &splines);
         EXPECT_THAT(lengthsOf(splines), areNear(std::vector(loops, ring), 1e-4)) << step;
     }
+}
+
+TEST(Threads, CutOneMeshIntoSectionsAtOnce) {
+    const CompactMesh torus = meshes::torus(3, 1, 60, 40);
+    const auto sweep = [&](float spacing) {
+        skUtil::Progress progress;
+        SplineList splines;
+        MeshXYZSections()(progress, torus, {}, BoundingBox(Point(-3.9, -4, -1), Point(4, 4, 1)), {spacing, 0, 0}, 1e-6,
+                          1e-4f, true, {}, {}, &splines, nullptr, nullptr);
+        MeshArbitrarySections()(progress, torus, {}, {Plane({0, 0, spacing}, Normal::z)}, 1e-6, 1e-4f, splines);
+        MeshRadialSections()(torus, {}, {}, spacing, 1e-6, 1e-4f, nullptr, nullptr, &splines);
+        return lengthsOf(splines);
+    };
+    std::vector<std::thread> hosts;
+    for (const float spacing : {0.4f, 0.7f})
+        hosts.emplace_back([&sweep, spacing, alone = sweep(spacing)] {
+            EXPECT_FALSE(alone.empty());
+            for (int round = 0; round < 10; ++round) EXPECT_EQ(sweep(spacing), alone);
+        });
+    for (std::thread& host : hosts) host.join();
 }

@@ -4,6 +4,8 @@
 #include <nk/primitives.h>
 #include <quillory/NurbsSections.h>
 
+#include <numeric>
+
 using namespace skVek;
 using namespace skLinear;
 using namespace fixtures;
@@ -66,6 +68,19 @@ TEST(NurbsPlaneIntersection, KeepsACurveThatAnotherMeetsInItsMiddle) {
     Object first(static_cast<nk_shell*>(tee.get())->first);
     EXPECT_THAT(lengthsOf(cut(first, {{0, 0, 1}, Normal::z})), areNear({2, 3}, 1e-6));
     first.release();
+}
+
+TEST(NurbsPlaneIntersection, GivesEdgesThatOverlapInPartOnce) {
+    const auto wall = [](double from, double to, double height) {
+        return wholeFace(parallelogram({from, 0, 0}, {to, 0, 0}, {from, 0, height}));
+    };
+    for (const auto& [from, to, length] : {std::tuple{2, 5, 5}, {5, 2, 5}, {-1, 4, 5}, {1, 2, 3}}) {
+        const Object shell(shellOf(wall(0, 3, 1), wall(from, to, -1)).release());
+        Object first(static_cast<nk_shell*>(shell.get())->first);
+        const std::vector<double> lengths = lengthsOf(cut(first, {{1, 0, 0}, Normal::z}));
+        EXPECT_NEAR(std::accumulate(lengths.begin(), lengths.end(), 0.0), length, 1e-6) << from << " to " << to;
+        first.release();
+    }
 }
 
 TEST(NurbsPlaneIntersection, ClipsToTheTrimmedRegion) {

@@ -55,6 +55,19 @@ TEST(CurveIntersection, ReportsEachCrossingAndTouchOfACircleOnce) {
     }
 }
 
+TEST(CurveIntersection, FindsCrossingsAtVerySmallAngles) {
+    // A round hole looks like this in the parameters of a long, thin tube.
+    for (const double height : {1e2, 1e3, 1e4}) {
+        Spline ellipse = circle();
+        for (int i = 0; i < ellipse.count(); ++i) ellipse.setCv(i, {0.1 * ellipse.cv(i).x, height * ellipse.cv(i).y, 0});
+        for (double x = -0.995; x < 1; x += 0.03) {
+            const double y = height * std::sqrt(1 - x * x);
+            expectPoints(intersect(line({0.1 * x, -3 * height}, {0.1 * x, 2 * height}), ellipse, 1e-6),
+                         {{0.1 * x, -y}, {0.1 * x, y}}, 1e-8 * height);
+        }
+    }
+}
+
 TEST(CurveIntersection, AnEndTouchHasExactlyTheEndsParameter) {
     const auto found = intersect(line({0, 0}, {1, 0}), line({0.3, 1}, {0.3, 5e-7}, {0.1, 0.7}), 1e-6);
     ASSERT_EQ(found.size(), 1u);

@@ -53,6 +53,38 @@ struct Run {
 
 bool isEarlier(const Contact& x, const Contact& y) { return x.a < y.a; }
 
+/// Newton's method for the parameters at which two pieces cross. It does not mind how small their angle is.
+Vec2 crossingFrom(Vec2 at, const CurvePiece& a, const CurvePiece& b) {
+    constexpr int kMostSteps = 30;
+    const Rect limits{a.range(), b.range()};
+    for (int iteration = 0; iteration < kMostSteps; ++iteration) {
+        const CurvePoint p = a.evaluate(at.x, 1), q = b.evaluate(at.y, 1);
+        const Vec3 normal = cross(p.d1, q.d1);
+        const Vec3 offset = q.point - p.point;
+        const Vec2 step = Vec2{dot(cross(offset, q.d1), normal), dot(cross(offset, p.d1), normal)} / squaredNorm(normal);
+        if (!std::isfinite(step.x + step.y)) break;
+        const Vec2 move = limits.clamp(at + step) - at;
+        at = limits.clamp(at + step);
+        if (std::abs(move.x) <= 1e-12 * limits.u.length() && std::abs(move.y) <= 1e-12 * limits.v.length()) break;
+    }
+    return at;
+}
+
+/// The parameters at which two pieces that meet at most once come closest.
+Vec2 closestApproach(const CurvePiece& a, const CurvePiece& b) {
+    const auto difference = [&](Vec2 at) {
+        const CurvePoint p = a.evaluate(at.x, 2), q = b.evaluate(at.y, 2);
+        return SurfacePoint{p.point - q.point, p.d1, -q.d1, p.d2, {}, -q.d2};
+    };
+    const Rect limits{a.range(), b.range()};
+    const double magnitude = norm(a.box().centre());
+    const SurfaceFoot foot = descend(difference, {}, limits.mid(), limits, magnitude);
+    if (foot.distance <= 1e-14 * magnitude) return foot.uv;
+    // At a small angle the distance has a long, bent valley, in which the descent stalls.
+    const Vec2 crossing = crossingFrom(foot.uv, a, b);
+    return distance(a.point(crossing.x), b.point(crossing.y)) < foot.distance / 2 ? crossing : foot.uv;
+}
+
 class CurveIntersection {
 public:
     /// `b` is `a` itself for a self-intersection.
@@ -130,12 +162,7 @@ private:
         constexpr int kDeepest = 60;
         if (a.isApartFrom(b, mTolerance)) return;
         if (std::max(a.bulge(), b.bulge()) <= mFlat || a.isTransversalTo(b) || depth == kDeepest) {
-            const auto difference = [&](Vec2 at) {
-                const CurvePoint p = a.evaluate(at.x, 2), q = b.evaluate(at.y, 2);
-                return SurfacePoint{p.point - q.point, p.d1, -q.d1, p.d2, {}, -q.d2};
-            };
-            const Rect limits{a.range(), b.range()};
-            const Vec2 at = descend(difference, {}, limits.mid(), limits, norm(a.box().centre())).uv;
+            const Vec2 at = closestApproach(a, b);
             touch({i, at.x}, {j, at.y}, false, contacts);
         } else if (a.bulge() >= b.bulge()) {
             for (const CurvePiece& half : a.halves()) subdivide(half, b, i, j, depth + 1, contacts);
