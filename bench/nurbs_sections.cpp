@@ -26,7 +26,14 @@ void sectionTop(benchmark::State& state) {
     faces.release();
 
     double length = 0;
-    for (const auto& spline : splines) length += nk_len_bs(spline.get(), 0, nullptr);
+    double offPlane = 0;
+    for (const auto& spline : splines) {
+        length += nk_len_bs(spline.get(), 0, nullptr);
+        const nk::Box box = nk::flatten(spline.get()).box();
+        for (const double x : {box.min.x, box.max.x})
+            offPlane = std::max(offPlane, std::abs(std::remainder(x + 112.3, 5)));
+    }
+    if (offPlane > 1e-4) state.SkipWithError("the sections must lie in their planes");
     if (std::abs(length - 7614.5) > 1) state.SkipWithError("the sections must be 7614.5 long");
 }
 

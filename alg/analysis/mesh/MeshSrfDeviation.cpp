@@ -139,8 +139,8 @@ MeshSrfDeviation::MeshSrfDeviation(const CompactMesh& mesh, const Octree& octree
 
 bool MeshSrfDeviation::calculateDeviation(int vSamples, int uSamples, bool useSelection) {
     const nk::Surface surface = nk::flatten(mImpl->record);
-    return surface.valid() && mImpl->sample(surface, uSamples <= vSamples,
-                                            std::min(uSamples, vSamples), std::max(uSamples, vSamples), useSelection);
+    return surface.valid() && mImpl->sample(surface, uSamples <= vSamples, std::min(uSamples, vSamples),
+                                            std::max(uSamples, vSamples), useSelection);
 }
 
 bool MeshSrfDeviation::calculateDeviation(int n, bool useSelection, bool swap) {

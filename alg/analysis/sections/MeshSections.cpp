@@ -246,8 +246,7 @@ void mergeAxes(const AxisSegments& segments, const std::array<SplineList*, 3>& o
     for (int axis = 0; axis < 3; ++axis) {
         if (segments[axis].empty()) continue;
         MergeSegments()(*outputs[axis], segments[axis], tolerance);
-        rptDebug(kDebugChannel, kAxisReports[axis], static_cast<int>(segments[axis].size()),
-                 watch.clear());
+        rptDebug(kDebugChannel, kAxisReports[axis], static_cast<int>(segments[axis].size()), watch.clear());
     }
 }
 

@@ -7,6 +7,7 @@
 #include <nk/flatten.h>
 #include <nk/intersect_curves.h>
 #include <nk/nk.h>
+#include <nk/primitives.h>
 
 using nk::Interval;
 using nk::Owned;
@@ -36,15 +37,27 @@ nk::Vec2 pointOf(const nk_curve* curve, double t) {
     return nk::evaluateCurve(curve, t).value_or(nk::CurvePoint{}).point.xy();
 }
 
-/// The curve's ends and the parameters at which it meets an edge, in order.
+/// The line over the gap that exchanged models leave between an edge and the next; not `valid()` without one.
+nk::Spline gapAfter(const nk_tedge* edge) {
+    const nk_curve* from = edge->pcurve;
+    const nk_curve* to = edge->next ? edge->next->pcurve : nullptr;
+    if (!from || !from->first || !to || !to->first) return {};
+    const nk::Vec2 a = pointOf(from, rangeOf(from).hi);
+    const nk::Vec2 b = pointOf(to, rangeOf(to).lo);
+    return norm(b - a) > NK_tol_dist ? nk::line({a.x, a.y, 0}, {b.x, b.y, 0}) : nk::Spline();
+}
+
+/// The curve's ends and the parameters at which it meets a boundary, in order.
 std::vector<double> stopsAlong(const nk_curve* curve, nk_face* faces) {
     const std::vector<nk::Spline> splines = nk::flatten(curve);
     const nk::Box box = nk::boxOf(curve);
     std::vector<double> stops{rangeOf(curve).lo, rangeOf(curve).hi};
+    const auto stopAt = [&](std::span<const nk::Spline> border) {
+        for (const nk::Crossing& crossing : nk::intersect(splines, border, NK_tol_dist)) stops.push_back(crossing.t1);
+    };
     for (const nk_tedge* edge : trim::edgesOfRing(faces)) {
-        if (!box.overlaps(nk::boxOf(edge->pcurve), NK_tol_dist)) continue;
-        for (const nk::Crossing& crossing : nk::intersect(splines, nk::flatten(edge->pcurve), NK_tol_dist))
-            stops.push_back(crossing.t1);
+        if (box.overlaps(nk::boxOf(edge->pcurve), NK_tol_dist)) stopAt(nk::flatten(edge->pcurve));
+        if (const nk::Spline gap = gapAfter(edge); gap.valid()) stopAt({&gap, 1});
     }
     std::sort(stops.begin(), stops.end());
     return stops;

@@ -98,6 +98,14 @@ TEST(NurbsPlaneIntersection, ClipsToTheTrimmedRegion) {
     }
 }
 
+TEST(NurbsPlaneIntersection, StopsAtAGapInALoop) {
+    Loop loop = polygonLoop({{0.1, 0.5}, {0.2, 0.1}, {0.4, 0.5}, {0.2, 0.9}});
+    loop[1].setCv(1, {0.4, 0.4999, 0});
+    loop[2].setCv(0, {0.4, 0.5001, 0});
+    const Object gapped(trimmedFace(plane(10, 10), {loop}).release());
+    EXPECT_THAT(lengthsOf(cut(gapped, {{0, 5, 0}, Normal::y})), areNear({3}, 1e-6));
+}
+
 TEST(NurbsPlaneIntersection, GivesAnEdgeThatTwoFacesShareOnce) {
     // The cone ends on the plane. The sphere goes on through it, across its parameters, so its circle is fitted.
     const Normal axis(-3, 1, 1);

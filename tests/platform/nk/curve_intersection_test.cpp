@@ -59,7 +59,8 @@ TEST(CurveIntersection, FindsCrossingsAtVerySmallAngles) {
     // A round hole looks like this in the parameters of a long, thin tube.
     for (const double height : {1e2, 1e3, 1e4}) {
         Spline ellipse = circle();
-        for (int i = 0; i < ellipse.count(); ++i) ellipse.setCv(i, {0.1 * ellipse.cv(i).x, height * ellipse.cv(i).y, 0});
+        for (int i = 0; i < ellipse.count(); ++i)
+            ellipse.setCv(i, {0.1 * ellipse.cv(i).x, height * ellipse.cv(i).y, 0});
         for (double x = -0.995; x < 1; x += 0.03) {
             const double y = height * std::sqrt(1 - x * x);
             expectPoints(intersect(line({0.1 * x, -3 * height}, {0.1 * x, 2 * height}), ellipse, 1e-6),

@@ -61,7 +61,8 @@ Vec2 crossingFrom(Vec2 at, const CurvePiece& a, const CurvePiece& b) {
         const CurvePoint p = a.evaluate(at.x, 1), q = b.evaluate(at.y, 1);
         const Vec3 normal = cross(p.d1, q.d1);
         const Vec3 offset = q.point - p.point;
-        const Vec2 step = Vec2{dot(cross(offset, q.d1), normal), dot(cross(offset, p.d1), normal)} / squaredNorm(normal);
+        const Vec2 step =
+            Vec2{dot(cross(offset, q.d1), normal), dot(cross(offset, p.d1), normal)} / squaredNorm(normal);
         if (!std::isfinite(step.x + step.y)) break;
         const Vec2 move = limits.clamp(at + step) - at;
         at = limits.clamp(at + step);
