@@ -16,3 +16,6 @@ PARLO_EXPORT void set_trim_crv_fit_tolerance(double tolerance);
 /// The widest gap across which two edges still count as joined.
 PARLO_EXPORT double get_max_continuity_gap();
 PARLO_EXPORT void set_max_continuity_gap(double gap);
+
+/// The most spans that a constructed surface gets in one direction, unless its construction sets a count of its own.
+constexpr int get_max_surf_spans() { return 256; }

@@ -1,0 +1,50 @@
+#pragma once
+
+#include <zrt/types.h>
+
+namespace skGeom {
+class CompactMesh;
+class MeshCache;
+}  // namespace skGeom
+
+namespace skZRT {
+
+/// Moves surfaces onto a mesh. Each keeps its parameters, and so its trimming. Without smoothing, spans are added where
+/// that brings it markedly closer.
+class ZRT_EXPORT RefitSurfacesOperator {
+public:
+    /// A surface and its face; either may be empty. Only the part within the face is drawn to the mesh.
+    using Objects = sk::list<sk::pair<SurfaceHandle, FaceHandle>>;
+
+    /// 0 means 3.
+    void setMinDegree(int degree) { mMinDegree = degree; }
+    void setSmooth(bool smooth) { mSmooth = smooth; }
+    void setSmoothFactor(double factor) { mSmoothFactor = factor; }
+    /// Points move along the direction, either way, instead of to the closest point. Zero means the surface's normal.
+    void setProjection(bool project) { mProject = project; }
+    void setProjectionDirection(const skLinear::Vector& direction) { mDirection = direction; }
+    /// Smoothing, and the continuation beyond the mesh, act on the displacement, which keeps the surface's own features.
+    void setDifferenceApproximation(bool difference) { mDifference = difference; }
+    /// Both must live until the last run.
+    void setInputMesh(const skGeom::CompactMesh& mesh, skGeom::MeshCache& cache) {
+        mMesh = &mesh;
+        mCache = &cache;
+    }
+    void setInputObjects(const Objects& objects) { mInputs = objects; }
+
+    /// False, leaving no results, without a mesh or an object, or when an object does not meet the mesh.
+    bool run();
+    /// Replaces the list by one pair for each input. A face has a copy of the surface to itself.
+    void getResults(Objects& results) const { results = mResults; }
+
+private:
+    int mMinDegree = 0;
+    bool mSmooth = false, mProject = false, mDifference = false;
+    double mSmoothFactor = 0;
+    skLinear::Vector mDirection;
+    const skGeom::CompactMesh* mMesh = nullptr;
+    skGeom::MeshCache* mCache = nullptr;
+    Objects mInputs, mResults;
+};
+
+}  // namespace skZRT

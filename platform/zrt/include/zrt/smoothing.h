@@ -1,0 +1,69 @@
+#pragma once
+
+// Smoothing minimises the squared displacement plus a weight times the bending energy, over the same knots.
+// The weight 1 about halves a wave six spans long; 0 changes nothing, and a negative one fails.
+
+#include <zrt/types.h>
+
+namespace skZRT {
+
+/// The ends of an open curve stay.
+class ZRT_EXPORT Curve3dSmoothOperator {
+public:
+    /// The curve that the deviation is measured from. It also becomes the input.
+    void setInitialCurve(const SplineHandle& curve) { mInitial = mInput = curve; }
+    void setInputCurve(const SplineHandle& curve) { mInput = curve; }
+    void setSmoothingWeights(double weight) { mWeight = weight; }
+    void setDeviationEvaluation(bool evaluate) { mEvaluate = evaluate; }
+
+    bool run();
+    void getResult(SplineHandle& result) const { result = mResult; }
+    /// 0 unless the last successful run evaluated it. The points may be null.
+    double getResultDeviation(skLinear::Point* initial, skLinear::Point* result) const {
+        return mDeviation.report(initial, result);
+    }
+
+private:
+    SplineHandle mInitial, mInput, mResult;
+    double mWeight = 0;
+    bool mEvaluate = false;
+    Deviation mDeviation;
+};
+
+class ZRT_EXPORT SurfaceSmoothOperator {
+public:
+    /// The surface that the deviation is measured from. It also becomes the input.
+    void setInitialSurface(const SurfaceHandle& surface) { mInitial = mInput = surface; }
+    void setInputSurface(const SurfaceHandle& surface) { mInput = surface; }
+    void setSmoothingWeightsU(double weight) { mWeightU = weight; }
+    void setSmoothingWeightsV(double weight) { mWeightV = weight; }
+    void setPreserveBorder(bool preserve) { mPreserveBorder = preserve; }
+    /// From 0 to 1: the share of the way from the border to the middle over which the smoothing fades in.
+    void setBorderInfluence(double influence) { mBorderInfluence = influence; }
+    void setDeviationEvaluation(bool evaluate) { mEvaluate = evaluate; }
+
+    bool run();
+    void getResult(SurfaceHandle& result) const { result = mResult; }
+    /// 0 unless the last successful run evaluated it. The points may be null.
+    double getResultDeviation(skLinear::Point* initial, skLinear::Point* result) const {
+        return mDeviation.report(initial, result);
+    }
+
+private:
+    SurfaceHandle mInitial, mInput, mResult;
+    double mWeightU = 0, mWeightV = 0;
+    bool mPreserveBorder = false;
+    double mBorderInfluence = 0;
+    bool mEvaluate = false;
+    Deviation mDeviation;
+};
+
+/// Each sets `result` to the object whose control points lie at `fraction` of the way from those of `from` to those of
+/// `to`. False, leaving `result`, unless the two have the same knots once they are clamped.
+struct ZRT_EXPORT ConstructionUtils {
+    static bool mergeCurve(double fraction, const SplineHandle& from, const SplineHandle& to, SplineHandle& result);
+    static bool mergeSurface(double fraction, const SurfaceHandle& from, const SurfaceHandle& to,
+                             SurfaceHandle& result);
+};
+
+}  // namespace skZRT

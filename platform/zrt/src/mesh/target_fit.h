@@ -1,0 +1,29 @@
+#pragma once
+
+#include <nk/Surface.h>
+
+#include <functional>
+#include <optional>
+
+namespace skZRT {
+
+/// Where the point at `uv` is to go.
+struct Target {
+    nk::Vec2 uv;
+    nk::Vec3 point;
+};
+
+struct TargetFit {
+    /// The targets for a surface that has the shape and parameters of the start, and perhaps more knots.
+    std::function<std::vector<Target>(const nk::Surface&)> targetsFor;
+    /// The weight of the bending energy. Spans are only ever added without it.
+    double smoothing = 0;
+    /// It is the displacement that is kept smooth, and not the shape.
+    bool ofDisplacement = false;
+};
+
+/// `start` moved to the targets by least squares. Its spans are halved while the result misses the fitting tolerance
+/// and that at least halves the error, which it does for a shape but not for noise. Nothing without enough targets.
+std::optional<nk::Surface> fitToTargets(nk::Surface start, const TargetFit& fit);
+
+}  // namespace skZRT

@@ -1,0 +1,205 @@
+#include "tools/Fairing.h"
+
+#include <nk/tolerances.h>
+
+#include <map>
+
+namespace skZRT {
+
+using nk::Direction;
+using nk::Vec3;
+
+namespace {
+
+bool overlaps(const nk::Surface& surface, Direction direction) {
+    return surface.form(direction) == NK_PERIODIC && !surface.basis(direction).isClamped();
+}
+
+Vec3 cvAt(const nk::Surface& surface, Direction direction, int along, int across) {
+    return direction == Direction::U ? surface.cv(along, across) : surface.cv(across, along);
+}
+
+/// Whether the first and the last line of control points coincide.
+bool hasSeam(const nk::Surface& surface, Direction direction) {
+    const int last = surface.basis(direction).count() - 1;
+    for (int k = 0; k < surface.basis(other(direction)).count(); ++k)
+        if (distance(cvAt(surface, direction, 0, k), cvAt(surface, direction, last, k)) > NK_tol_dist) return false;
+    return last > 1 && !overlaps(surface, direction);
+}
+
+bool isPole(const nk::Surface& surface, Direction direction, int line) {
+    for (int k = 1; k < surface.basis(other(direction)).count(); ++k)
+        if (distance(cvAt(surface, direction, line, 0), cvAt(surface, direction, line, k)) > NK_tol_dist) return false;
+    return true;
+}
+
+/// How the lines of control points of one direction are tied and held.
+struct Lines {
+    Lines(const nk::Surface& surface, Direction direction, bool holdBorder) {
+        const nk::Basis& basis = surface.basis(direction);
+        last = basis.count() - 1;
+        period = overlaps(surface, direction) ? basis.spans() : hasSeam(surface, direction) ? last : last + 1;
+        hasSides = period > last && last > 0;
+        held = holdBorder && hasSides;
+        poles[0] = hasSides && isPole(surface, direction, 0);
+        poles[1] = hasSides && isPole(surface, direction, last);
+    }
+
+    bool holds(int line) const { return held && (line == 0 || line == last); }
+    bool collapses(int line) const { return (line == 0 && poles[0]) || (line == last && poles[1]); }
+
+    int last, period;
+    bool hasSides, held, poles[2];
+};
+
+std::vector<int> numberUnknowns(const nk::Surface& surface, bool holdBorder) {
+    const Lines u(surface, Direction::U, holdBorder), v(surface, Direction::V, holdBorder);
+    std::vector<int> unknowns;
+    int count = 0;
+    for (int j = 0; j <= v.last; ++j) {
+        for (int i = 0; i <= u.last; ++i) {
+            const std::size_t original =
+                (u.collapses(i) ? 0 : j % v.period) * (u.last + 1) + (v.collapses(j) ? 0 : i % u.period);
+            unknowns.push_back(u.holds(i) || v.holds(j) ? -1 : original < unknowns.size() ? unknowns[original] : count++);
+        }
+    }
+    return unknowns;
+}
+
+/// Calls `visit(t, weight)` at Gauss points that integrate the products of polynomials of this degree well.
+template <class Visit>
+void integrate(nk::Interval range, int degree, Visit visit) {
+    constexpr double kNodes[] = {-0.8611363115940526, -0.3399810435848563, 0.3399810435848563, 0.8611363115940526};
+    constexpr double kWeights[] = {0.3478548451374538, 0.6521451548625461, 0.6521451548625461, 0.3478548451374538};
+    const int parts = degree <= 3 ? 1 : degree;
+    for (int part = 0; part < parts; ++part)
+        for (int k = 0; k < 4; ++k)
+            visit(range.at((part + (1 + kNodes[k]) / 2) / parts), kWeights[k] * range.length() / (2 * parts));
+}
+
+}  // namespace
+
+nk::Surface asRow(const nk::Spline& curve) {
+    nk::Surface row(curve.basis, {0, {0, 1}}, curve.dim, curve.rational);
+    row.coefs = curve.coefs;
+    row.formU = curve.form;
+    return row;
+}
+
+nk::Spline fromRow(const nk::Surface& row) {
+    nk::Spline curve(row.u, row.dim, row.rational);
+    curve.coefs = row.coefs;
+    curve.form = row.formU;
+    return curve;
+}
+
+Fairing::Fairing(nk::Surface surface, bool holdBorder)
+    : mSurface(std::move(surface)),
+      mUnknowns(numberUnknowns(mSurface, holdBorder)),
+      mMatrix(*std::max_element(mUnknowns.begin(), mUnknowns.end()) + 1),
+      mRight(3 * static_cast<std::size_t>(mMatrix.size())) {}
+
+Fairing::Form Fairing::formOf(const nk::Basis& basis, int order, bool closed) {
+    using Terms = std::vector<std::pair<int, double>>;
+    const std::vector<int> spans = basis.nonEmptySpans();
+    const double length = basis.domain().length();
+    const double unit = length / static_cast<double>(spans.size());
+    std::map<std::pair<int, int>, double> sums;
+    const auto addSquare = [&](const Terms& terms, double weight) {
+        for (const auto& [row, a] : terms)
+            for (const auto& [column, b] : terms) sums[{row, column}] += weight / length * a * b;
+    };
+    const auto withTerms = [&](Terms terms, int span, double t, int derivative, double sign) {
+        nk::BasisValues values;
+        basis.evaluate(span, t, derivative, values);
+        for (int k = 0; k <= basis.degree; ++k)
+            terms.emplace_back(span - basis.degree + k, sign * std::pow(unit, derivative) * values[derivative][k]);
+        return terms;
+    };
+    for (std::size_t i = 0; i < spans.size() && order <= basis.degree + 1 && (basis.degree > 0 || order == 0); ++i) {
+        const int span = spans[i];
+        const nk::Interval range = basis.range(span);
+        if (order <= basis.degree)
+            integrate(range, basis.degree,
+                      [&](double t, double weight) { addSquare(withTerms({}, span, t, order, 1), weight); });
+        if (order < 2 || (i == 0 ? !closed : basis.multiplicity(range.lo) < basis.degree)) continue;
+        // A polygon bends only at its corners; any other spline is to keep its joints smooth.
+        const double stiffness = basis.degree == 1 ? 1 : 100;
+        const int before = i == 0 ? spans.back() : spans[i - 1];
+        addSquare(withTerms(withTerms({}, span, range.lo, 1, 1), before, basis.range(before).hi, 1, -1),
+                  stiffness * unit);
+    }
+    Form form;
+    for (const auto& [place, value] : sums) form.push_back({place.first, place.second, value});
+    return form;
+}
+
+void Fairing::addToRight(int unknown, const Vec3& value) {
+    for (int k = 0; k < 3; ++k) mRight[3 * static_cast<std::size_t>(unknown) + k] += value[k];
+}
+
+void Fairing::addProduct(const Form& alongU, const Form& alongV, double weight, bool ofDisplacement) {
+    for (const Entry& v : alongV) {
+        for (const Entry& u : alongU) {
+            const int row = unknownAt(u.row, v.row), column = unknownAt(u.column, v.column);
+            if (row < 0) continue;
+            const double value = weight * u.value * v.value;
+            if (column >= 0 && column <= row) mMatrix.add(row, column, value);
+            // The rows of a bending form sum to zero, so differences serve, and keep their digits far from the origin.
+            if (!ofDisplacement) addToRight(row, value * (mSurface.cv(u.row, v.row) - mSurface.cv(u.column, v.column)));
+        }
+    }
+}
+
+void Fairing::resistMoving(double weight) {
+    addProduct(formOf(mSurface.u, 0, false), formOf(mSurface.v, 0, false), weight, true);
+}
+
+void Fairing::resistBending(double weightU, double weightV, bool ofDisplacement) {
+    const double weights[] = {weightV, 2 * std::sqrt(weightU * weightV), weightU};
+    for (int orderU = 0; orderU <= 2; ++orderU)
+        addProduct(formOf(mSurface.u, orderU, hasSeam(mSurface, Direction::U)),
+                   formOf(mSurface.v, 2 - orderU, hasSeam(mSurface, Direction::V)), weights[orderU], ofDisplacement);
+}
+
+void Fairing::attract(nk::Vec2 uv, const Vec3& target, double weight) {
+    const int spanU = mSurface.u.findSpan(uv.x), spanV = mSurface.v.findSpan(uv.y);
+    nk::BasisValues alongU, alongV;
+    mSurface.u.evaluate(spanU, uv.x, 0, alongU);
+    mSurface.v.evaluate(spanV, uv.y, 0, alongV);
+    std::vector<std::pair<int, double>> terms;
+    terms.reserve((mSurface.u.degree + 1u) * (mSurface.v.degree + 1u));
+    Vec3 shortfall;
+    double total = 0;
+    for (int b = 0; b <= mSurface.v.degree; ++b) {
+        for (int a = 0; a <= mSurface.u.degree; ++a) {
+            const int i = spanU - mSurface.u.degree + a, j = spanV - mSurface.v.degree + b;
+            const double share = alongU[0][a] * alongV[0][b] * mSurface.weight(i, j);
+            total += share;
+            shortfall += share * (target - mSurface.cv(i, j));
+            if (unknownAt(i, j) >= 0) terms.emplace_back(unknownAt(i, j), share);
+        }
+    }
+    const double scale = weight / (total * total);
+    for (const auto& [row, a] : terms) {
+        addToRight(row, scale * a * shortfall);
+        for (const auto& [column, b] : terms)
+            if (column <= row) mMatrix.add(row, column, scale * a * b);
+    }
+}
+
+std::optional<nk::Surface> Fairing::solve() {
+    if (!mMatrix.factor()) return {};
+    mMatrix.solve(mRight, 3);
+    for (int j = 0; j < mSurface.v.count(); ++j) {
+        for (int i = 0; i < mSurface.u.count(); ++i) {
+            if (unknownAt(i, j) < 0) continue;
+            const Vec3 move = Vec3::load(&mRight[3 * static_cast<std::size_t>(unknownAt(i, j))]);
+            if (!isFinite(move)) return {};
+            mSurface.setCv(i, j, mSurface.cv(i, j) + move);
+        }
+    }
+    return std::move(mSurface);
+}
+
+}  // namespace skZRT

@@ -1,0 +1,52 @@
+#pragma once
+
+#include <nk/BandMatrix.h>
+#include <nk/Spline.h>
+#include <nk/Surface.h>
+
+#include <optional>
+
+namespace skZRT {
+
+/// A curve as a surface of one row of control points, and back.
+nk::Surface asRow(const nk::Spline& curve);
+nk::Spline fromRow(const nk::Surface& row);
+
+/// Moves the control points of a surface to the least sum of some energies. Knots and weights stay, and so do seams
+/// and poles. Energies are means over the domain, so they do not depend on its size.
+class Fairing {
+public:
+    /// With `holdBorder` the sides of each open direction stay; they must be clamped.
+    Fairing(nk::Surface surface, bool holdBorder);
+
+    /// The squared displacement.
+    void resistMoving(double weight);
+    /// The squared second derivatives, with a span as the unit of each parameter. A crease counts as a tight bend.
+    /// With `ofDisplacement` the bending that the surface already has is free.
+    void resistBending(double weightU, double weightV, bool ofDisplacement = false);
+    /// The squared distance of the point at `uv` from `target`.
+    void attract(nk::Vec2 uv, const nk::Vec3& target, double weight);
+
+    /// Nothing when the energies leave a freedom. It can be called once.
+    std::optional<nk::Surface> solve();
+
+private:
+    /// An entry of a symmetric matrix over the control points of one direction.
+    struct Entry {
+        int row, column;
+        double value;
+    };
+    using Form = std::vector<Entry>;
+
+    static Form formOf(const nk::Basis& basis, int order, bool closed);
+    void addProduct(const Form& alongU, const Form& alongV, double weight, bool ofDisplacement);
+    int unknownAt(int i, int j) const { return mUnknowns[static_cast<std::size_t>(j) * mSurface.u.count() + i]; }
+    void addToRight(int unknown, const nk::Vec3& value);
+
+    nk::Surface mSurface;
+    std::vector<int> mUnknowns;  ///< For each control point, its number in the system, or -1 when it is held.
+    nk::BandMatrix mMatrix;
+    std::vector<double> mRight;
+};
+
+}  // namespace skZRT
