@@ -38,6 +38,8 @@ private:
 
 NK_EXPORT double nk_len_bs(const nk_spline* spline, double tolerance, int* error);
 NK_EXPORT double nk_len_crv(const nk_curve* curve, double tolerance, int* error);
+/// From the start to `t`, which is clamped to the domain; 0 without a spline.
+NK_EXPORT double Nk_get_crv_length_to_pt(const nk_spline* spline, double t);
 /// The point and the parameter at `length` from the start, which is clamped to the spline. Either may be null.
 NK_EXPORT void nk_crvp_fs_bs(const nk_spline* spline, double length, double tolerance, double* point, double* t,
                              int* error);

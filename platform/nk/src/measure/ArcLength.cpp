@@ -105,3 +105,8 @@ void nk_crvp_fs_bs(const nk_spline* spline, double length, double, double* point
     if (t) *t = found;
     nk_eval_bs_0(found, spline, point);
 }
+
+double Nk_get_crv_length_to_pt(const nk_spline* spline, double t) {
+    Spline value = flatten(spline);
+    return value.valid() ? ArcLength(std::move(value)).lengthAt(t) : 0;
+}
