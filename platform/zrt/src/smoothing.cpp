@@ -43,8 +43,9 @@ void fadeTowardsBorder(nk::Surface& result, const nk::Surface& input, double inf
     };
     for (int j = 0; j < input.v.count(); ++j)
         for (int i = 0; i < input.u.count(); ++i)
-            result.setCv(i, j, input.cv(i, j) + std::min(share(Direction::U, i), share(Direction::V, j)) *
-                                                    (result.cv(i, j) - input.cv(i, j)));
+            result.setCv(i, j,
+                         input.cv(i, j) + std::min(share(Direction::U, i), share(Direction::V, j)) *
+                                              (result.cv(i, j) - input.cv(i, j)));
 }
 
 std::optional<nk::Surface> merged(double fraction, nk::Surface from, const nk::Surface& to) {

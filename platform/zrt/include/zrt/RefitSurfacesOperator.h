@@ -23,7 +23,8 @@ public:
     /// Points move along the direction, either way, instead of to the closest point. Zero means the surface's normal.
     void setProjection(bool project) { mProject = project; }
     void setProjectionDirection(const skLinear::Vector& direction) { mDirection = direction; }
-    /// Smoothing, and the continuation beyond the mesh, act on the displacement, which keeps the surface's own features.
+    /// Smoothing, and the continuation beyond the mesh, act on the displacement, which keeps the surface's own
+    /// features.
     void setDifferenceApproximation(bool difference) { mDifference = difference; }
     /// Both must live until the last run.
     void setInputMesh(const skGeom::CompactMesh& mesh, skGeom::MeshCache& cache) {

@@ -45,7 +45,8 @@ std::optional<HoleSheet> HoleSheet::of(std::span<const HoleEdge> edges, double f
 }
 
 Vec3 HoleSheet::ribbon(std::size_t i, double along, double across) const {
-    const nk::Spline &before = mEdges[(i + mEdges.size() - 1) % mEdges.size()], &after = mEdges[(i + 1) % mEdges.size()];
+    const nk::Spline &before = mEdges[(i + mEdges.size() - 1) % mEdges.size()],
+                     &after = mEdges[(i + 1) % mEdges.size()];
     double correction[6];
     mCorrections[i].evaluateAll(along, 0, correction);
     const double fade = (1 - across) * (1 - across) * (1 + 2 * across);
@@ -79,7 +80,8 @@ Vec3 HoleSheet::point(Vec2 at) const {
 
 std::pair<Vec3, Vec3> HoleSheet::centreTangents() const {
     constexpr double kStep = 1e-4;
-    return {(point({kStep, 0}) - point({-kStep, 0})) / (2 * kStep), (point({0, kStep}) - point({0, -kStep})) / (2 * kStep)};
+    return {(point({kStep, 0}) - point({-kStep, 0})) / (2 * kStep),
+            (point({0, kStep}) - point({0, -kStep})) / (2 * kStep)};
 }
 
 void HoleSheet::passThrough(const Vec3& star, const Vec3& normal) {

@@ -41,7 +41,9 @@ struct Cell {
     Vec2 corners[4];
     const HoleEdge* edges[4];
 
-    Vec2 at(Vec2 uv) const { return lerp(lerp(corners[0], corners[1], uv.x), lerp(corners[3], corners[2], uv.x), uv.y); }
+    Vec2 at(Vec2 uv) const {
+        return lerp(lerp(corners[0], corners[1], uv.x), lerp(corners[3], corners[2], uv.x), uv.y);
+    }
 };
 
 std::vector<Cell> cellsOf(const HoleSheet& sheet, const std::vector<HoleEdge>& loop, bool single) {
@@ -52,7 +54,8 @@ std::vector<Cell> cellsOf(const HoleSheet& sheet, const std::vector<HoleEdge>& l
     std::vector<Cell> cells;
     for (std::size_t i = 0; i < loop.size(); ++i) {
         const std::size_t before = (i + loop.size() - 1) % loop.size();
-        cells.push_back({{sheet.corner(i), middle(i), {}, middle(before)}, {&loop[i], nullptr, nullptr, &loop[before]}});
+        cells.push_back(
+            {{sheet.corner(i), middle(i), {}, middle(before)}, {&loop[i], nullptr, nullptr, &loop[before]}});
     }
     return cells;
 }
@@ -106,7 +109,8 @@ bool MultiBlendCreator::run() {
     const bool single = mSingleSurface && loop.size() == 4;
     const std::vector<Cell> cells = cellsOf(*sheet, loop, single);
     const auto layout = [&](int degree) {
-        return nk::FitLayout{.degree = std::max(degree > 0 ? degree : 3, mSeamContinuity >= 2 ? 5 : 1), .maxSpans = kMostSpans};
+        return nk::FitLayout{.degree = std::max(degree > 0 ? degree : 3, mSeamContinuity >= 2 ? 5 : 1),
+                             .maxSpans = kMostSpans};
     };
     const double angle = 0.9 * skLinear::toRadians(mAngleTolerance);
     // The fitter knows only distances, so they are tightened until the angles follow.

@@ -45,7 +45,9 @@ struct Alignment {
 nk::Interval stretchFor(const nk::Spline& side, const Alignment& alignment) {
     const ContactChain& target = alignment.target;
     const Vec3 start = side.startPoint(), end = side.endPoint();
-    const auto runsAlong = [&](double t) { return dot(side.tangent(t), target.evaluate(target.closest(side.point(t))).d1) > 0; };
+    const auto runsAlong = [&](double t) {
+        return dot(side.tangent(t), target.evaluate(target.closest(side.point(t))).d1) > 0;
+    };
     const nk::Interval limits{std::clamp(std::min(alignment.edge.limitStart, alignment.edge.limitEnd), 0.0, 1.0),
                               std::clamp(std::max(alignment.edge.limitStart, alignment.edge.limitEnd), 0.0, 1.0)};
     if (target.closed() && limits.length() == 1) {
@@ -100,9 +102,9 @@ private:
         const double reach = std::copysign(norm(now.d1 - along), dot(now.d1, outward));
         const skVom::SurfaceAlignEdgeData& edge = mAlignment.edge;
         const double scale = edge.scaleFactorG1;
-        return target.crossing(s, {on.point, scale * (along + (edge.invert ? -reach : reach) * outward),
-                                   edge.scaleFactorG2 * scale * scale * now.d2,
-                                   edge.scaleFactorG3 * scale * scale * scale * now.d3});
+        return target.crossing(
+            s, {on.point, scale * (along + (edge.invert ? -reach : reach) * outward),
+                edge.scaleFactorG2 * scale * scale * now.d2, edge.scaleFactorG3 * scale * scale * scale * now.d3});
     }
 
     const Surface mSurface;

@@ -24,8 +24,8 @@ skGeom::BitVector regionAround(int seed, const skGeom::CompactMesh& mesh, const 
         pending.pop_back();
         for (int edge = 0; edge < 3; ++edge) {
             for (const int next : adjacency.around(corners[edge])) {
-                if (region.test(next) || std::count(mesh.getTriangle(next), mesh.getTriangle(next) + 3,
-                                                    corners[(edge + 1) % 3]) == 0)
+                if (region.test(next) ||
+                    std::count(mesh.getTriangle(next), mesh.getTriangle(next) + 3, corners[(edge + 1) % 3]) == 0)
                     continue;
                 const nk::Vec3 nextNormal = areaNormalOf(mesh, next);
                 if (!(angleBetween(nextNormal, seedNormal) <= seedAngle + kNormalNoise &&

@@ -34,7 +34,8 @@ std::optional<Attempt> attempt(const nk::Surface& start, const TargetFit& fit) {
 
     Attempt result{std::move(*surface), 0, 0, targets.size()};
     for (const Target& target : targets) {
-        const double error = std::abs(dot(target.point - result.surface.point(target.uv), result.surface.normal(target.uv)));
+        const double error =
+            std::abs(dot(target.point - result.surface.point(target.uv), result.surface.normal(target.uv)));
         result.largestError = std::max(result.largestError, error);
         result.meanSquareError += share * error * error;
     }

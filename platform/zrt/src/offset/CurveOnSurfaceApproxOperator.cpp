@@ -15,7 +15,8 @@ Traces tracesOf(const sk::list<nk_spline*>& curves, const sk::list<nk_surface*>&
     Traces traces;
     auto surface = surfaces.begin();
     for (nk_spline* curve : curves) {
-        const auto trace = defn::ContactTrace::of({.kind = qb_msf_contact::kCurveOnSurface, .cos = curve, .support = *surface});
+        const auto trace =
+            defn::ContactTrace::of({.kind = qb_msf_contact::kCurveOnSurface, .cos = curve, .support = *surface});
         if (!trace) return {};
         traces.push_back(*trace);
         if (surfaces.size() > 1) ++surface;

@@ -47,7 +47,8 @@ void CurveOffset::add(const Spline& base, const std::function<Vec3(double)>& exa
         piece = moved(base, exact);
     } else {
         const double tolerance = settings.tolerance / stretch;
-        nk::FitLayout layout = layoutOf(settings.structure, base.domain(), std::max(base.degree(), 3), base.basis.kinks());
+        nk::FitLayout layout =
+            layoutOf(settings.structure, base.domain(), std::max(base.degree(), 3), base.basis.kinks());
         layout.periodic = periodic && layout.maxSpans > layout.degree;
         if (settings.structure.mustMeetTolerance() && 2 * base.basis.spans() <= layout.maxSpans)
             layout.knots = base.basis.breakpoints();
@@ -70,7 +71,8 @@ Stretches::Stretches(const Chain& chain, double gap) : closed(chain.closed(gap))
     std::sort(cuts.begin(), cuts.end());
     periodic = cuts.empty() && Section(chain, {0, 1}, true).periodic();
     for (const nk::Interval range : cutAt(chain.curve.domain(), cuts))
-        curves.push_back(periodic && chain.curve.form == NK_PERIODIC ? chain.curve : nk::restricted(chain.curve, range));
+        curves.push_back(periodic && chain.curve.form == NK_PERIODIC ? chain.curve
+                                                                     : nk::restricted(chain.curve, range));
 }
 
 Vec3 tangentOf(const Spline& curve, double t) {
@@ -110,7 +112,8 @@ bool Creator::run(const double*, bool, int, bool, bool flip, const Curves& curve
     else if ((mAveragePlane || !(normal.length2() > 0)) && !run(mSettings.tolerance, curves, mNormal, normal))
         offset.error = kNoDirection;
     for (const Chain& chain : chains)
-        if (offset.error == 0) offsetInPlane(chain, nk::toVec(normal), flip ? -mSettings.offset : mSettings.offset, offset);
+        if (offset.error == 0)
+            offsetInPlane(chain, nk::toVec(normal), flip ? -mSettings.offset : mSettings.offset, offset);
     return handOver(offset, 3, result, exact, onResult, codes);
 }
 

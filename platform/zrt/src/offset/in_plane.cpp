@@ -65,8 +65,10 @@ void offsetInPlane(const Chain& chain, const Vec3& normal, double distance, Curv
         if (!(norm(to - from) > settings.tolerance) || dot(to, onwards) < -1e-9 * std::abs(distance)) continue;
         for (const Spline& piece : bridge(corner, from, to, normalized(flat(onwards)), settings)) {
             // A chord lies nearer to its own corner than the offset.
-            const double allowed = std::min(clearance, norm(flat(piece.point(piece.domain().mid()) - corner)) * (1 - 1e-9));
-            for (const nk::Interval range : keptRanges(piece, [&](double t) { return piece.point(t); }, allowed))
+            const double allowed =
+                std::min(clearance, norm(flat(piece.point(piece.domain().mid()) - corner)) * (1 - 1e-9));
+            for (const nk::Interval range : keptRanges(
+                     piece, [&](double t) { return piece.point(t); }, allowed))
                 offset.pieces.push_back(nk::restricted(piece, range));
         }
     }

@@ -60,8 +60,10 @@ std::vector<Spline> withoutLoops(const std::vector<Spline>& pieces, std::span<co
     const double end = static_cast<double>(pieces.size());
     std::vector<nk::Interval> loops;
     for (const nk::Crossing& crossing : nk::selfIntersect(pieces, tolerance)) {
-        const nk::Interval loop{track.placeOf(crossing.spline1, crossing.t1), track.placeOf(crossing.spline2, crossing.t2)};
-        const auto inside = std::count_if(backward.begin(), backward.end(), [&](double at) { return loop.contains(at); });
+        const nk::Interval loop{track.placeOf(crossing.spline1, crossing.t1),
+                                track.placeOf(crossing.spline2, crossing.t2)};
+        const auto inside =
+            std::count_if(backward.begin(), backward.end(), [&](double at) { return loop.contains(at); });
         if (closed && loop.length() > end / 2) {
             if (inside < std::ssize(backward)) loops.insert(loops.end(), {{0, loop.lo}, {loop.hi, end}});
         } else if (inside > 0) {
@@ -71,7 +73,8 @@ std::vector<Spline> withoutLoops(const std::vector<Spline>& pieces, std::span<co
     std::vector<Spline> kept;
     for (int k = 0; k < std::ssize(pieces); ++k) {
         const auto isFree = [&](double t) {
-            return std::none_of(loops.begin(), loops.end(), [&](nk::Interval loop) { return loop.contains(track.placeOf(k, t)); });
+            return std::none_of(loops.begin(), loops.end(),
+                                [&](nk::Interval loop) { return loop.contains(track.placeOf(k, t)); });
         };
         for (const nk::Interval range : rangesWhere(isFree, samplesOf(pieces[k].basis, 16, 512)))
             kept.push_back(nk::restricted(pieces[k], range));
@@ -94,7 +97,9 @@ void appendWithin(const nk::Surface& surface, const Spline& piece, bool clip, st
     for (const std::pair<double, double>& round : rounds) {
         const Vec3 shift{round.first * domain.u.length(), round.second * domain.v.length(), 0};
         if (!isFinite(shift)) continue;
-        const auto isIn = [&](double t) { return std::pair(roundOf(Direction::U, t), roundOf(Direction::V, t)) == round; };
+        const auto isIn = [&](double t) {
+            return std::pair(roundOf(Direction::U, t), roundOf(Direction::V, t)) == round;
+        };
         for (const nk::Interval range : rangesWhere(isIn, samples)) {
             Spline& part = parts.emplace_back(range == piece.domain() ? piece : nk::restricted(piece, range));
             for (int i = 0; i < part.count(); ++i) part.setCv(i, part.cv(i) - shift);
@@ -115,8 +120,10 @@ void offsetOnSurface(const Chain& chain, const nk::Surface& surface, double dist
     for (std::size_t k = 0; k < count && offset.error == 0; ++k) {
         const Spline& curve = stretches.curves[k];
         const std::size_t index = offset.pieces.size();
-        offset.add(curve, [&](double t) { return walk(surface, curve.point(t).xy(), side * leftOf(surface, curve, t), length); },
-                   stretches.periodic);
+        offset.add(
+            curve,
+            [&](double t) { return walk(surface, curve.point(t).xy(), side * leftOf(surface, curve, t), length); },
+            stretches.periodic);
         for (const double t : samplesOf(curve.basis, 16, 128))
             if (offset.pieces.size() > index && dot(offset.pieces.back().tangent(t), curve.tangent(t)) < 0)
                 backward.push_back(static_cast<double>(index) + curve.domain().fractionOf(t));
@@ -125,7 +132,8 @@ void offsetOnSurface(const Chain& chain, const nk::Surface& surface, double dist
         // A fan of geodesics rounds the corner. At an inner one it runs backwards, and only serves to close the loop.
         const Spline& next = stretches.curves[(k + 1) % count];
         const nk::Vec2 corner = curve.endPoint().xy();
-        const Vec3 from = side * leftOf(surface, curve, curve.domain().hi), to = side * leftOf(surface, next, next.domain().lo);
+        const Vec3 from = side * leftOf(surface, curve, curve.domain().hi),
+                   to = side * leftOf(surface, next, next.domain().lo);
         const Vec3 across = cross(surface.normal(corner), from);
         const double turn = std::atan2(dot(to, across), dot(to, from));
         const bool inner = turn * side > 0;

@@ -180,8 +180,8 @@ bool DuctSurfaceCreator::run() {
     const std::size_t count = mGeometry->chains.size();
     if (count < (mClosed ? 3u : 2u) || mStarts.size() != mEnds.size() || (!mStarts.empty() && mStarts.size() != count))
         return false;
-    if (mAcross.fixedDegree > NK_MAX_DEGREE || !std::isfinite(std::reduce(mStarts.begin(), mStarts.end()) +
-                                                              std::reduce(mEnds.begin(), mEnds.end())))
+    if (mAcross.fixedDegree > NK_MAX_DEGREE ||
+        !std::isfinite(std::reduce(mStarts.begin(), mStarts.end()) + std::reduce(mEnds.begin(), mEnds.end())))
         return false;
     constexpr nk::Interval kWhole{0, 1};
     std::vector<Section> parts;
@@ -233,7 +233,8 @@ void DuctSurfaceCreator::getResults(std::list<SurfaceHandle>& results, bool sepa
     results.clear();
     if (!mGeometry->skin.valid()) return;
     for (const nk::Surface& strip : splitAt(mGeometry->skin, Direction::U, mGeometry->cutsU))
-        for (const nk::Surface& piece : splitAt(strip, Direction::V, separate ? mGeometry->stations : std::vector<double>()))
+        for (const nk::Surface& piece :
+             splitAt(strip, Direction::V, separate ? mGeometry->stations : std::vector<double>()))
             results.push_back(handleOf(piece));
 }
 

@@ -37,15 +37,18 @@ std::vector<Profile> profilesOf(const Creator::Input& input, const Guide& guide)
         if (anchored) outline = {nk::toVec(*input.profilePoint)};
         double station = guide.stationOf(outline);
         if (guide.rail().closed() && station > 1 - 1e-9) station = 0;
-        std::optional<Placement> placement = guide.at(station, station == 1 ? nk::Limit::FromLeft : nk::Limit::FromRight);
+        std::optional<Placement> placement =
+            guide.at(station, station == 1 ? nk::Limit::FromLeft : nk::Limit::FromRight);
         if (!placement) return {};
         if (anchored) placement->origin = outline.front();
         chain->curve = mapped(chain->curve, [&](const Vec3& point) { return placement->toLocal(point); });
         std::erase_if(profiles, [&](const Profile& earlier) { return std::abs(earlier.station - station) < 1e-6; });
         profiles.push_back({std::move(*chain), station, placement->width});
     }
-    std::sort(profiles.begin(), profiles.end(), [](const Profile& a, const Profile& b) { return a.station < b.station; });
-    for (std::size_t k = 1; k < profiles.size(); ++k) orientLike(profiles[k].chain, profiles[k - 1].chain, input.tolerance);
+    std::sort(profiles.begin(), profiles.end(),
+              [](const Profile& a, const Profile& b) { return a.station < b.station; });
+    for (std::size_t k = 1; k < profiles.size(); ++k)
+        orientLike(profiles[k].chain, profiles[k - 1].chain, input.tolerance);
     return profiles;
 }
 
@@ -60,6 +63,13 @@ double eased(double share, int transition) {
            : transition == Creator::kAccelerating ? share * share
            : transition == Creator::kDecelerating ? share * (2 - share)
                                                   : share;
+}
+
+/// The places of a rail, and of its next round if it is closed, that lie well inside `range`.
+std::vector<double> placesWithin(std::vector<double> places, nk::Interval range) {
+    for (std::size_t i = 0, count = places.size(); i < count; ++i) places.push_back(places[i] + 1);
+    std::erase_if(places, [&](double s) { return !range.contains(s, -1e-7); });
+    return places;
 }
 
 /// The exact swept surface.
@@ -92,11 +102,12 @@ struct Sweep {
     /// Fits the part over `range`, in which the rail has no corner.
     std::optional<nk::SurfaceFit> fit(nk::Interval range, const Structure& along, const Structure& across,
                                       Deviation& deviation) const {
-        std::vector<double> stations;
+        // Beside the rail the speed jumps where its curvature does.
+        std::vector<double> breaks = guide.rail().joints();
         for (const Profile& profile : profiles)
-            if (profiles.size() > 1) stations.insert(stations.end(), {profile.station, profile.station + 1});
+            if (profiles.size() > 1) breaks.push_back(profile.station);
         nk::SurfaceFitOptions options{layoutOf(along, {0, 1}, 5, sections.breaks()),
-                                      layoutOf(across, range, 5, stations), input.tolerance};
+                                      layoutOf(across, range, 5, placesWithin(breaks, range)), input.tolerance};
         const defn::Rail& rail = guide.rail();
         options.u.periodic = sections.periodic() && options.u.maxSpans > options.u.degree;
         options.v.periodic = rail.closed() && range.length() == 1 && options.v.maxSpans > options.v.degree &&
@@ -117,13 +128,6 @@ struct Sweep {
         return result;
     }
 };
-
-/// The places of a rail, and of its next round if it is closed, that lie well inside `range`.
-std::vector<double> placesWithin(std::vector<double> places, nk::Interval range) {
-    for (std::size_t i = 0, count = places.size(); i < count; ++i) places.push_back(places[i] + 1);
-    std::erase_if(places, [&](double s) { return !range.contains(s, -1e-7); });
-    return places;
-}
 
 }  // namespace
 
@@ -149,9 +153,11 @@ bool Creator::run() {
         if (!fit) return fail(kNoFrame);
         if (fit->error > mInput.tolerance && mAlong.mustMeetTolerance() && mAcross.mustMeetTolerance())
             return fail(kToleranceMissed);
-        const std::vector<double> cutsV = placesWithin(mMultiple ? guide->rail().joints() : std::vector<double>(), range);
+        const std::vector<double> cutsV =
+            placesWithin(mMultiple ? guide->rail().joints() : std::vector<double>(), range);
         for (const nk::Surface& strip : splitAt(fit->surface, nk::Direction::V, cutsV))
-            for (const nk::Surface& piece : splitAt(strip, nk::Direction::U, cutsU)) mResults.push_back(handleOf(piece));
+            for (const nk::Surface& piece : splitAt(strip, nk::Direction::U, cutsU))
+                mResults.push_back(handleOf(piece));
     }
     return true;
 }
@@ -183,8 +189,9 @@ bool Creator::getProfile(const skLinear::Point& point, Curves& curves) const {
     const Sweep sweep{mInput, *guide};
     if (!placement || sweep.profiles.empty()) return false;
     if (sweep.profiles.size() == 1) {
-        curves = {handleOf(mapped(sweep.profiles.front().chain.curve,
-                                  [&](const Vec3& local) { return placement->toWorld(sweep.scaled(0, local, *placement)); }))};
+        curves = {handleOf(mapped(sweep.profiles.front().chain.curve, [&](const Vec3& local) {
+            return placement->toWorld(sweep.scaled(0, local, *placement));
+        }))};
         return true;
     }
     const auto fit = nk::fitCurve([&](double u) { return sweep.point(u, s, *placement); },

@@ -60,7 +60,9 @@ std::vector<int> numberUnknowns(const nk::Surface& surface, bool holdBorder) {
         for (int i = 0; i <= u.last; ++i) {
             const std::size_t original =
                 (u.collapses(i) ? 0 : j % v.period) * (u.last + 1) + (v.collapses(j) ? 0 : i % u.period);
-            unknowns.push_back(u.holds(i) || v.holds(j) ? -1 : original < unknowns.size() ? unknowns[original] : count++);
+            unknowns.push_back(u.holds(i) || v.holds(j)     ? -1
+                               : original < unknowns.size() ? unknowns[original]
+                                                            : count++);
         }
     }
     return unknowns;

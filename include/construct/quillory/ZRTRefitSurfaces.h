@@ -1,0 +1,49 @@
+#pragma once
+
+#include <nk/NKSharedHandle.h>
+#include <plinth/Holder.h>
+#include <plinth/Point.h>
+#include <plinth/containers.h>
+#include <quillory/export.h>
+
+namespace skGeom {
+class CompactMesh;
+class MeshCache;
+}  // namespace skGeom
+
+namespace skVek {
+
+class ZRTRefitSurfacesImpl;
+
+/// Moves surfaces onto a mesh. Each keeps its parameters, and so its trimming; the inputs stay as they are.
+/// A copy, and a moved-to object, is a view of the original, which must outlive it.
+class QUILLORY_EXPORT ZRTRefitSurfaces {
+public:
+    /// A surface and its face; either may be empty.
+    using Objects = sk::list<sk::pair<skNK::NKSharedHandle<nk_surface>, skNK::NKSharedHandle<nk_face>>>;
+
+    ZRTRefitSurfaces();
+    ZRTRefitSurfaces(const ZRTRefitSurfaces&);
+    ZRTRefitSurfaces(ZRTRefitSurfaces&&) noexcept;
+    ~ZRTRefitSurfaces();
+
+    /// A degree of 0 means 3. Without smoothing, spans are added where that brings a surface markedly closer.
+    void setParameters(int minDegree, bool smooth, double smoothFactor);
+    /// Points move along `direction`, or the normal if that is zero, instead of to the closest point of the mesh.
+    void setProjection(bool project, const skLinear::Vector& direction);
+    /// Smoothing acts on the displacement, which keeps the surface's own features.
+    void setDifferenceApproximation(bool difference);
+    /// Both must live until the last run.
+    void setInputMesh(skGeom::CompactMesh& mesh, skGeom::MeshCache& cache);
+    void setInputObjects(const Objects& objects);
+
+    /// False, leaving no results, without a mesh or an object, or when an object does not meet the mesh.
+    bool run();
+    /// Replaces the list by one pair for each input.
+    void getResults(Objects& results) const;
+
+private:
+    sk::Holder<ZRTRefitSurfacesImpl> mImpl;
+};
+
+}  // namespace skVek

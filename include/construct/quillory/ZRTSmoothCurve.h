@@ -1,0 +1,37 @@
+#pragma once
+
+#include <nk/NKSharedHandle.h>
+#include <plinth/Holder.h>
+#include <plinth/Point.h>
+#include <quillory/export.h>
+
+namespace skVek {
+
+class ZRTSmoothCurveImpl;
+
+/// Smooths a curve step by step, keeping its knots and its ends. The curve that is given stays as it is.
+/// A copy, and a moved-to object, is a view of the original, which must outlive it.
+class QUILLORY_EXPORT ZRTSmoothCurve {
+public:
+    explicit ZRTSmoothCurve(const skNK::NKSharedHandle<nk_spline>& curve);
+    ZRTSmoothCurve(const ZRTSmoothCurve&);
+    ZRTSmoothCurve(ZRTSmoothCurve&&) noexcept;
+    ~ZRTSmoothCurve();
+
+    /// Smooths the last result further. The weight 1 about halves a wave six spans long.
+    /// False, keeping the last result, without a curve or for a negative weight.
+    bool smooth(double weight, bool evaluateDeviation);
+
+    void getResult(skNK::NKSharedHandle<nk_spline>& result) const;
+    /// The largest distance from the first curve, if the last step evaluated it. The points may be null.
+    double getResultDeviation(skLinear::Point* initial, skLinear::Point* result) const;
+
+    /// Sets `result` to the curve at `fraction` of the way between two with the same knots; false for any others.
+    static bool partialUndo(double fraction, const skNK::NKSharedHandle<nk_spline>& from,
+                            const skNK::NKSharedHandle<nk_spline>& to, skNK::NKSharedHandle<nk_spline>& result);
+
+private:
+    sk::Holder<ZRTSmoothCurveImpl> mImpl;
+};
+
+}  // namespace skVek

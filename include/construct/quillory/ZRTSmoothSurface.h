@@ -1,0 +1,40 @@
+#pragma once
+
+#include <nk/NKSharedHandle.h>
+#include <plinth/Holder.h>
+#include <plinth/Point.h>
+#include <quillory/export.h>
+
+namespace skVek {
+
+class ZRTSmoothSurfaceImpl;
+
+/// Smooths a surface step by step, keeping its knots. The surface that is given stays as it is.
+/// A copy, and a moved-to object, is a view of the original, which must outlive it.
+class QUILLORY_EXPORT ZRTSmoothSurface {
+public:
+    explicit ZRTSmoothSurface(const skNK::NKSharedHandle<nk_surface>& surface);
+    ZRTSmoothSurface(const ZRTSmoothSurface&);
+    ZRTSmoothSurface(ZRTSmoothSurface&&) noexcept;
+    ~ZRTSmoothSurface();
+
+    /// Smooths the last result further. The weight 1 about halves a wave six spans long in its direction.
+    /// `borderInfluence`, from 0 to 1, is the share of the way to the middle over which the smoothing fades in.
+    /// False, keeping the last result, without a surface or for a negative weight.
+    bool smooth(double weightU, double weightV, bool preserveBorder, double borderInfluence, bool evaluateDeviation);
+    /// Does the last step again, from where it started, with another influence.
+    bool modifyEdgeInfluence(double borderInfluence);
+
+    void getResult(skNK::NKSharedHandle<nk_surface>& result) const;
+    /// The largest distance from the first surface, if the last step evaluated it. The points may be null.
+    double getResultDeviation(skLinear::Point* initial, skLinear::Point* result) const;
+
+    /// Sets `result` to the surface at `fraction` of the way between two with the same knots; false for any others.
+    static bool partialUndo(double fraction, const skNK::NKSharedHandle<nk_surface>& from,
+                            const skNK::NKSharedHandle<nk_surface>& to, skNK::NKSharedHandle<nk_surface>& result);
+
+private:
+    sk::Holder<ZRTSmoothSurfaceImpl> mImpl;
+};
+
+}  // namespace skVek

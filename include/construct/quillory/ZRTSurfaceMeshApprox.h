@@ -1,0 +1,56 @@
+#pragma once
+
+#include <nk/NKSharedHandle.h>
+#include <plinth/Holder.h>
+#include <plinth/Matrix.h>
+#include <plinth/Point.h>
+#include <plinth/containers.h>
+#include <quillory/export.h>
+#include <strata/Polyline.h>
+
+namespace skGeom {
+class CompactMesh;
+class MeshCache;
+}  // namespace skGeom
+
+namespace skVek {
+
+class ZRTSurfaceMeshApproxImpl;
+
+/// Fits one surface to the selected part of a mesh, which must be visible whole from some plane.
+/// A copy, and a moved-to object, is a view of the original, which must outlive it.
+class QUILLORY_EXPORT ZRTSurfaceMeshApprox {
+public:
+    ZRTSurfaceMeshApprox();
+    ZRTSurfaceMeshApprox(const ZRTSurfaceMeshApprox&);
+    ZRTSurfaceMeshApprox(ZRTSurfaceMeshApprox&&) noexcept;
+    ~ZRTSurfaceMeshApprox();
+
+    /// Copies the selected triangles and vertices, transformed, as the sub-mesh. There is none unless both selections
+    /// have the mesh's sizes and hold something. The cache must outlive this object's use of the sub-mesh.
+    void setInputMesh(skGeom::CompactMesh& mesh, skGeom::MeshCache& cache, const skLinear::AffineMatrixFlt& transform);
+    /// Null when there is none. It lives until the next `setInputMesh`.
+    skGeom::CompactMesh* getSubMesh() const;
+    /// Replaces the list by the closed borders of the sub-mesh.
+    void getSubMeshBoundaries(sk::vector<sk::Reference<skGeom::Polyline>>& boundaries) const;
+
+    /// The base plane if one was set, and otherwise the sub-mesh's own. False when there is neither.
+    bool getCalculatedPlane(skLinear::ParamPlane& plane) const;
+    void setBasePlane(const skLinear::ParamPlane& plane);
+    /// Forgets the base plane and the corners that were set.
+    void resetCalculatedPlane();
+    /// The four corners, going round from (0, 0) along u. False, emptying the list, when there are none.
+    bool getCornerPoints(sk::vector<skLinear::Point>& corners) const;
+    /// Takes the first four; fewer change nothing.
+    void setCornerPoints(const sk::vector<skLinear::Point>& corners);
+
+    /// A degree of 0 means 3. `extrapolate` extends each side by a twentieth; with `meshBoundary` the corners are
+    /// vertices, instead of those of the rectangle around the sub-mesh. Empty on failure.
+    skNK::NKSharedHandle<nk_surface> createSurface(int degreeU, int degreeV, bool extrapolate, bool meshBoundary,
+                                                   bool smooth, double smoothFactor);
+
+private:
+    sk::Holder<ZRTSurfaceMeshApproxImpl> mImpl;
+};
+
+}  // namespace skVek

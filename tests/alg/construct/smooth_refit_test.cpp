@@ -1,0 +1,178 @@
+#include <nk/faces.h>
+#include <quillory/FitScan.h>
+#include <quillory/ZRTMeshSelector.h>
+#include <quillory/ZRTRefitSurfaces.h>
+#include <quillory/ZRTSmoothCurve.h>
+#include <quillory/ZRTSmoothSurface.h>
+#include <quillory/ZRTSurfaceMeshApprox.h>
+#include <strata/MeshCache.h>
+#include <strata/MeshCoord.h>
+#include <strata/TotDataTree.h>
+
+#include "meshes.h"
+#include "modelling_fixtures.h"
+
+namespace {
+
+using namespace fixtures;
+using namespace skVek;
+using nk::Vec3;
+using skLinear::Point;
+
+double bendingOf(const SurfaceHandle& handle) {
+    const nk::Surface surface = nk::flatten(handle.get());
+    double energy = 0;
+    for (int i = 0; i < 900; ++i) {
+        const nk::SurfacePoint at = surface.evaluate(surface.domain().at((i % 30 + 0.5) / 30, (i / 30 + 0.5) / 30), 2);
+        energy += squaredNorm(at.duu) + 2 * squaredNorm(at.duv) + squaredNorm(at.dvv);
+    }
+    return energy;
+}
+
+TEST(SmoothSurface, LowersBendingAndHoldsTheBorder) {
+    nk::Surface noisy = wave(8);
+    for (std::size_t i = 2; i < noisy.coefs.size(); i += 3)
+        noisy.coefs[i] += 0.2 * std::sin(static_cast<double>(i * i));
+    const SurfaceHandle input = shared(noisy);
+    SurfaceHandle result = input, again, half;
+    for (const double weight : {0.01, 0.1, 1.0}) {
+        const double before = bendingOf(result);
+        ZRTSmoothSurface smoother(input);
+        ASSERT_TRUE(smoother.smooth(weight, weight, true, 0, true));
+        smoother.getResult(result);
+        EXPECT_LT(bendingOf(result), before);
+        EXPECT_TRUE(isNear(pointOn(result, 0.3, 1), pointOn(input, 0.3, 1), 1e-12));
+        EXPECT_GT(smoother.getResultDeviation(nullptr, nullptr), 0.01);
+        ASSERT_TRUE(smoother.modifyEdgeInfluence(0));
+        smoother.getResult(again);
+        EXPECT_EQ(bendingOf(again), bendingOf(result));
+        ASSERT_TRUE(smoother.smooth(weight, weight, false, 0, false));
+        smoother.getResult(again);
+        EXPECT_LT(bendingOf(again), bendingOf(result));
+    }
+    ASSERT_TRUE(ZRTSmoothSurface::partialUndo(0.5, input, result, half));
+    EXPECT_TRUE(isNear(pointOn(half, 0.4, 0.4), lerp(pointOn(input, 0.4, 0.4), pointOn(result, 0.4, 0.4), 0.5), 1e-12));
+    EXPECT_FALSE(ZRTSmoothSurface::partialUndo(0.5, input, shared(plane()), half));
+}
+
+TEST(SmoothCurve, KeepsEndsAndSeams) {
+    for (const int form : {NK_OPEN, NK_CLOSED, NK_PERIODIC}) {
+        const nk::Spline curve = wavyCurve(3, 9, form);
+        ZRTSmoothCurve smoother(shared(curve));
+        EXPECT_FALSE(smoother.smooth(-1, true));
+        ASSERT_TRUE(smoother.smooth(0.1, true));
+        const double first = smoother.getResultDeviation(nullptr, nullptr);
+        ASSERT_TRUE(smoother.smooth(0.1, true));
+        EXPECT_GT(smoother.getResultDeviation(nullptr, nullptr), first);
+        SplineHandle handle;
+        smoother.getResult(handle);
+        const nk::Spline result = nk::flatten(handle.get());
+        EXPECT_TRUE(isNear(result.endPoint(), form == NK_OPEN ? curve.endPoint() : result.startPoint(), 1e-9));
+    }
+}
+
+skGeom::CompactMesh saddle() {
+    return meshes::grid(40, 40, [](double u, double v) {
+        return Point(3 * u - 0.5, 3 * v - 0.5, 0.1 * (3 * u - 0.5) * (3 * v - 0.5));
+    });
+}
+
+double offSaddle(const Vec3& q) { return q.z - 0.1 * q.x * q.y; }
+
+TEST(RefitSurfaces, MovesAFaceOntoTheMesh) {
+    skGeom::CompactMesh mesh = saddle();
+    skGeom::MeshCache cache;
+    ZRTRefitSurfaces refit;
+    EXPECT_FALSE(refit.run());
+    refit.setInputMesh(mesh, cache);
+    refit.setInputObjects({{{}, skNK::NKSharedHandle<nk_face>(nk_face_srf(nk::toRecord(plane(2, 2))))}});
+    refit.setParameters(4, false, 0);
+    for (const bool project : {false, true}) {
+        refit.setProjection(project, {0, 0, -1});
+        ASSERT_TRUE(refit.run());
+        ZRTRefitSurfaces::Objects results;
+        refit.getResults(results);
+        EXPECT_LT(largest(results.front().first, offSaddle), 1e-3);
+        EXPECT_EQ(results.front().first->degreeU, 4);
+        EXPECT_EQ(std::abs(pointOn(results.front().first, 1, 1).x - 2) < 1e-6, project);
+        EXPECT_LT(largest(nk::flatten(results.front().second->first->first->next->curve).at(0), offSaddle), 2e-3);
+    }
+}
+
+TEST(SurfaceMeshApprox, FitsTheSelection) {
+    skGeom::CompactMesh mesh = saddle(), unselected = saddle();
+    skGeom::MeshCache cache;
+    ZRTMeshSelector(mesh, cache).select({0, 0.3, 0.3, 0.4}, 60, false);
+    ZRTSurfaceMeshApprox approx;
+    approx.setInputMesh(mesh, cache, {});
+    EXPECT_LT(largest(approx.createSurface(3, 3, false, false, false, 0), offSaddle), 1e-3);
+    const SurfaceHandle cornered = approx.createSurface(3, 3, false, true, false, 0);
+    EXPECT_LT(largest(cornered, offSaddle), 1e-3);
+    EXPECT_NEAR(std::abs(pointOn(cornered, 0, 0).x - 1), 1.5, 1e-3);
+    std::vector<sk::Reference<skGeom::Polyline>> borders;
+    approx.getSubMeshBoundaries(borders);
+    EXPECT_EQ(borders.size(), 1u);
+
+    approx.setInputMesh(unselected, cache, {});
+    std::vector<Point> corners;
+    EXPECT_FALSE(approx.getCornerPoints(corners));
+    EXPECT_FALSE(approx.createSurface(3, 3, false, false, false, 0));
+}
+
+TEST(MeshSelector, AddsAndSubtractsFaces) {
+    skGeom::CompactMesh cube = meshes::cube();
+    skGeom::MeshCache cache;
+    ZRTMeshSelector selector(cube, cache);
+    selector.select({0, 0.3, 0.3, 0.4}, 95, false);
+    EXPECT_EQ(cube.getSelectedTriangles().count(), 10);
+    selector.select({0, 0.3, 0.3, 0.4}, 10, true);
+    EXPECT_EQ(cube.getSelectedTriangles().count(), 8);
+    EXPECT_EQ(cube.getSelectedVertices().count(), 8);
+}
+
+TotDataTree scanOf(const meshes::Map& map) {
+    const skGeom::CompactMesh mesh = meshes::grid(150, 60, map);
+    return {mesh.getNumVertices(), mesh.getVertices()};
+}
+
+TEST(FitScan, FitsAPlaneOrSaysWhyNot) {
+    TotDataTree scan = scanOf([](double u, double v) { return Point(12 * u - 1, 12 * v - 1, 0.9 + 1.2 * u); });
+    const struct {
+        bool copy;
+        double clip;
+        int status;
+    } cases[] = {{true, 0, 0}, {false, 0, 0}, {true, 0.5, 1}};
+    for (const auto& [copy, clip, status] : cases) {
+        FitScanParameters p;
+        p.mCopyInputSurface = copy;
+        p.mClipDistance = clip;
+        p.mUSpans = p.mVSpans = 2;
+        FitScan fit(p);
+        EXPECT_EQ(fit.createResultSurface(), 3);
+        fit.inputSurface(shared(plane(10, 10)));
+        EXPECT_EQ(fit.inputSurface({}), 1);
+        EXPECT_NE(fit.createResultSurface(), 0);
+        fit.setScanPoints(&scan);
+        ASSERT_EQ(fit.createResultSurface(), status);
+        if (status != 0) continue;
+        EXPECT_LT(largest(fit.resultSurface(), [](Vec3 q) { return q.z - 1 - 0.1 * q.x; }), 1e-4);
+    }
+}
+
+TEST(FitScan, FitsAPeriodicSurface) {
+    TotDataTree scan = scanOf(
+        [](double u, double v) { return Point(3 * std::cos(2 * nk::kPi * u), 3 * std::sin(2 * nk::kPi * u), v); });
+    FitScanParameters p;
+    p.mCopyInputSurface = false;
+    p.mClipDistance = 1;
+    p.mUForm = NK_PERIODIC;
+    p.mUSpans = 12;
+    p.mVSpans = 1;
+    FitScan fit(p);
+    fit.inputSurface(shared(cylinder(2.5, 1)));
+    fit.setScanPoints(&scan);
+    ASSERT_EQ(fit.createResultSurface(), 0);
+    EXPECT_LT(largest(fit.resultSurface(), [](Vec3 q) { return norm(q.xy()) - 3; }), 0.03);
+}
+
+}  // namespace
