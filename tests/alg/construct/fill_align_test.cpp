@@ -80,6 +80,16 @@ TEST(MultiBlend, FillsABoxCornerSmoothly) {
     EXPECT_LT(norm(cross(raised.normal({1, 1}), nk::normalized({1, 1, 1.2}))), kTenthDegree);
 }
 
+TEST(MultiBlend, KeepsCurvatureBetweenCornersWhereItDisagrees) {
+    MultiBlend blend;
+    for (const nk::Surface& round : rounds()) blend.addEdgeContact(edgeOf(round));
+    blend.setEdgeData(std::vector<skVom::EdgeData>(3, {2}));
+    MultiBlendParameters p;
+    p.mDegreeU = p.mDegreeV = 5;
+    const nk::SurfacePoint middle = filled(blend, p).at(0).evaluate({1, 0}, 2);
+    EXPECT_NEAR(dot(middle.dvv, normalized(middle.point)) / squaredNorm(middle.dv), 0, 0.02);
+}
+
 TEST(MultiBlend, FillsHolesOfFourAndFiveEdgesInACurvedSurface) {
     const SurfaceHandle support = shared(wave(6));
     for (const int sides : {4, 5}) {

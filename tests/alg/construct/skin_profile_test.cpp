@@ -139,6 +139,19 @@ TEST(Profile, FollowsItsOrientationLimitsAndPoint) {
     EXPECT_TRUE(isNear(pointOn(swept(sweep), 1, 1), {6, 8, 0}, 1e-6));
 }
 
+TEST(Profile, TurnsWithItsBaseOrTarget) {
+    const nk::Spline twisting = nk::line({1, 0, 0}, {0, 1, 4});
+    const Vec3 ribbon[] = {{0, 0, 0}, {1, 0, 0}, {0, 0, 4}, {0, 1, 4}};
+    for (const bool onBase : {true, false}) {
+        ZRTProfile sweep;
+        sweep.setRailCurve({shared(nk::line({0, 0, 0}, {0, 0, 4}))});
+        sweep.setProfileCurves({{shared(nk::line({0, 0, 0}, {1, 0, 0}))}}, {}, {false});
+        if (onBase) sweep.setBaseSurfaces({shared(nk::Surface(nk::Basis::bezier(1), nk::Basis::bezier(1), ribbon))});
+        sweep.setTargetCurves({shared(twisting)});
+        EXPECT_TRUE(isNear(pointOn(swept(sweep), 1, 1), {0, 1, 4}, onBase ? 1e-6 : 0.2));
+    }
+}
+
 TEST(Profile, SpansTwoRailsAndBlendsProfiles) {
     ZRTProfile sweep;
     sweep.setRailCurves({shared(nk::line({0, 0, 0}, {0, 10, 0}))}, {shared(nk::line({4, 10, 0}, {2, 0, 0}))});

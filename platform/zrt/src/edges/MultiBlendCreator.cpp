@@ -12,7 +12,18 @@ using nk::Vec3;
 
 namespace {
 
-constexpr int kMostSpans = 64;
+constexpr int kMostSpans = 64, kRounds = 6;
+
+/// Where two edges disagree in curvature the sheet has no second derivative, and the error in angle is in proportion to
+/// the span there, however small the distance. So each round starts from shorter spans at the corners of the hole.
+nk::FitLayout layoutFor(int degree, int round, bool cornerAtBothEnds) {
+    nk::FitLayout layout{.degree = degree, .maxSpans = kMostSpans};
+    for (int level = 1; level <= 3 * round; ++level) {
+        layout.knots.push_back(std::ldexp(1.0, -level));
+        if (cornerAtBothEnds) layout.knots.push_back(1 - std::ldexp(1.0, -level));
+    }
+    return layout;
+}
 
 /// The edges going round from the first; none unless they close one loop.
 std::vector<HoleEdge> loopOf(const std::vector<EdgeContacts>& contacts, std::span<const skVom::EdgeData> data,
@@ -108,14 +119,15 @@ bool MultiBlendCreator::run() {
 
     const bool single = mSingleSurface && loop.size() == 4;
     const std::vector<Cell> cells = cellsOf(*sheet, loop, single);
-    const auto layout = [&](int degree) {
-        return nk::FitLayout{.degree = std::max(degree > 0 ? degree : 3, mSeamContinuity >= 2 ? 5 : 1),
-                             .maxSpans = kMostSpans};
+    const auto layout = [&](int degree, int round) {
+        return layoutFor(std::max(degree > 0 ? degree : 3, mSeamContinuity >= 2 ? 5 : 1), round, single);
     };
     const double angle = 0.9 * skLinear::toRadians(mAngleTolerance);
     // The fitter knows only distances, so they are tightened until the angles follow.
-    for (double aim = mTolerance / 2; aim > 1e-5 * mTolerance; aim /= 8) {
-        const auto patches = fitPatches(*sheet, cells, {layout(mDegreeU), layout(mDegreeV), aim}, mTolerance / 2);
+    for (int round = 0; round < kRounds; ++round) {
+        const double aim = mTolerance / 2 / std::pow(8, round);
+        const auto patches =
+            fitPatches(*sheet, cells, {layout(mDegreeU, round), layout(mDegreeV, round), aim}, mTolerance / 2);
         if (patches.empty()) return false;
         bool smooth = single || mSeamContinuity <= 0 || areSeamsSmooth(patches, angle);
         for (std::size_t i = 0; i < cells.size(); ++i) smooth = smooth && isTangentToEdges(patches[i], cells[i], angle);
