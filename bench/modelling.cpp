@@ -51,6 +51,6 @@ void fitScan(benchmark::State& state) {
 }
 
 BENCHMARK(skinSections)->Name("skin/20")->Unit(benchmark::kMillisecond);
-BENCHMARK(fitScan)->Name("fit/scan")->Unit(benchmark::kMillisecond);
+BENCHMARK(fitScan)->Name("refit/scan")->Unit(benchmark::kMillisecond);
 
 }  // namespace
