@@ -67,6 +67,9 @@ void check(const Case& expected, const Surface& first, const Surface& second, do
 TEST(SurfaceSurface, FindsEachBranchOnceWhereverThePairLies) {
     const double root3 = std::sqrt(3.0);
     const Surface roof = extruded(polyline({{-1, -1, 0}, {0, -1, 1}, {1, -1, 0}}), {0, 2, 0});
+    // z = (x - 3)^3 and z = (x - 3)^4.
+    const Spline step = bezier({{2, 0, -1}, {8 / 3.0, 0, 1}, {10 / 3.0, 0, -1}, {4, 0, 1}});
+    const Spline trough = bezier({{2, 0, 1}, {2.5, 0, -1}, {3, 0, 1}, {3.5, 0, -1}, {4, 0, 1}});
     const Case cases[] = {
         {"spheres, over a seam", sphere(), sphere(1, {1, 0, 0}), 1, 1, 0, kPi * root3},
         {"spheres, clear of the seams", sphere(), sphere(1, {0, 1, 0}), 1, 1, 0, kPi * root3},
@@ -81,6 +84,8 @@ TEST(SurfaceSurface, FindsEachBranchOnceWhereverThePairLies) {
         {"a ball on its pole", sphere(), level(-1), 0, 0, 1, 0},
         {"a cylinder on a floor", lyingCylinder(1), level(-1), 1, 0, 0, 6},
         {"a torus on a floor", torus(3, 1), level(-1), 1, 1, 0, 6 * kPi},
+        {"through a floor at an inflection", extruded(step, {0, 2, 0}), level(0), 1, 0, 0, 2},
+        {"a flat-bottomed ring on a floor", revolved(trough, {}, {0, 0, 1}), level(0), 1, 1, 0, 6 * kPi},
         {"a rim on a floor", cylinder(2), level(0), 1, 1, 0, 4 * kPi},
         {"over a crease", roof, sheet({}, {2, 0, 0}, {0, 0, 2}), 1, 0, 0, 2 * std::sqrt(2.0)},
         {"coincident", plane(2, 1), level(0), 1, 1, 0, 6},
@@ -95,6 +100,14 @@ TEST(SurfaceSurface, FindsEachBranchOnceWhereverThePairLies) {
         SCOPED_TRACE("swapped and moved");
         check(c, mapped(c.second, farAway), mapped(c.first, farAway), 1e-5);
     }
+}
+
+TEST(SurfaceSurface, SurvivesAToleranceBelowRounding) {
+    const Vec3 centre{1e4, 2e4, 0};
+    const auto found = intersect(sphere(1, centre), sphere(1, centre + Vec3{1, 0, 0}), 1e-12);
+    ASSERT_TRUE(found);
+    ASSERT_EQ(found->branches.size(), 1u);
+    EXPECT_TRUE(found->branches[0].closed);
 }
 
 TEST(SurfaceSurface, RecordsEndExactlyOnTheBoundaryAndOfferShortRuns) {

@@ -1,7 +1,8 @@
 #pragma once
 
 // Where two surfaces cross, or touch within a tolerance. Each branch is reported once, also along a seam or an edge.
-// Where the surfaces coincide over an area, the result is the outline of that area.
+// Where the surfaces coincide over an area, the result is the edges that bound that area; a side on which they part
+// smoothly is not traced. Where two branches cross, they may be joined either way, or stop some tolerances short.
 
 #include <nk/Spline.h>
 #include <nk/Surface.h>
@@ -32,7 +33,7 @@ struct SurfaceIntersection {
 };
 
 /// Nothing unless both surfaces are valid with positive weights and the tolerance is positive, or when a branch needs
-/// too many steps.
+/// too many steps. A tolerance below 1e-11 of the coordinates is raised to that.
 NK_EXPORT std::optional<SurfaceIntersection> intersect(const Surface& first, const Surface& second, double tolerance);
 
 }  // namespace nk

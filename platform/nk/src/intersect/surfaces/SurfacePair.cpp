@@ -61,7 +61,7 @@ std::optional<Node> SurfacePair::tangency(UvPair uv, const Gate* gate) const {
     for (int iteration = 0; iteration < kMostIterations && inReach(uv); ++iteration) {
         project(0, uv);
         const RelativeShape shape = shapeAt(uv);
-        if (!(std::abs(shape.bendAcross) * mSize * mSize > mTolerance)) break;
+        if (!isBent(shape)) break;
         const auto at = evaluate(uv, 1);
         Vec3 step = -dot(shape.slope, shape.across) / shape.bendAcross * shape.across;
         if (gate)
@@ -70,6 +70,41 @@ std::optional<Node> SurfacePair::tangency(UvPair uv, const Gate* gate) const {
             step -= dot(shape.slope, shape.along) / shape.bendAlong * shape.along;
         if (norm(step) <= 10 * mPrecision) return nodeOf(uv, at, shape.along);
         uv = {uv[0] + parameterStep(at[0], step), uv[1] + parameterStep(at[1], step)};
+    }
+    return std::nullopt;
+}
+
+std::optional<UvPair> SurfacePair::levelPlace(UvPair uv) const {
+    project(0, uv);
+    for (int iteration = 0; iteration < kMostIterations && inReach(uv); ++iteration) {
+        const RelativeShape shape = shapeAt(uv);
+        if (!isBent(shape)) break;
+        if (isLevel(shape, shape.across)) return uv;
+        uv = moved(uv, -dot(shape.slope, shape.across) / shape.bendAcross * shape.across);
+    }
+    return std::nullopt;
+}
+
+std::optional<FlatValley> SurfacePair::flatValley(UvPair uv, const Gate& gate) const {
+    project(0, uv);
+    Vec3 across = normalized(cross(surface(0).normal(uv[0]), gate.normal));
+    for (int iteration = 0; iteration < kMostIterations && inReach(uv); ++iteration) {
+        if (!isLevel(shapeAt(uv), across)) {
+            const std::optional<UvPair> floor = levelPlace(uv);
+            if (!floor) break;
+            uv = *floor;
+        }
+        const std::optional<double> right = wayToBank(uv, across), left = right ? wayToBank(uv, -across) : right;
+        if (!left) break;
+        const std::array banks{shapeAt(moved(uv, -*left * across)), shapeAt(moved(uv, *right * across))};
+        const double sense = std::copysign(1.0, dot(banks[0].along, banks[1].along));
+        const auto at = evaluate(uv, 1);
+        const Vec3 toMiddle = (*right - *left) / 2 * across;
+        across = normalized(cross(normalOf(at[0]), banks[0].along + sense * banks[1].along));
+        const Vec3 along = cross(across, normalOf(at[0]));
+        const Vec3 step = toMiddle + wayTo(&gate, at[0].point + toMiddle, along) * along;
+        if (norm(step) <= 0.01 * mTolerance) return FlatValley{nodeOf(uv, at, along), banks, *left + *right};
+        uv = moved(uv, step);
     }
     return std::nullopt;
 }
@@ -122,6 +157,33 @@ bool SurfacePair::inReach(const UvPair& uv) const { return mReach[0].contains(uv
 void SurfacePair::project(int from, UvPair& uv) const {
     const int onto = 1 - from;
     uv[onto] = closestPointNear(surface(onto), surface(from).point(uv[from]), uv[onto], mReach[onto]).uv;
+}
+
+/// A step on the first surface, and its foot on the second.
+UvPair SurfacePair::moved(UvPair uv, const Vec3& step) const {
+    const auto at = evaluate(uv, 1);
+    uv = {uv[0] + parameterStep(at[0], step), uv[1] + parameterStep(at[1], step)};
+    if (inReach(uv)) project(0, uv);
+    return uv;
+}
+
+bool SurfacePair::isBent(const RelativeShape& shape) const {
+    return std::abs(shape.bendAcross) * mSize * mSize > mTolerance;
+}
+
+bool SurfacePair::isLevel(const RelativeShape& shape, const Vec3& direction) const {
+    return std::abs(dot(shape.slope, direction)) * mSize <= mTolerance;
+}
+
+/// Nothing where the surfaces stay parallel over an area.
+std::optional<double> SurfacePair::wayToBank(const UvPair& uv, const Vec3& direction) const {
+    Interval bracket{0, kInfinity};
+    for (double way = mTolerance; bracket.length() > 0.002 * mTolerance; way = std::min(4 * way, bracket.mid())) {
+        const UvPair probe = moved(uv, way * direction);
+        if (way > mSize || !inReach(probe)) return std::nullopt;
+        (isLevel(shapeAt(probe), direction) ? bracket.lo : bracket.hi) = way;
+    }
+    return bracket.mid();
 }
 
 }  // namespace nk::ssi

@@ -40,6 +40,14 @@ struct RelativeShape {
     double depth() const { return squaredNorm(slope) / (2 * std::abs(bendAcross)); }
 };
 
+/// A place in a valley whose floor has no curvature, as where a curvature-continuous blend rests on its base.
+struct FlatValley {
+    Node middle;
+    /// Where the slope has grown to the tolerance over the size, on either side.
+    std::array<RelativeShape, 2> banks;
+    double width;
+};
+
 /// A side of one of the surfaces.
 struct Edge {
     int surface;
@@ -64,6 +72,10 @@ public:
     /// A point of the valley along which the surfaces are parallel, whatever their gap. Without a gate it is also
     /// lowest along the valley, if that has a bottom.
     std::optional<Node> tangency(UvPair guess, const Gate* gate) const;
+    /// Some place on the floor of a valley, even of one too flat for `tangency`.
+    std::optional<UvPair> levelPlace(UvPair guess) const;
+    /// The point halfway between the banks of such a valley.
+    std::optional<FlatValley> flatValley(UvPair guess, const Gate& gate) const;
     /// A point of the edge and its foot on the other surface, whatever their gap.
     std::optional<Node> alongEdge(Edge edge, UvPair guess, const Gate* gate) const;
 
@@ -73,6 +85,10 @@ private:
     std::array<SurfacePoint, 2> evaluate(const UvPair& uv, int order) const;
     bool inReach(const UvPair& uv) const;
     void project(int from, UvPair& uv) const;
+    UvPair moved(UvPair uv, const Vec3& step) const;
+    bool isBent(const RelativeShape& shape) const;
+    bool isLevel(const RelativeShape& shape, const Vec3& direction) const;
+    std::optional<double> wayToBank(const UvPair& uv, const Vec3& direction) const;
 
     std::array<const Surface*, 2> mSurfaces;
     std::array<Rect, 2> mReach;

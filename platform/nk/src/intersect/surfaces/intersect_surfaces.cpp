@@ -16,6 +16,8 @@ using namespace ssi;
 constexpr double kShallow = 1e-3;
 /// Ends and points within this many tolerances of each other are the same.
 constexpr double kSamePlace = 3;
+/// Below this fraction of the coordinates, a march would be stopped by rounding.
+constexpr double kFinest = 1e-11;
 
 /// The ends of the domain, and between them the knots at which the derivative in this direction jumps.
 std::vector<double> creasesOf(const Surface& surface, Direction direction) {
@@ -96,8 +98,17 @@ public:
         for (const Seed& seed : seeds) followCrossing(seed.uv);
     }
 
+    void followFlatValleys() {
+        for (const UvPair& uv : mWithoutTangency) followFlatValley(uv);
+    }
+
 private:
     double tolerance() const { return mPair.tolerance(); }
+
+    /// The surfaces cross beside a valley of this height, on a side where it bends so.
+    bool pierces(double height, double bend) const {
+        return height * bend < 0 && std::abs(height) > 2 * kShallow * tolerance();
+    }
 
     void followEdge(Edge edge, double end) {
         const Direction fixed = other(edge.running);
@@ -134,15 +145,42 @@ private:
             mPair, mFindings.strands, [this](const UvPair& uv, const Gate* gate) { return mPair.tangency(uv, gate); },
             true);
         const std::optional<Node> node = mPair.tangency(guess, nullptr);
+        if (!node) mWithoutTangency.push_back(guess);
         if (!node || !marcher.admits(*node)) return;
         const RelativeShape shape = mPair.shapeAt(node->uv);
-        const bool pierces = shape.height * shape.bendAcross < 0 && std::abs(shape.height) > 2 * kShallow * tolerance();
-        if (pierces) return;
+        if (pierces(shape.height, shape.bendAcross)) return;
         const double ratio = shape.bendAlong / shape.bendAcross;
         if (std::abs(ratio) <= kLevelValley && norm(shape.slope) * mPair.size() <= tolerance())
             follow(marcher, node);
         else if (ratio > kLevelValley)
             mFindings.points.push_back({node->point[0], node->uv});
+    }
+
+    void followFlatValley(const UvPair& guess) {
+        const std::optional<UvPair> place = mPair.levelPlace(guess);
+        if (!place) return;
+        const RelativeShape rough = mPair.shapeAt(*place);
+        const Vec3 point = mPair.surface(0).point(place->front());
+        if (std::abs(rough.height) > 2 * tolerance() || norm(rough.slope) * mPair.size() > 2 * tolerance()) return;
+        const std::optional<FlatValley> valley = mPair.flatValley(*place, {point, rough.along});
+        const auto middleOf = [this](const UvPair& uv, const Gate* gate) {
+            const std::optional<FlatValley> next = mPair.flatValley(uv, *gate);
+            return next ? std::optional(next->middle) : std::nullopt;
+        };
+        const Marcher marcher(mPair, mFindings.strands, middleOf, true);
+        if (!valley || !marcher.admits(valley->middle)) return;
+        const Node& middle = valley->middle;
+        const RelativeShape floor = mPair.shapeAt(middle.uv);
+        if (mFindings.strands.passNear(middle.point[0], valley->width)) return;
+        for (const RelativeShape& bank : valley->banks)
+            if (pierces(floor.height, bank.bendAcross)) return;
+        if (std::abs(valley->banks[0].bendAlong) > 0.1 * std::abs(valley->banks[0].bendAcross))
+            return mFindings.points.push_back({middle.point[0], middle.uv});
+        follow(marcher, middle);
+        // An edge that crosses the valley touches anywhere on its floor.
+        std::erase_if(mFindings.points, [&](const SurfaceTouch& touch) {
+            return mFindings.strands.touchNear(touch.point, valley->width);
+        });
     }
 
     void followCrossing(const UvPair& guess) {
@@ -176,7 +214,7 @@ private:
     std::array<const Sheet*, 2> mSheets;
     SurfacePair mPair;
     Findings& mFindings;
-    std::vector<UvPair> mEdgeHits;
+    std::vector<UvPair> mEdgeHits, mWithoutTangency;
 };
 
 std::vector<SurfaceTouch> isolatedPoints(const Findings& findings, double reach) {
@@ -195,6 +233,8 @@ std::optional<SurfaceIntersection> intersect(const Surface& first, const Surface
     if (!(tolerance > 0) || !std::isfinite(tolerance)) return std::nullopt;
     const Sheets firstSheets = sheetsOf(first), secondSheets = sheetsOf(second);
     if (firstSheets.empty() || secondSheets.empty()) return std::nullopt;
+    for (const Box& box : {first.box(), second.box()})
+        tolerance = std::max(tolerance, kFinest * std::max(norm(box.min), norm(box.max)));
 
     Findings findings;
     std::vector<Search> searches;
@@ -203,6 +243,7 @@ std::optional<SurfaceIntersection> intersect(const Surface& first, const Surface
             if (a->box.overlaps(b->box, tolerance)) searches.emplace_back(*a, *b, tolerance, findings);
     for (Search& search : searches) search.followEdges();
     for (Search& search : searches) search.followInterior();
+    for (Search& search : searches) search.followFlatValleys();
     if (!findings.complete) return std::nullopt;
     const double reach = kSamePlace * tolerance;
     return SurfaceIntersection{findings.strands.branches(reach), isolatedPoints(findings, reach)};
