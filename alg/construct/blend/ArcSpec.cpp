@@ -25,8 +25,8 @@ Point turned(const Point& point, const Point& center, const Normal& axis, double
 }
 
 nk_spline* approximatedPiece(const ArcSpec& spec, double from, double to, int degree, int spans) {
-    nk_spline* piece = qb_msf_approx_circle(3, degree, spans, from, to, spec.radius());
     const Normal x = spec.start() - spec.center(), y = cross(spec.normal(), x);
+    nk_spline* piece = y.isValid() ? qb_msf_approx_circle(3, degree, spans, from, to, spec.radius()) : nullptr;
     if (piece) skVom::nkTransform(AffineMatrix().setFrame(spec.center(), x, y, -spec.normal()), piece);
     return piece;
 }

@@ -35,10 +35,10 @@ qb_msf_blend_data blendDataOf(const FreeformCurveParameters& p) {
             .continuityB = p.mContinuityB,
             .shapeA = endShapeOf(p.mShapeA),
             .shapeB = endShapeOf(p.mShapeB),
-            .useMagnitudes = p.mMagnitudeMode == 0,
+            .magnitudeCode = p.mMagnitudeMode == 0 ? QB_USE_MAGNITUDES : 0,
             .magnitudeA = p.mMagnitudeA,
             .magnitudeB = p.mMagnitudeB,
-            .useBlendValue = p.mMagnitudeMode == 1,
+            .blendValueCode = p.mMagnitudeMode == 1 ? QB_USE_BLEND_VALUE : 0,
             .blendValue = p.mBlendValue};
 }
 

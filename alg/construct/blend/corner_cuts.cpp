@@ -5,6 +5,7 @@
 
 #include <defn/nk_objects.h>
 #include <nk/build.h>
+#include <nk/flatten.h>
 #include <nk/nodes.h>
 #include <nk/objects.h>
 #include <nk/queries.h>
@@ -39,6 +40,18 @@ SurfaceHandle cuttingSurface(const SplineHandle& edge, const Point& target) {
     SurfaceHandle surface = ruledBetween(longer.get(), {}, target - foot);
     nk_srf_ext_fract(surface.get(), 0, 0.1, 0.1, 0.1, 0.1);
     return surface;
+}
+
+/// Beyond a short handle, or one that points along `offset`, a curve turns back; its blade would cut a second time.
+/// 0 when the blade folds at the very ends.
+double marginWithoutFold(const nk::Spline& curve, const nk::Vec3& offset) {
+    const nk::Vec3 facing = cross(curve.endPoint() - curve.startPoint(), offset);
+    const auto folds = [&](double fraction) {
+        return dot(cross(curve.evaluate(curve.domain().at(fraction), 1).d1, offset), facing) <= 0;
+    };
+    for (double margin = kBladeMargin; margin > 1e-6; margin /= 2)
+        if (!folds(-margin) && !folds(1 + margin)) return margin;
+    return 0;
 }
 
 void extendTowardsCorner(const BlendGeometry& blend) {
@@ -133,7 +146,10 @@ CornerBlend::Status CornerBlend::createBottomTrimCurveFFB(int mode) {
 
     mBottomTrimCurve = curve.getResults();
     const double width = distance(mCorner[0].mSecond.mPoint, mCorner[1].mSecond.mPoint);
-    mBottomTrimSurface = bladeThrough(mBottomTrimCurve.get(), width * combine(towardsCorner[0], towardsCorner[1]));
+    const Vector offset = width * combine(towardsCorner[0], towardsCorner[1]);
+    const double margin = marginWithoutFold(nk::flatten(mBottomTrimCurve.get()), nk::toVec(offset));
+    if (margin == 0) return kBlendFailed;
+    mBottomTrimSurface = bladeThrough(mBottomTrimCurve.get(), offset, margin);
     BlendGeometry& central = mGeometry[mBlendIndex[1]];
     central.mTrimCurves =
         Cut(mBottomTrimSurface.get(), central.mSurface.get(), mParameters.mIntersectionTolerance).onSecond;

@@ -19,9 +19,9 @@ SurfaceHandle ruledBetween(const nk_spline* curve, const skLinear::Vector& from,
     return SurfaceHandle(nk_srf_rule(a.get(), b.get(), 0.0, 1.0, 1));
 }
 
-SurfaceHandle bladeThrough(const nk_spline* curve, const skLinear::Vector& offset) {
+SurfaceHandle bladeThrough(const nk_spline* curve, const skLinear::Vector& offset, double margin) {
     SurfaceHandle blade = ruledBetween(curve, {}, offset);
-    nk_srf_ext_fract(blade.get(), 0, 1.0, 0.1, 0.0, 0.1);
+    nk_srf_ext_fract(blade.get(), 0, 1.0, margin, 0.0, margin);
     return blade;
 }
 

@@ -6,7 +6,8 @@
 
 namespace skVek {
 
-/// A circular arc in space. Angles are in degrees, anticlockwise about the normal.
+/// A circular arc in space. Angles are in degrees, anticlockwise about the normal. Given points must lie in the plane
+/// through the centre; they are not projected.
 class QUILLORY_EXPORT ArcSpec {
 public:
     /// Not valid.

@@ -109,7 +109,8 @@ public:
     void inputSurfaces(skNK::NKSharedHandle<nk_surface> s0, skNK::NKSharedHandle<nk_surface> s1,
                        skNK::NKSharedHandle<nk_surface> s2, skNK::NKSharedHandle<nk_ob> top);
     /// Stops at the first step that fails; the results of later steps are then those of an earlier run.
-    /// A side blend that is too short for its cut is extended by a tenth, in the caller's surface.
+    /// A side blend that is too short for its cut is extended by a tenth, in the caller's surface. One that
+    /// ends exactly at its cut has nothing to lose, and gives `kTrimFailed`. Trims of the top face are not looked at.
     Status doBlend(const CornerBlendParameters& parameters);
 
     /// The patch of `buildCornerBlend`. `doBlend` does not make it.

@@ -15,7 +15,8 @@ public:
     CurveFilletParameters& operator=(CurveFilletParameters other);
     void swap(CurveFilletParameters& other);
 
-    /// Compares only the members that the chosen size and continuity use.
+    /// Compares only the members that the chosen size and continuity use. It takes `mParameterType` from this
+    /// record without comparing it, and compares the end shapes for continuity 5 alone.
     bool operator==(const CurveFilletParameters& other) const;
     bool operator!=(const CurveFilletParameters& other) const { return !(*this == other); }
 
@@ -33,7 +34,7 @@ public:
     double mTangentOffset = 10;
     /// The radius of curvature in the fillet's middle.
     double mCenterRadius = 10;
-    /// The centre radius over the tangent offset.
+    /// The centre radius over the tangent offset. Below about 0.3 the fillet swings outwards before it turns.
     double mFormFactor = 1;
     /// At each end, the length of the control polygon's inner legs over that of its outer one.
     double mEndShapeA = 1;
@@ -52,7 +53,8 @@ public:
 };
 
 /// Rounds the corner between two curves, which it shares and leaves as they are. One that stops short of the corner
-/// is extended.
+/// is extended, by at most eight times its range. The fillet turns by at most half a turn. Between curves that share
+/// no plane, an "arc" is tangent to both and only nearly round.
 class QUILLORY_EXPORT CurveFillet {
 public:
     CurveFillet();

@@ -50,7 +50,8 @@ public:
     FreeformCurve(sk::Reference<skVom::Contact> a, sk::Reference<skVom::Contact> b,
                   const FreeformCurveParameters& parameters);
 
-    /// Fails for a missing contact, ends that coincide, a continuity out of range or a magnitude of 0.
+    /// Fails for a missing contact, ends that coincide, a continuity out of range or a magnitude of 0; also for
+    /// a direction that does not exist, such as round a pole, and above G1 at a doubled control point.
     Status doBlend();
     /// The curve from A to B; empty before a run has succeeded.
     skNK::NKSharedHandle<nk_spline> getResults() const { return mResult; }

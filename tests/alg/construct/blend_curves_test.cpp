@@ -161,6 +161,14 @@ TEST(FreeformCurve, ContinuesTwoSkewArcs) {
     EXPECT_EQ(FreeformCurve(new skVom::Contact, new skVom::CurveContact(handle(b)), p).doBlend(), 1);
 }
 
+TEST(FreeformCurve, LeavesADoubledControlPointAlongTheTangent) {
+    const Spline stalled = fixtures::bezier({{3, 5, 0}, {3, 5, 0}, {3, 9, 0}, {8, 9, 0}});
+    FreeformCurve blend(new skVom::CurveContact(handle(stalled)), new skVom::CurveContact(handle(kAlongX)),
+                        changed(FreeformCurveParameters(), [](auto& p) { p.mParameterA = 0; }));
+    ASSERT_EQ(blend.doBlend(), 0);
+    EXPECT_TRUE(isNear(flatten(blend.getResults().get()).tangent(0), {0, -1, 0}, 1e-9));
+}
+
 TEST(FreeformCurve, LeavesASurfaceTheWayItsShapeSays) {
     // On the unit cylinder, from (1, 0, 1) on a slanted curve, to a line of a wall.
     const sk::Reference<skVom::Contact> helix = new skVom::CurveOnSurfaceContact(
@@ -213,6 +221,7 @@ TEST(Arc, ComesInEqualPieces) {
             EXPECT_TRUE(isNear(pieces[i].endPoint(), ends[i], 1e-12));
         }
     }
+    expectRound(piecesOf(createArc(spec, 3, 3, 1)).at(0), {}, 1, 3e-4);
 }
 
 TEST(Arc, IsPlacedByEachKindOfInput) {

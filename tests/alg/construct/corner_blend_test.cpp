@@ -106,6 +106,20 @@ TEST(CornerBlend, SlantsTheCutToALargerFillet) {
     extentOf(blend, 0);
 }
 
+TEST(CornerBlend, ShapesTheBottomCutByItsWeight) {
+    double lastHeight = -3;
+    for (const double weight : {0.1, 0.3, 1.0, 2.0}) {
+        OpenBlend blend(boxCorner(2, 4));
+        CornerBlendParameters parameters;
+        parameters.mTrimCurveWeight = weight;
+        ASSERT_EQ(blend.doBlend(parameters), 1) << weight;
+        const Spline cut = flatten(blend.getGeometry()[2].mBoomerangEdge.get());
+        const double height = cut.point(cut.domain().at(0.25)).z;
+        EXPECT_GT(height, lastHeight + 0.01) << weight;
+        lastHeight = height;
+    }
+}
+
 TEST(CornerBlend, TellsTheSideOfTheTopByItsNormal) {
     Corner corner = boxCorner();
     OpenBlend up(corner);

@@ -49,17 +49,23 @@ enum qb_msf_end_shape : std::int32_t {
     QB_END_ALONG_V = 4,
 };
 
+/// The codes under which a blend's magnitudes and its blend value count.
+inline constexpr std::int32_t QB_USE_MAGNITUDES = 3, QB_USE_BLEND_VALUE = 2;
+
 struct qb_msf_blend_data {
     std::int32_t symmetric = 0;                     ///< B takes A's parameter and shape.
     std::int32_t projectB = 0;                      ///< Unless symmetric, B is the point of its contact nearest to A.
     std::int32_t continuityA = 1, continuityB = 1;  ///< 0 to 3.
+    std::int32_t reserved1[4] = {};
     qb_msf_end_shape shapeA = QB_END_ALONG, shapeB = QB_END_ALONG;
-    std::int32_t useMagnitudes = 0;
+    std::int32_t reserved2[3] = {};
+    std::int32_t magnitudeCode = 0;
     /// The speed at each end, in chords. The blend sets out towards the other end, or away for a negative value.
     double magnitudeA = 1, magnitudeB = 1;
-    std::int32_t useBlendValue = 0;
+    std::int32_t blendValueCode = 0;
     double blendValue = 1;  ///< One magnitude for both ends.
 };
+static_assert(sizeof(qb_msf_blend_data) == 88);
 
 /// A Bezier curve from `a` to `b`. The parameters are fractions of each contact's range; `*parameterB` receives the
 /// one that was used.

@@ -52,7 +52,9 @@ struct EndRequest {
 
 /// The end of a blend that sets out from here along `chord`.
 BlendEnd departure(const EndRequest& end, const Vec3& chord) {
-    const CurvePoint curve = leadingCurve(end.contact, end.t, end.shape, chord);
+    CurvePoint curve = leadingCurve(end.contact, end.t, end.shape, chord);
+    // At a doubled control point a curve still has a tangent, though no curvature.
+    if (end.order == 1 && !end.contact.surface()) curve.d1 = end.contact.curve().tangent(end.t);
     double heading = dot(normalized(curve.d1), normalized(chord));
     // Neither way leads towards the other end in a U-turn.
     if (std::abs(heading) < 1e-9) heading = outwardness(end.contact, end.t, curve);
@@ -78,7 +80,8 @@ int qb_msf_freeform_blend_crv(const qb_msf_contact* a, const qb_msf_contact* b, 
     if (!(norm(chord) > NK_tol_dist)) return QB_CURVE_NO_FIT;
 
     const auto magnitude = [&](double own) {
-        return data->useMagnitudes ? own : data->useBlendValue ? data->blendValue : 1;
+        if (data->magnitudeCode == QB_USE_MAGNITUDES) return own;
+        return data->blendValueCode == QB_USE_BLEND_VALUE ? data->blendValue : 1;
     };
     const qb_msf_end_shape shapeB = data->symmetric ? data->shapeA : data->shapeB;
     const BlendEnd start = departure({*first, tA, data->continuityA, data->shapeA, magnitude(data->magnitudeA)}, chord);
