@@ -1,6 +1,7 @@
 // Local operations on a sheet of 30 x 30 and of 500 x 500 faces. The large one should cost at most three times as much.
 
 #include <benchmark/benchmark.h>
+#include <quillory/SubdivAppendQuad.h>
 #include <quillory/SubdivBevel.h>
 #include <quillory/SubdivBridge.h>
 #include <quillory/SubdivCrease.h>
@@ -136,6 +137,14 @@ bool bridge(const Sheet& sheet) {
     return SubdivBridge().bridgeFacesToFaces(sheet.cage, {top}, {sheet.flat().face()});
 }
 
+/// Welds a quad to the border, at the sheet's first face.
+bool appendQuad(const Sheet& sheet) {
+    const skLinear::Point a = sheet.cage.vertex(0).point();
+    const skLinear::Point b = sheet.cage.vertex(1).point();
+    const skLinear::Vector outward(0, -1, 0);
+    return SubdivAppendQuad().appendQuad(sheet.cage, {b, a, a + outward, b + outward}).status == 0;
+}
+
 /// Closes a sheet of `count` x `count` loose squares. The time for each vertex should hardly grow with their number.
 void weldAll(benchmark::State& state) {
     const int count = static_cast<int>(state.range(0));
@@ -166,6 +175,7 @@ BENCHMARK(editAndUndo<cut>)->Name("cage/cut")->Apply(onBothSheets);
 BENCHMARK(editAndUndo<bevel>)->Name("cage/bevel")->Apply(onBothSheets);
 BENCHMARK(editAndUndo<crease>)->Name("cage/crease")->Apply(onBothSheets);
 BENCHMARK(editAndUndo<bridge>)->Name("cage/bridge")->Apply(onBothSheets);
+BENCHMARK(editAndUndo<appendQuad>)->Name("cage/appendQuad")->Apply(onBothSheets);
 BENCHMARK(weldAll)->Name("cage/weldAll")->Arg(40)->Arg(160)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -35,44 +35,52 @@ int insertVertex(const CageEdit& edit, int edge, double t) {
     return positions.front().position.isVert() ? static_cast<int>(positions.front().position.id) : -1;
 }
 
-/// Adds the ids of the vertices that the cut makes to `made`.
-bool cutBetween(const CageEdit& edit, int from, int to, const ProjMatrix& projection, std::vector<int>& made) {
+/// The ids of the vertices that a cut has made.
+struct NewVertices {
+    std::vector<int> alongCut;
+    std::vector<int> withImages;
+};
+
+bool cutBetween(const CageEdit& edit, int from, int to, const ProjMatrix& projection, NewVertices& made) {
     const SurfPos ends[] = {{edit.surface(), static_cast<std::uint32_t>(from)},
                             {edit.surface(), static_cast<std::uint32_t>(to)}};
     morphel::AppendLog log;
     if (FnInsertPoint::cutSurface(ends, projection.data(), edit.scope({&log})).isFailure()) return false;
     morphel::Surface target;
-    if (const morphels_FnHistory* history = log.historyFor(edit.surface(), target)) {
-        for (const std::uint32_t vert : morphel::TopoTopoMap::read(morphels_FnHistory_getNewVerts, history))
-            made.push_back(static_cast<int>(vert));
-    }
+    const morphels_FnHistory* history = log.historyFor(edit.surface(), target);
+    if (!history) return true;
+    const auto ids = [&](auto query) {
+        const auto verts = morphel::TopoTopoMap::read(query, history);
+        return std::vector<int>(verts.begin(), verts.end());
+    };
+    made = {ids(morphels_FnHistory_getCutVerts), ids(morphels_FnHistory_getNewVerts)};
     return true;
 }
 
 }  // namespace
 
 struct SubdivMulticutImpl : sk::ImplBase {
-    bool click(double parameter, const ProjMatrix& projection, int& vertex) {
+    bool click(double parameter, const ProjMatrix& projection, int& vertexOut) {
         CageEdit edit(*cage, SubdivTopoManip::Revert);
         affectedEdges.clear();
         lastStep.clear();
         previousPoint = currentPoint;
 
         const int point = onEdge ? insertVertex(edit, elementId, parameter) : elementId;
-        std::vector<int> made;
+        NewVertices made;
         if (point < 0 || (previousPoint >= 0 && !cutBetween(edit, previousPoint, point, projection, made)) ||
             !edit.commit())
             return false;
 
-        lastStep = made;
+        lastStep = made.alongCut;
         lastStep.push_back(point);
         path.insert(path.end(), lastStep.begin(), lastStep.end());
-        if (previousPoint >= 0) followPath(made);
-        vertex = currentPoint = point;
+        if (previousPoint >= 0) followPath(made.withImages);
+        vertexOut = currentPoint = point;
         return true;
     }
 
-    /// Collects the path's edges. Where the last cut has crossed the path, the vertex made there joins it.
+    /// Collects the path's edges. Where the last cut or an image has crossed the path, the vertex made there joins it.
     void followPath(const std::vector<int>& made) {
         const SubdivTopology topology(*cage);
         for (std::size_t i = 0; i + 1 < path.size(); ++i) {
@@ -104,13 +112,13 @@ SubdivMulticut::SubdivMulticut(SubdivMulticut&&) noexcept = default;
 SubdivMulticut::~SubdivMulticut() = default;
 
 bool SubdivMulticut::insertPoint(DataCage& cage, const std::pair<skGeom::TopoMeshEntity, double>& point,
-                                 const ProjMatrix& projection, int& vertex) {
+                                 const ProjMatrix& projection, int& vertexOut) {
     mImpl->cage = &cage;
     const skGeom::TopoMeshEntity& entity = point.first;
     if (!entity.asVertex() && !entity.asEdge()) return false;
     mImpl->onEdge = !entity.asVertex();
     mImpl->elementId = mImpl->onEdge ? DataCage::getId(entity.asEdge()) : DataCage::getId(entity.asVertex());
-    return mImpl->click(point.second, projection, vertex);
+    return mImpl->click(point.second, projection, vertexOut);
 }
 
 bool SubdivMulticut::insertPoints(DataCage& cage,
@@ -130,10 +138,10 @@ bool SubdivMulticut::insertPoints(DataCage& cage,
     return edit.commitIf(FnInsertPoint::cutSurface(positions, projection.data(), edit.scope()));
 }
 
-bool SubdivMulticut::slideToVertex(int& vertex, double parameter, const ProjMatrix& projection) {
+bool SubdivMulticut::slideToVertex(int& vertexOut, double parameter, const ProjMatrix& projection) {
     if (mImpl->elementId < 0) return false;
     resetToPreviousState();
-    return mImpl->click(parameter, projection, vertex);
+    return mImpl->click(parameter, projection, vertexOut);
 }
 
 void SubdivMulticut::resetToPreviousState() {

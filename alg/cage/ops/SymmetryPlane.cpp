@@ -1,6 +1,8 @@
 #include <plinth/Matrix.h>
 #include <quillory/SubdivSymmetry.h>
 
+#include <cmath>
+
 #include "CageEdit.h"
 #include "KernelMatrix.h"
 #include "morphel/Edits.h"
@@ -15,7 +17,7 @@ using skLinear::Normal;
 bool transformSymmPlane(DataCage& cage, skLinear::Plane plane, int reflection) {
     CageEdit edit(cage, SubdivTopoManip::Finish);
     if (CFnSymmetry::getReflectionType(edit.surface(), reflection) == CFnSymmetry::kNoReflection) return false;
-    if (!plane.normal.isValid()) return false;
+    if (!plane.normal.isValid() || !std::isfinite(plane.signedDistance({}))) return false;
     const auto currentPlane = [&] {
         const morphel::Plane frame = CFnSymmetry::getReflectionPlane(edit.surface(), reflection);
         return skLinear::Plane({frame.origin.x, frame.origin.y, frame.origin.z},

@@ -81,6 +81,11 @@ bool morphels_FnHistory_getNewVerts(const morphels_FnHistory* history, Index* bu
                        count);
 }
 
+bool morphels_FnHistory_getCutVerts(const morphels_FnHistory* history, Index* buffer, std::uint64_t capacity,
+                                    std::uint64_t* count) {
+    return writeBuffer(history->target->log.cutVerts, buffer, capacity, count);
+}
+
 morphels_Code morphels_SurfPosPool_update(morphels_Chain* source, morphels_Chain* target, morphels_Container positions,
                                           bool toVerts) {
     if (!morphels_ChainRefData_exists(source) || !morphels_ChainRefData_exists(target)) return morphels_kSurfaceGone;

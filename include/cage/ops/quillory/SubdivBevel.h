@@ -25,6 +25,7 @@ public:
     /// `width` is measured along the adjoining edges; with `unitWidth` it is a fraction of each, at most 1. It is cut
     /// back where it would pass the end of an edge or the bevel from its other end. `ratio` runs from flat (0) to round
     /// (1). False, with the cage unchanged, for a value out of range or a stale edge; true for no edges.
+    /// Strips that run into distant parts of the cage are not noticed.
     bool bevel(skVom::SubdivControlCage& cage, const std::vector<skGeom::TopoMeshEdge>& edges, double width,
                int segments, bool unitWidth, double ratio);
 

@@ -27,7 +27,7 @@ public:
     /// One click, on a vertex or at a fraction along a half-edge: makes a vertex there if need be, cuts to it from the
     /// last click, commits, and gives the vertex's id. False leaves the cage and the path as they were.
     bool insertPoint(skVom::SubdivControlCage& cage, const std::pair<skGeom::TopoMeshEntity, double>& point,
-                     const skLinear::ProjMatrix& projection, int& vertex);
+                     const skLinear::ProjMatrix& projection, int& vertexOut);
     /// Cuts through points of edges in one commit, apart from the clicked path. The cut runs on from the end of each
     /// polyline to the start of the next. False leaves the cage as it was.
     bool insertPoints(skVom::SubdivControlCage& cage,
@@ -35,7 +35,7 @@ public:
                       const skLinear::ProjMatrix& projection);
     /// Takes the last click off the path and repeats it with another parameter. The caller undoes that click's edit
     /// first; otherwise it stays in the cage. False before any click.
-    bool slideToVertex(int& vertex, double parameter, const skLinear::ProjMatrix& projection);
+    bool slideToVertex(int& vertexOut, double parameter, const skLinear::ProjMatrix& projection);
 
     /// Takes the last click off the path, without touching the cage.
     void resetToPreviousState();
@@ -44,10 +44,11 @@ public:
 
     /// False for the vertices that the last click added to the path.
     bool canSnapTo(int vertex);
-    /// Appends the ids of the edges along the path, in ascending order.
+    /// Appends the ids of the edges along the path, in ascending order. Where a cut runs through a vertex that
+    /// was there before, the two edges at that vertex are not among them.
     void getAffectedEdges(std::vector<int>& edges);
-    /// Appends the ids of the path's vertices, in order. With symmetry, the images of the vertices that a cut made
-    /// follow these.
+    /// Appends the ids of the path's vertices, in order: those clicked and those that its cuts made, without their
+    /// symmetric images.
     void getCreatedVerts(std::vector<int>& vertices);
     bool hasOutputs() const;
 

@@ -13,6 +13,8 @@ struct SubdivSymmetryImpl;
 
 /// Gives a control cage a symmetry that its shape already has, to within 1e-6 of its size. Both halves stay real
 /// elements; later edits of one are repeated on the other. A symmetry that the cage knows already keeps its index.
+/// An edit of degenerate geometry, such as edges no longer than that tolerance, may break the symmetry, which
+/// `SubdivControlCage::hasValidSymmetry` tells.
 /// A copy is a view that must not outlive its source.
 class QUILLORY_EXPORT SubdivSymmetry {
 public:
@@ -60,7 +62,8 @@ QUILLORY_EXPORT skGeom::TopoMeshEdge getSymmetricEdge(skVom::SubdivControlCage& 
                                                       int reflection);
 
 /// Moves the cage rigidly, by the smallest turn, so that the reflection's plane lies in `plane`, and commits. The plane
-/// of a rotation lies across its axis. False, with the cage as it was, when there is no such reflection.
+/// of a rotation lies across its axis. False, with the cage as it was, when there is no such reflection, or no such
+/// plane: a zero normal, or a point that is not finite.
 QUILLORY_EXPORT bool transformSymmPlane(skVom::SubdivControlCage& cage, skLinear::Plane plane, int reflection);
 
 }  // namespace skVek

@@ -17,6 +17,9 @@ MORPHELS_EXPORT bool morphels_FnHistory_getNewFaces(const morphels_FnHistory* hi
                                                     std::uint64_t capacity, std::uint64_t* count);
 MORPHELS_EXPORT bool morphels_FnHistory_getNewVerts(const morphels_FnHistory* history, morphels_Index* buffer,
                                                     std::uint64_t capacity, std::uint64_t* count);
+/// Of the new vertices, those along the way of `cutSurface`, in its order, and not those of its symmetric images.
+MORPHELS_EXPORT bool morphels_FnHistory_getCutVerts(const morphels_FnHistory* history, morphels_Index* buffer,
+                                                    std::uint64_t capacity, std::uint64_t* count);
 
 /// Carries a list of `morphels_SurfPos` on split edges onto the half that now holds each. One at a split becomes the
 /// new vertex with `toVerts`, and otherwise the end of the first half.

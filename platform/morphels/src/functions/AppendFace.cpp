@@ -12,19 +12,15 @@ struct morphels_AppendData {
 
 namespace {
 
-/// The nearest vertex within the tolerance of each point, or none. One on a border wins over any other.
-Indices weldTargets(const Mesh& mesh, std::span<const Vec3> points, double tolerance) {
-    Indices targets(points.size(), kNone);
-    for (const Index vert : mesh.all(Kind::Vert)) {
-        for (std::size_t i = 0; i < points.size(); ++i) {
-            if (!(length(mesh.points[vert] - points[i]) <= tolerance)) continue;
-            const auto rank = [&](Index v) {
-                return std::pair(!mesh.isBorderVert(v), length(mesh.points[v] - points[i]));
-            };
-            if (targets[i] == kNone || rank(vert) < rank(targets[i])) targets[i] = vert;
-        }
-    }
-    return targets;
+/// The nearest vertex within the tolerance, or none. One on a border wins over any other.
+Index weldTarget(const Mesh& mesh, const Vec3& point, double tolerance) {
+    const auto rank = [&](Index vert) {
+        return std::pair(!mesh.isBorderVert(vert), length(mesh.points[vert] - point));
+    };
+    Index target = kNone;
+    for (const Index vert : mesh.points.within(point, tolerance))
+        if (mesh.exists(Kind::Vert, vert) && (target == kNone || rank(vert) < rank(target))) target = vert;
+    return target;
 }
 
 /// The faces beyond the border links that run along the corners.
@@ -48,9 +44,8 @@ std::uint32_t appendFace(Editor& editor, Mesh source, double tolerance) {
     if (source.faces.count != 1) return kNone;
     const Mesh& mesh = editor.mesh();
     const Indices corners = source.faceVerts(source.all(Kind::Face).front());
-    std::vector<Vec3> points;
-    for (const Index corner : corners) points.push_back(source.points[corner]);
-    const Indices targets = weldTargets(mesh, points, tolerance);
+    Indices targets;
+    for (const Index corner : corners) targets.push_back(weldTarget(mesh, source.points[corner], tolerance));
     if (repeatsAVertex(targets)) return kNone;
 
     Indices neighbours = neighboursAlong(mesh, targets);

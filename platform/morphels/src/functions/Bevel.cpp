@@ -19,6 +19,11 @@ struct BevelShape {
     double roundness;
 };
 
+/// Whether one of the two is so much shorter that rounding may have decided its direction.
+bool eitherVanishes(const Vec3& a, const Vec3& b) {
+    return std::min(length(a), length(b)) <= 1e-5 * std::max(length(a), length(b));
+}
+
 /// Takes away the ends of the bevelled edges. Every other edge there gets a new end, slid along it, and a face between
 /// two bevelled edges a new corner inside it. The faces are then redrawn through these, and strips and patches added.
 class Bevel {
@@ -59,7 +64,9 @@ private:
         const Vec3 b = reach(other, isBevelled(old_.prev(old_.prev(link))));
         const Vec3 normal = old_.faceNormal(old_.face(link));
         const Vec3 turn = cross(unit(a), unit(b));
-        const bool isConvex = dot(turn, normal) >= -1e-9;
+        // The margin keeps a corner that is neither, as in a folded face, from differing from an image that is exact
+        // only to the symmetry's tolerance.
+        const bool isConvex = dot(turn, normal) >= -1e-3;
         if ((isConvex && dot(a, b) >= 0) || eitherVanishes(a, b)) return corner + a + b;
 
         // The two steps cancel as the corner straightens, so from a right angle on the width is held square to the

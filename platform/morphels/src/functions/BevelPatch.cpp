@@ -114,7 +114,10 @@ private:
 Vec3 BevelProfile::at(double t) const {
     const Vec3 in = apex - start;
     const Vec3 out = end - apex;
-    const double turn = eitherVanishes(in, out) ? 0 : std::atan2(length(cross(in, out)), dot(in, out));
+    // The turn fades out with a short leg, whose direction rounding may have decided, differently in each image.
+    const auto [shorter, longer] = std::minmax({length(in), length(out)});
+    const double fade = 4 * shorter < longer ? 4 * shorter / longer : 1;
+    const double turn = fade * std::atan2(length(cross(in, out)), dot(in, out));
     const double halfTurn = std::max(turn / 2, 1e-6);
     const auto weight = [&](double s) { return std::pow(std::sin(s * halfTurn) / std::sin(halfTurn), 2); };
     return lerp(lerp(start, end, t), apex - in * weight(1 - t) + out * weight(t), roundness);

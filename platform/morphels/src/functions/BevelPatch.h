@@ -6,11 +6,6 @@
 
 namespace morphels {
 
-/// Whether one of the two is so much shorter that rounding may have decided its direction.
-inline bool eitherVanishes(const Vec3& a, const Vec3& b) {
-    return std::min(length(a), length(b)) <= 1e-9 * std::max(length(a), length(b));
-}
-
 /// A blend of the segment from `start` to `end` with the arc that is tangent to the lines from both to `apex`. The arc
 /// is circular when they are equally far from it.
 struct BevelProfile {

@@ -27,22 +27,22 @@ struct morphels_FnBridge {
 
 namespace {
 
-using Points = std::vector<Vec3>;
+using Polygon = std::vector<Vec3>;
 
-Points pointsAlong(const Mesh& mesh, const BridgeSide& side) {
-    Points points;
+Polygon pointsAlong(const Mesh& mesh, const BridgeSide& side) {
+    Polygon points;
     for (std::size_t step = 0; step < side.verts.size(); ++step) points.push_back(mesh.points[side.vertAt(step)]);
     return points;
 }
 
-Vec3 meanOf(const Points& points) {
+Vec3 meanOf(const Polygon& points) {
     Vec3 sum;
     for (const Vec3& point : points) sum += point;
     return sum / static_cast<double>(points.size());
 }
 
 /// How many steps along the loop `b` to start, for the least sum of distances to the loop `a`.
-std::size_t nearestShift(const Points& a, const Points& b) {
+std::size_t nearestShift(const Polygon& a, const Polygon& b) {
     std::size_t best = 0;
     double least = std::numeric_limits<double>::infinity();
     for (std::size_t shift = 0; shift < b.size(); ++shift) {
@@ -66,7 +66,7 @@ bool overlap(const BridgeSide& a, const BridgeSide& b) {
 
 /// The line from one side to the other, about which a bridge is twisted.
 struct Axis {
-    Axis(const Points& a, const Points& b) : from(meanOf(a)), to(meanOf(b)), direction(unit(to - from)) {
+    Axis(const Polygon& a, const Polygon& b) : from(meanOf(a)), to(meanOf(b)), direction(unit(to - from)) {
         Vec3 area;
         for (std::size_t i = 0; i < a.size(); ++i) area += cross(a[i] - from, a[(i + 1) % a.size()] - from);
         if (length(to - from) <= 1e-9 * length(a.front() - from)) direction = unit(area);
@@ -212,7 +212,8 @@ morphels_Code morphels_FnBridge_build(const morphels_FnBridge* bridge, morphels_
     BridgeSide a = bridge->a;
     BridgeSide b = bridge->b;
     const double faceCount = static_cast<double>(a.links.size()) * bridge->segments;
-    if (mesh.revision != bridge->revision || faceCount < 1 || faceCount > kMaxFaces || !std::isfinite(bridge->turns))
+    const double angle = 2 * std::numbers::pi * bridge->turns;
+    if (mesh.revision != bridge->revision || faceCount < 1 || faceCount > kMaxFaces || !std::isfinite(angle))
         return morphels_kInvalidArgument;
     if (a.reversed == b.reversed) return morphels_kFailure;
 

@@ -43,12 +43,27 @@ PointPair centroids(const PointPairs& pairs) {
     return {base.point + sum.point / count, base.image + sum.image / count};
 }
 
-Reflection fitMirror(const PointPairs& pairs) {
+/// Two unit vectors at right angles, from the centroid towards well-spread points, and those towards their images.
+std::array<PointPair, 2> framesOf(const PointPairs& pairs, const PointPair& centre) {
+    const PointPair far = greatest(pairs, [&](const PointPair& pair) { return length(pair.point - centre.point); });
+    const PointPair u{unit(far.point - centre.point), unit(far.image - centre.image)};
+    const PointPair wide =
+        greatest(pairs, [&](const PointPair& pair) { return length(across(pair.point - centre.point, u.point)); });
+    return {u, {unit(across(wide.point - centre.point, u.point)), unit(across(wide.image - centre.image, u.image))}};
+}
+
+Reflection fitMirror(const PointPairs& pairs, double tolerance) {
     const PointPair widest = greatest(pairs, [](const PointPair& pair) { return length(pair.point - pair.image); });
-    Vec3 normal;
-    for (const PointPair& pair : pairs)
-        normal += (pair.point - pair.image) * dot(pair.point - pair.image, widest.point - widest.image);
     const PointPair centre = centroids(pairs);
+    Vec3 normal;
+    if (length(widest.point - widest.image) > tolerance) {
+        for (const PointPair& pair : pairs)
+            normal += (pair.point - pair.image) * dot(pair.point - pair.image, widest.point - widest.image);
+    } else {
+        // No point moves, so this is a doubled sheet that lies in its mirror.
+        const auto [u, v] = framesOf(pairs, centre);
+        normal = cross(u.point, v.point);
+    }
     Reflection mirror;
     mirror.origin = lerp(centre.point, centre.image, 0.5);
     mirror.axis = unit(normal);
@@ -59,13 +74,9 @@ Reflection fitMirror(const PointPairs& pairs) {
 /// axis, which also holds for a half turn of a flat sheet, whose displacements alone leave the axis open.
 Reflection fitRotation(const PointPairs& pairs, std::uint32_t order) {
     const PointPair centre = centroids(pairs);
-    const PointPair far = greatest(pairs, [&](const PointPair& pair) { return length(pair.point - centre.point); });
-    const PointPair u{unit(far.point - centre.point), unit(far.image - centre.image)};
-    const PointPair wide =
-        greatest(pairs, [&](const PointPair& pair) { return length(across(pair.point - centre.point, u.point)); });
-    const PointPair v{unit(across(wide.point - centre.point, u.point)),
-                      unit(across(wide.image - centre.image, u.image))};
+    const std::array<PointPair, 2> frames = framesOf(pairs, centre);
     const auto turn = [&](const Vec3& d) {
+        const auto& [u, v] = frames;
         return u.image * dot(d, u.point) + v.image * dot(d, v.point) +
                cross(u.image, v.image) * dot(d, cross(u.point, v.point));
     };
@@ -102,8 +113,8 @@ int discoverMirror(Editor& editor, Index link, Index image, std::initializer_lis
     const Mesh& mesh = editor.mesh();
     const PointPairs pairs = pairedPoints(mesh, Reflection::Type::Axial, link, image);
     if (pairs.empty()) return -1;
-    Reflection mirror = fitMirror(pairs);
     const double tolerance = symmetryTolerance(mesh);
+    Reflection mirror = fitMirror(pairs, tolerance);
     for (const Element& seed : seeds) {
         const double height = heightAbove(mirror, mesh, seed);
         if (height < -tolerance) mirror.axis = mirror.axis * -1;

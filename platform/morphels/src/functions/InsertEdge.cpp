@@ -185,7 +185,7 @@ morphels_Code morphels_FnInsertEdge_performInsertion(morphels_FnInsertEdge* inse
     if (!insertion->isRing && !placeCuts(mesh, chords, relative, std::abs(offset)) && rangeCheck)
         return morphels_kInvalidArgument;
 
-    insertion->newEdges = insertChords(*op, chords).value_or(Indices());
+    insertion->newEdges = insertChords(*op, chords).value_or(Cuts()).edges;
     return insertion->newEdges.empty() ? morphels_kFailure : morphels_kSuccess;
 }
 

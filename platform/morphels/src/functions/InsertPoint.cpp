@@ -57,7 +57,9 @@ morphels_Code morphels_FnInsertPoint_cutSurface(morphels_Op* op, const double* p
     if (!allExist(mesh, Kind::Vert, stops)) return morphels_kMissingElement;
     for (std::size_t i = 1; i < stops.size(); ++i) {
         const std::optional<std::vector<Chord>> chords = planCut(mesh, stops[i - 1], stops[i], projection);
-        if (!chords || !insertChords(*op, withImages(mesh, *chords))) return morphels_kFailure;
+        const std::optional<Cuts> cuts = chords ? insertChords(*op, withImages(mesh, *chords)) : std::nullopt;
+        if (!cuts) return morphels_kFailure;
+        for (const Indices& path : std::span(cuts->paths).first(chords->size())) op->logCut(path);
         op->settle();
     }
     return morphels_kSuccess;

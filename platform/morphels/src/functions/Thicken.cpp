@@ -28,7 +28,7 @@ Mesh offsetCopy(const Mesh& mesh, double distance) {
 morphels_Code morphels_FnThicken_thickenSurface(morphels_Op* op, bool creaseRim, bool, const double offset[4], double) {
     const Mesh& mesh = op->mesh();
     const double distance = offset[2];
-    if (!std::isfinite(distance)) return morphels_kInvalidArgument;
+    if (!std::isfinite(distance * distance)) return morphels_kInvalidArgument;
     if (mesh.faces.count == 0) return morphels_kSuccess;
     Mesh copy = offsetCopy(mesh, distance);
     if (distance > 0) {

@@ -9,7 +9,7 @@ void copyElements(Mesh& target, const Mesh& source, const Selection& selection, 
     for (const Index vert : selection.verts) {
         const Index copy = renumber(Kind::Vert, vert);
         target.verts.put(copy, {.alive = true, .creased = source.verts[vert].creased});
-        target.points.edit(copy) = source.points[vert];
+        target.points.set(copy, source.points[vert]);
         target.creasedVerts += source.verts[vert].creased;
     }
     for (const Index face : selection.faces)

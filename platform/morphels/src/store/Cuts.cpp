@@ -33,7 +33,8 @@ struct Strand {
 /// The parameters at which two segments come nearest, kept off their ends; the middles of parallel ones.
 std::array<double, 2> nearestApproach(const Vec3& a0, const Vec3& a1, const Vec3& b0, const Vec3& b1) {
     const Vec3 normal = cross(a1 - a0, b1 - b0);
-    if (length(normal) <= 1e-9 * (dot(a1 - a0, a1 - a0) + dot(b1 - b0, b1 - b0))) return {0.5, 0.5};
+    const auto [shorter, longer] = std::minmax({length(a1 - a0), length(b1 - b0)});
+    if (length(normal) <= (1e-4 * shorter + 1e-9 * longer) * longer) return {0.5, 0.5};
     const auto along = [&](const Vec3& other) {
         return std::clamp(dot(cross(b0 - a0, other), normal) / dot(normal, normal), 1e-8, 1 - 1e-8);
     };
@@ -63,6 +64,15 @@ public:
     void addEdgesTo(Indices& edges) const {
         for (const auto& [span, strand] : cuts_)
             for (std::size_t i = 0; i + 1 < strand.knots.size(); ++i) edges.push_back(strand.knots[i].edge);
+    }
+
+    Indices path(Index from, Index to) const {
+        const auto cut = cuts_.find(std::minmax({placeOf(from), placeOf(to)}));
+        if (cut == cuts_.end()) return {from, to};
+        Indices verts;
+        for (const Strand::Knot& knot : cut->second.knots) verts.push_back(knot.vert);
+        if (verts.front() != from) std::reverse(verts.begin(), verts.end());
+        return verts;
     }
 
 private:
@@ -167,7 +177,7 @@ Indices insertPoints(Editor& editor, std::span<const CutPoint> points) {
     return verts;
 }
 
-std::optional<Indices> insertChords(Editor& editor, std::span<const Chord> chords) {
+std::optional<Cuts> insertChords(Editor& editor, std::span<const Chord> chords) {
     std::vector<CutPoint> ends;
     for (const Chord& chord : chords) ends.insert(ends.end(), chord.ends.begin(), chord.ends.end());
     const Indices verts = insertPoints(editor, ends);
@@ -179,9 +189,11 @@ std::optional<Indices> insertChords(Editor& editor, std::span<const Chord> chord
         if (isNew) faces.push_back(chords[i].face);
         if (!cutter->second.cut(verts[2 * i], verts[2 * i + 1])) return {};
     }
-    Indices edges;
-    for (const Index face : faces) cutters.at(face).addEdgesTo(edges);
-    return edges;
+    Cuts cuts;
+    for (const Index face : faces) cutters.at(face).addEdgesTo(cuts.edges);
+    for (std::size_t i = 0; i < chords.size(); ++i)
+        cuts.paths.push_back(cutters.at(chords[i].face).path(verts[2 * i], verts[2 * i + 1]));
+    return cuts;
 }
 
 }  // namespace morphels

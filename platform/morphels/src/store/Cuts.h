@@ -29,8 +29,14 @@ std::vector<Chord> withImages(const Mesh& mesh, std::span<const Chord> chords);
 /// The vertex at each point. New ones are made in the order given; points that all but coincide share one.
 Indices insertPoints(Editor& editor, std::span<const CutPoint> points);
 
-/// Makes the chords, with a vertex wherever two cross, and returns their edges. Passes over a chord that is there
-/// already. Nothing, and a half-made edit, when the crossings in a twisted face contradict each other.
-std::optional<Indices> insertChords(Editor& editor, std::span<const Chord> chords);
+struct Cuts {
+    Indices edges;
+    /// For each chord, the vertices from its first end to its second.
+    std::vector<Indices> paths;
+};
+
+/// Makes the chords, with a vertex wherever two cross. Passes over a chord that is there already.
+/// Nothing, and a half-made edit, when the crossings in a twisted face contradict each other.
+std::optional<Cuts> insertChords(Editor& editor, std::span<const Chord> chords);
 
 }  // namespace morphels

@@ -36,7 +36,7 @@ Indices asSimpleLoop(const Mesh& mesh, IndexSpan links) {
 
 Index Editor::addVertex(const Vec3& point) {
     const Index vert = mesh_.verts.add({.alive = true});
-    mesh_.points.edit(vert) = point;
+    mesh_.points.set(vert, point);
     touch(vert);
     changed();
     return vert;
@@ -44,7 +44,7 @@ Index Editor::addVertex(const Vec3& point) {
 
 void Editor::setPoint(Index vert, const Vec3& point) {
     if (mesh_.points[vert] == point) return;
-    mesh_.points.edit(vert) = point;
+    mesh_.points.set(vert, point);
     moved_.push_back(vert);
     changed();
 }
@@ -274,6 +274,12 @@ void Editor::setBehaviorVersion(std::int32_t version) {
     if (std::exchange(mesh_.behaviorVersion, version) != version) changed();
 }
 
+void Editor::logCut(IndexSpan path) {
+    Indices& verts = log_.cutVerts;
+    for (const Index vert : path)
+        if (vert >= log_.firstNewVert && (verts.empty() || verts.back() != vert)) verts.push_back(vert);
+}
+
 std::vector<Reflection>& Editor::editReflections() {
     changed();
     return mesh_.reflections;
@@ -290,6 +296,7 @@ void Editor::settle() {
         setVertCrease(vert, false);
         mesh_.verts.remove(vert);
     }
+    if (moved.size() > mesh_.verts.end / 2) mesh_.points.refit();
     for (Reflection& reflection : mesh_.reflections) updateReflection(mesh_, reflection, touched, moved);
 }
 

@@ -34,6 +34,8 @@ struct EditLog {
     /// In order, so a survivor may itself be merged later.
     std::vector<Renumbering> merges;
     std::vector<Renumbering> renumbered;
+    /// The vertices made along the knife's way, in order, without those that only its images made.
+    Indices cutVerts;
 };
 
 /// The edits from which every modelling function is made. Each costs the size of the faces and fans that it touches,
@@ -103,6 +105,8 @@ public:
     void replaceContent(const Mesh& content);
     void compress();
     void setBehaviorVersion(std::int32_t version);
+    /// Notes the new ones among the vertices that the knife has passed.
+    void logCut(IndexSpan path);
     /// Counts as a change.
     std::vector<Reflection>& editReflections();
 

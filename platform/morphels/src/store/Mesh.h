@@ -3,6 +3,7 @@
 #include <span>
 #include <vector>
 
+#include "store/Points.h"
 #include "store/Reflection.h"
 
 namespace morphels {
@@ -84,7 +85,7 @@ struct Mesh {
     Table<Link> links;
     Table<Edge> edges;
     Table<Vert> verts;
-    PersistentArray<Vec3> points;
+    Points points;
     std::vector<Reflection> reflections;
     std::int32_t behaviorVersion = kCurrentBehaviorVersion;
 

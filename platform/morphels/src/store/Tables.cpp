@@ -41,7 +41,7 @@ std::optional<Mesh> assemble(const Tables& tables) {
         if ((*faces)[index] == kNone && (*faces)[link.opp] == kNone) return {};
         if (!mesh.exists(Kind::Vert, link.vert)) {
             mesh.verts.put(link.vert, {.alive = true});
-            mesh.points.edit(link.vert) = cartesian(tables.points[link.vert]);
+            mesh.points.set(link.vert, cartesian(tables.points[link.vert]));
         }
         const Index edge = index < link.opp ? mesh.edges.add({index}) : mesh.edge(link.opp);
         mesh.links.put(index, {link.vert, link.opp, link.next, link.prev, (*faces)[index], edge});

@@ -6,8 +6,10 @@
 #include <quillory/SubdivDelete.h>
 #include <quillory/SubdivExtrudeCurves.h>
 #include <quillory/SubdivFillHole.h>
+#include <quillory/SubdivMoveCV.h>
 #include <quillory/SubdivPrimitives.h>
 #include <quillory/SubdivThicken.h>
+#include <quillory/SubdivTransform.h>
 #include <quillory/TopoMeshEdgeChain.h>
 
 #include <cmath>
@@ -61,6 +63,16 @@ TEST(AppendQuad, BuildsACubeFromNothingInAnyWinding) {
     }
     EXPECT_TRUE(isClosed(cage) && isConsistent(cage));
     EXPECT_NEAR(volume(cage), 8, 1e-9);
+}
+
+TEST(AppendQuad, FindsTheVerticesOfALargeCageWhereverTheyHaveGone) {
+    const TestCage cage(grid(70, 70));
+    SubdivTransform().transform(cage, skLinear::AffineMatrix().translate({0, 0, 5}), false);
+    SubdivMoveCV::moveCV(cage, {{vertexAt(cage, {70, 70, 5}), {90, 90, 9}}});
+    subdivDelete(cage, {}, {}, cage.faces({0}));
+    EXPECT_EQ(SubdivAppendQuad().appendQuad(cage, {{70, 69, 5}, {90, 90, 9}, {90, 69, 5}}).status, 0);
+    EXPECT_EQ(SubdivAppendQuad().appendQuad(cage, {{0, 0, 5}, {1, 0, 5}, {1, 1, 5}, {0, 1, 5}}).status, 0);
+    EXPECT_THAT(vertsAndFaces(cage), ElementsAre(71 * 71 + 1, 70 * 70 + 1));
 }
 
 TEST(EdgeChain, RunsStraightUntilItClosesOrMeetsAnotherVertex) {

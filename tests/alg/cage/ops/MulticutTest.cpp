@@ -127,6 +127,24 @@ TEST(Multicut, CutsPolylinesOnSharedEdgesAndTheirImages) {
     EXPECT_TRUE(cage.alg().hasValidSymmetry());
 }
 
+TEST(Multicut, KeepsImagesOutOfThePath) {
+    // The second cut crosses its image in the middle of a face.
+    for (const auto& [columns, xs] : {std::pair<int, std::vector<double>>(6, {0, 1, 2, 3}), {3, {-3, -1, 0, 1, 3}}}) {
+        const TestCage cage;
+        makePlane(cage, {}, {6, 2}, columns, 1, true, false);
+        SubdivMulticut knife;
+        int vertex = -1;
+        ASSERT_TRUE(knife.insertPoint(cage, {vertexAt(cage, {xs.front(), -1, 0}), 0}, kFromAbove, vertex));
+        ASSERT_TRUE(knife.insertPoint(cage, clickAt(cage, {3, 0, 0}, {3, 0.5, 0}), kFromAbove, vertex));
+        std::vector<double> found;
+        for (const int id : pathOf(knife)) found.push_back(cage.vertex(id).point()[0]);
+        EXPECT_THAT(found, testing::Pointwise(testing::DoubleNear(1e-12), xs));
+        std::vector<int> edges;
+        knife.getAffectedEdges(edges);
+        EXPECT_THAT(edges, SizeIs(xs.size() - 1));
+    }
+}
+
 TEST(Multicut, GivesAnEdgeAsASpline) {
     const TestCage cage(grid(1, 1));
     const auto line = SubdivMulticut().getEdgeSpline(cage, cage.edge(1, 3), skLinear::AffineMatrix().scale(2, 3, 1));

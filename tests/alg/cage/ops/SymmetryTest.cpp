@@ -2,6 +2,8 @@
 #include <quillory/MXReader.h>
 #include <quillory/MXWriter.h>
 #include <quillory/SubdivAppend.h>
+#include <quillory/SubdivBevel.h>
+#include <quillory/SubdivDelete.h>
 #include <quillory/SubdivDeleteSymmetry.h>
 #include <quillory/SubdivExtrudeFaces.h>
 #include <quillory/SubdivMoveCV.h>
@@ -9,6 +11,7 @@
 #include <quillory/SubdivSymmetry.h>
 #include <quillory/SubdivTransform.h>
 
+#include <cmath>
 #include <functional>
 
 #include "CageMeasures.h"
@@ -92,6 +95,7 @@ TEST_F(MirroredBox, RefusesWhatDoesNotMirror) {
 TEST_F(MirroredBox, MovesWithItsPlane) {
     const std::string before = snapshot(cage);
     EXPECT_FALSE(transformSymmPlane(cage, {{0, 5, 0}, {0, 1, 0}}, 1));
+    EXPECT_FALSE(transformSymmPlane(cage, {{0, NAN, 0}, {0, 1, 0}}, 0));
     EXPECT_TRUE(transformSymmPlane(cage, {{0, 7, 7}, {-1, 0, 0}}, 0));
     EXPECT_EQ(snapshot(cage), before);
 
@@ -167,6 +171,31 @@ TEST(SymmetryLayers, RestoreEveryReflection) {
                         testing::FieldsAre(layers[i].type, layers[i].faces, layers[i].links, layers[i].verts));
         }
     }
+}
+
+TEST(Symmetry, IsFoundForADoubledSheetInItsMirror) {
+    const TestCage cage(Polygons{{{0, 0, 1}, {3, 0, 1}, {1, 2, 1}}, {{0, 1, 2}, {2, 1, 0}}});
+    ASSERT_TRUE(SubdivSymmetry().symmetry(cage, cage.face(0), cage.face(1)));
+    EXPECT_EQ(getSymmetricFace(cage, cage.face(0), 0), cage.face(1));
+}
+
+TEST(Symmetry, OfSinglePrecisionPointsOutlastsABevel) {
+    const TestCage cage;
+    makeCylinder(cage, {}, 1, 2, false, 8, 1, true, true, true, false, 0);
+    // This leaves folded faces, whose corners on the fold are neither convex nor concave.
+    subdivDelete(cage, {}, {edgeAt(cage, {1, 0, 0}), edgeAt(cage, {0, 1, 0})}, {});
+    SubdivTransform().transform(cage, AffineMatrix().rotate({1, 2, 3}, 0.7), false);
+    std::vector<Layer> layers = getSubdivSymmetryLayers(cage);
+    SubdivDeleteSymmetry().deleteSymmetry(cage);
+    for (const auto vertex : cage.mesh().vertices()) {
+        Point rounded = vertex.point();
+        for (int i = 0; i < 3; ++i) rounded[i] = static_cast<float>(rounded[i]);
+        SubdivMoveCV::moveCV(cage, {{vertex, rounded}});
+    }
+    for (Layer& layer : layers) ASSERT_TRUE(SubdivSymmetry().symmetry(cage, layer));
+
+    ASSERT_TRUE(SubdivBevel().bevel(cage, borderEdges(cage), 0.1, 3, false, 1));
+    EXPECT_TRUE(cage.alg().hasValidSymmetry());
 }
 
 TEST(SymmetryLayers, FindAHalfTurnOfSeparateFlatParts) {

@@ -1,4 +1,5 @@
 #include <gmock/gmock.h>
+#include <quillory/SubdivAppendQuad.h>
 #include <quillory/SubdivPrimitives.h>
 #include <quillory/SubdivUnweld.h>
 #include <quillory/SubdivWeld.h>
@@ -21,8 +22,11 @@ std::vector<TopoMeshVertex> allVertices(const TestCage& cage) {
 
 TEST(Weld, JoinsTwoEdgesEndToEnd) {
     for (const auto& [mode, x] : {std::pair(0, 1.05), {1, 1.1}, {2, 1.1}, {7, 1.1}}) {
-        const TestCage cage(grid(1, 1).add(grid(1, 1), {1.1, 0, 0}));
-        ASSERT_TRUE(SubdivWeld().weld(cage, std::vector{cage.edge(1, 3), cage.edge(4, 6)}, mode, 0));
+        const TestCage cage;
+        for (const double left : {0.0, 1.1})
+            SubdivAppendQuad().appendQuad(cage, {{left, 0, 0}, {left + 1, 0, 0}, {left + 1, 1, 0}, {left, 1, 0}});
+        const std::vector facing{edgeAt(cage, {1, 0.5, 0}), edgeAt(cage, {1.1, 0.5, 0})};
+        ASSERT_TRUE(SubdivWeld().weld(cage, facing, mode, 0));
         EXPECT_THAT(vertsAndFaces(cage), ElementsAre(6, 2));
         EXPECT_NEAR(area(cage), 2.1, 1e-12);
         EXPECT_TRUE(edgeAt(cage, {x, 0.5, 0}).twin());
