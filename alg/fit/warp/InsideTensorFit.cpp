@@ -1,5 +1,6 @@
 #include <quillory/InsideTensorFit.h>
 #include <quillory/OutsideInFit.h>
+#include <quillory/Sampler.h>
 
 #include <iostream>
 
@@ -24,7 +25,10 @@ void InsideTensorFit::fitBoundaryCVs(double curveWeight, double offsetWeight) {
     mBoundaryFitted = OutsideInFit(mBoundaryCopy, *mWarp, mWeight, curveWeight, offsetWeight).fitBoundaryOnly();
 }
 
+void InsideTensorFit::generateSampleSpecs() { Sampler(*mSurface).generateSampling(mUSamples, mVSamples); }
+
 bool InsideTensorFit::fit() {
+    generateSampleSpecs();
     if (!refit::tensorRefit(*mSurface, *mWarp, mWeight, mUSamples, mVSamples)) return false;
     if (mBoundaryFitted) overrideBoundaryCVs();
     return true;

@@ -51,12 +51,22 @@ LatticeOracle::LatticeOracle(sk::Reference<skWarp::Lattice> lattice) {
     LatticeOracle::setNumThreads(1);
 }
 
+LatticeOracle::LatticeOracle(const LatticeOracle& other)
+    : Oracle(other),
+      mLattice(other.mLattice),
+      mBox(other.mBox),
+      mHull(other.mHull),
+      mAdjacency(other.mAdjacency),
+      mQueries(other.mQueries) {
+    if (mLattice) watchLattice();
+}
+
 LatticeOracle::~LatticeOracle() = default;
 
 void LatticeOracle::setLattice(sk::Reference<skWarp::Lattice> lattice) {
     if (!lattice) return;
     mLattice = std::move(lattice);
-    mLattice->topoModified.connect(mSignalClient, [this](skWarp::Lattice* changed) { onTopoModified(changed); });
+    watchLattice();
     mBox = mLattice->boundingBox();
 
     const nk::Owned<nk_shell> shell = hullShell(*mLattice);
@@ -72,6 +82,10 @@ void LatticeOracle::setLattice(sk::Reference<skWarp::Lattice> lattice) {
     skGeom::meshComputeNormals(*mHull);
     skGeom::meshComputeTriangleNormals(*mHull);
     mAdjacency = mLattice->meshCache().getAdjTris(*mHull);
+}
+
+void LatticeOracle::watchLattice() {
+    mLattice->topoModified.connect(mSignalClient, [this](skWarp::Lattice* changed) { onTopoModified(changed); });
 }
 
 void LatticeOracle::cleanup() {

@@ -22,10 +22,10 @@ int NetLayout::masterOf(int i, int j) const {
 }
 
 CvClass NetLayout::classOf(int i, int j) const {
-    if (u.isInRing(i, 0) && v.isInRing(j, 0)) return CvClass::Corner;
-    if (u.isInRing(i, 0) || v.isInRing(j, 0)) return CvClass::Boundary;
-    if (hasMixedClass && u.isInRing(i, 1) && v.isInRing(j, 1)) return CvClass::Mixed;
-    if (hasTangentClass && (u.isInRing(i, 1) || v.isInRing(j, 1))) return CvClass::Tangent;
+    if (isCornerCV(i, j)) return CvClass::Corner;
+    if (isBoundaryCV(i, j)) return CvClass::Boundary;
+    if (isMixedCV(i, j)) return CvClass::Mixed;
+    if (isTangentCV(i, j)) return CvClass::Tangent;
     return CvClass::Inner;
 }
 

@@ -24,8 +24,13 @@ struct NetLayout {
     bool isOnPole(int i, int j) const;
     /// The control point that speaks for all that are the same point as (i, j), by periodicity or at a pole.
     int masterOf(int i, int j) const;
+    /// The first class, in the order of fitting, that the control point qualifies for.
     CvClass classOf(int i, int j) const;
     Unknowns setupUnknowns(CvClass wanted) const;
+
+    bool isCornerSpec(const skLinear::Point2& uv) const { return u.isEnd(uv[0]) && v.isEnd(uv[1]); }
+    bool isBoundarySpec(const skLinear::Point2& uv) const { return u.isEnd(uv[0]) != v.isEnd(uv[1]); }
+    bool isInnerSpec(const skLinear::Point2& uv) const { return !u.isEnd(uv[0]) && !v.isEnd(uv[1]); }
 
     /// The surface's point at `uv`, or a partial derivative there, as a combination of control points.
     Combination functionsAt(const skLinear::Point2& uv, int derivativeU = 0, int derivativeV = 0) const;
@@ -36,6 +41,12 @@ struct NetLayout {
     int poleV;
     bool hasTangentClass = false;
     bool hasMixedClass = false;
+
+private:
+    bool isCornerCV(int i, int j) const { return u.isInRing(i, 0) && v.isInRing(j, 0); }
+    bool isBoundaryCV(int i, int j) const { return u.isInRing(i, 0) || v.isInRing(j, 0); }
+    bool isMixedCV(int i, int j) const { return hasMixedClass && u.isInRing(i, 1) && v.isInRing(j, 1); }
+    bool isTangentCV(int i, int j) const { return hasTangentClass && (u.isInRing(i, 1) || v.isInRing(j, 1)); }
 };
 
 }  // namespace skVek::refit

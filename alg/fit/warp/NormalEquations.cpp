@@ -1,5 +1,7 @@
 #include "NormalEquations.h"
 
+#include <algorithm>
+
 namespace skVek::refit {
 
 void NormalEquations::add(const Combination& terms, const skLinear::Vector& target) {
@@ -14,7 +16,7 @@ void NormalEquations::damp(double weight) {
     for (int i = 0; i < mMatrix.size(); ++i) mMatrix.add(i, i, weight * weight);
 }
 
-std::optional<std::vector<skLinear::Vector>> NormalEquations::solve() && {
+std::optional<Solution> NormalEquations::solve() && {
     // The pivot of a dependent unknown is the rounding noise of all those before it, well above that of one sum.
     constexpr double kLeastPivotRatio = 1e-12;
     std::vector<double> diagonal;
@@ -22,11 +24,12 @@ std::optional<std::vector<skLinear::Vector>> NormalEquations::solve() && {
     if (!mMatrix.factor()) return std::nullopt;
     mMatrix.solve(mRightSides, 3);
 
-    std::vector<skLinear::Vector> solution;
+    Solution solution;
     for (int i = 0; i < mMatrix.size(); ++i) {
-        const skLinear::Vector& value = solution.emplace_back(&mRightSides[3 * i]);
-        if (!(mMatrix.diagonal(i) > kLeastPivotRatio * diagonal[i]) || !std::isfinite(value.length2()))
-            return std::nullopt;
+        const skLinear::Vector& value = solution.values.emplace_back(&mRightSides[3 * i]);
+        const double ratio = mMatrix.diagonal(i) / diagonal[i];
+        if (!(ratio > kLeastPivotRatio) || !std::isfinite(value.length2())) return std::nullopt;
+        solution.pivotRatio = std::min(solution.pivotRatio, ratio);
     }
     return solution;
 }

@@ -22,6 +22,12 @@ inline skLinear::Vector combined(const Combination& terms, std::span<const skLin
     return sum;
 }
 
+struct Solution {
+    std::vector<skLinear::Vector> values;
+    /// The least share of a diagonal entry that elimination left. It is 1 for unknowns that do not interact.
+    double pivotRatio = 1;
+};
+
 /// A sparse least-squares problem in vectors of space, gathered one equation at a time.
 class NormalEquations {
 public:
@@ -33,7 +39,7 @@ public:
     void damp(double weight);
 
     /// Nothing when the equations do not determine the unknowns, or are not finite.
-    std::optional<std::vector<skLinear::Vector>> solve() &&;
+    std::optional<Solution> solve() &&;
 
 private:
     nk::BandMatrix mMatrix;

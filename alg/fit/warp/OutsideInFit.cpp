@@ -11,6 +11,7 @@ namespace skVek {
 using refit::Axis;
 using refit::Combination;
 using refit::CvClass;
+using refit::NetLayout;
 using refit::warped;
 using skLinear::Point;
 using skLinear::Point2;
@@ -18,19 +19,18 @@ using skLinear::Vector;
 
 namespace {
 
-/// Where on the domain a sample lies. The value counts the directions in which it is at an end.
-enum class SpecClass { Inner = 0, Boundary = 1, Corner = 2 };
+using Specs = std::vector<Point2>;
 
 /// Samples in each span, as multiples of the control points that a span has on average.
 constexpr int kPositionDensity = 2;
 constexpr int kDerivativeDensity = 1;
 
-std::vector<double> gridValues(const Axis& axis, int density) {
+std::vector<double> gridValues(Sampler& sampler, const Axis& axis, int density) {
     const nk::Basis& basis = axis.basis;
     const double perSpan = std::ceil((axis.stored() - 1.0) / basis.nonEmptySpans().size());
     std::vector<double> values;
-    Sampler::generateSampling(basis.knots, basis.degree, NK_OPEN, basis.spans(), density * static_cast<int>(perSpan),
-                              values);
+    sampler.generateSampling(basis.knots, basis.degree, NK_OPEN, basis.spans(), density * static_cast<int>(perSpan),
+                             values);
     return values;
 }
 
@@ -55,13 +55,16 @@ public:
 
     bool solve() && {
         const auto moves = std::move(mEquations).solve();
-        if (!moves) return false;
-        for (std::size_t cv = 0; cv < mNet.size(); ++cv)
-            if (mUnknowns.ofCv[cv] >= 0) mNet[cv] += (*moves)[mUnknowns.ofCv[cv]];
-        return true;
+        if (moves) setUnknownInstances(moves->values);
+        return moves.has_value();
     }
 
 private:
+    void setUnknownInstances(const std::vector<Vector>& moves) {
+        for (std::size_t cv = 0; cv < mNet.size(); ++cv)
+            if (mUnknowns.ofCv[cv] >= 0) mNet[cv] += moves[mUnknowns.ofCv[cv]];
+    }
+
     refit::Unknowns mUnknowns;
     std::vector<Point>& mNet;
     refit::NormalEquations mEquations;
@@ -111,7 +114,7 @@ public:
         std::cout << "m_dimh=" << mSurface.m_dimh << std::endl;
         refit::printSizes(mSurface, mSurface.m_degu + mSurface.m_spanu, mSurface.m_degv + mSurface.m_spanv);
         std::cout << "nBoundaryUnknowns=" << (mValid ? mLayout.setupUnknowns(CvClass::Boundary).count : 0) << std::endl;
-        std::cout << "nBoundarySpecs=" << (mValid ? generateSpecs(SpecClass::Boundary).size() : 0) << std::endl;
+        std::cout << "nBoundarySpecs=" << (mValid ? generateBoundarySpecs().size() : 0) << std::endl;
     }
 
 private:
@@ -141,10 +144,10 @@ private:
         Stage stage(std::move(unknowns), net);
         switch (cvClass) {
             case CvClass::Corner:
-                populateFittingEqns(stage, SpecClass::Corner);
+                populateFittingEqns(stage, generateCornerSpecs());
                 break;
             case CvClass::Boundary:
-                populateFittingEqns(stage, SpecClass::Boundary);
+                populateFittingEqns(stage, generateBoundarySpecs());
                 if (mCurveWeight != 0) populateCurveEqns(stage);
                 break;
             case CvClass::Mixed:
@@ -154,20 +157,27 @@ private:
                 populatePartialEqns(stage);
                 break;
             case CvClass::Inner:
-                populateFittingEqns(stage, SpecClass::Inner);
+                populateFittingEqns(stage, generateInnerSpecs());
                 if (mShapeWeight != 0) populateShapeEqns(stage);
                 break;
         }
         return std::move(stage).solve();
     }
 
-    std::vector<Point2> generateSpecs(SpecClass wanted, int density = kPositionDensity) const {
-        std::vector<Point2> specs;
-        Sampler::cartesianProduct(specs, gridValues(mLayout.u, density), gridValues(mLayout.v, density));
-        std::erase_if(specs, [&](const Point2& uv) {
-            return mLayout.u.isEnd(uv[0]) + mLayout.v.isEnd(uv[1]) != static_cast<int>(wanted);
-        });
+    Specs generateSpecs(bool (NetLayout::*isWanted)(const Point2&) const, int density = kPositionDensity) const {
+        Sampler sampler(mSurface);
+        Specs specs;
+        sampler.cartesianProduct(specs, gridValues(sampler, mLayout.u, density),
+                                 gridValues(sampler, mLayout.v, density));
+        std::erase_if(specs, [&](const Point2& uv) { return !(mLayout.*isWanted)(uv); });
         return specs;
+    }
+
+    Specs generateCornerSpecs() const { return generateSpecs(&NetLayout::isCornerSpec); }
+    Specs generateBoundarySpecs() const { return generateSpecs(&NetLayout::isBoundarySpec); }
+    Specs generateInnerSpecs() const { return generateSpecs(&NetLayout::isInnerSpec); }
+    Specs generatePartialDerivativeSpecs() const {
+        return generateSpecs(&NetLayout::isBoundarySpec, kDerivativeDensity);
     }
 
     skLinear::AffineMatrix warpFrameAt(const Point2& uv) const {
@@ -181,15 +191,15 @@ private:
         return mOffsetWeight == 0 ? Vector() : (warped(mWarp, to) - warped(mWarp, from)) * mOffsetWeight;
     }
 
-    void populateFittingEqns(Stage& stage, SpecClass specClass) const {
-        for (const Point2& uv : generateSpecs(specClass)) {
+    void populateFittingEqns(Stage& stage, const Specs& specs) const {
+        for (const Point2& uv : specs) {
             const Combination position = mLayout.functionsAt(uv);
             stage.add(position, Vector(warped(mWarp, Point(combined(position, mBefore)))));
         }
     }
 
     void populatePartialEqns(Stage& stage) const {
-        for (const Point2& uv : generateSpecs(SpecClass::Boundary, kDerivativeDensity)) {
+        for (const Point2& uv : generatePartialDerivativeSpecs()) {
             const skLinear::AffineMatrix frame = warpFrameAt(uv);
             for (const Combination& partial : {mLayout.functionsAt(uv, 1, 0), mLayout.functionsAt(uv, 0, 1)})
                 stage.add(partial, combined(partial, mBefore) * frame);
@@ -199,7 +209,7 @@ private:
     /// The twist is taken as a difference quotient, since a warp gives no second derivatives.
     void populateMixedEqns(Stage& stage) const {
         constexpr double kStep = 0.0001;
-        for (const Point2& corner : generateSpecs(SpecClass::Corner)) {
+        for (const Point2& corner : generateCornerSpecs()) {
             Combination twist;
             Vector target;
             for (const double offset : {0.0, kStep}) {
@@ -260,7 +270,7 @@ private:
     double mShapeWeight;
     double mCurveWeight;
     double mOffsetWeight;
-    refit::NetLayout mLayout;
+    NetLayout mLayout;
     bool mValid;
     /// The control points when the last fit began.
     std::vector<Point> mBefore;

@@ -58,30 +58,30 @@ int Sampler::generateSampling(const std::vector<double>& knots, int degree, int 
     return 0;
 }
 
-sk::pair<int, int> Sampler::generateSampling(std::vector<double>& uSamples, std::vector<double>& vSamples) const {
+sk::pair<int, int> Sampler::generateSampling(std::vector<double>& uSamples, std::vector<double>& vSamples) {
     return {generateSampling(mUKnots, mSurface->m_degu, mSurface->m_formu, mSurface->m_spanu, uSamples),
             generateSampling(mVKnots, mSurface->m_degv, mSurface->m_formv, mSurface->m_spanv, vSamples)};
 }
 
 void Sampler::generateSampling(std::vector<double>& uSamples, std::vector<double>& vSamples, int perSpanU,
-                               int perSpanV) const {
+                               int perSpanV) {
     generateSampling(mUKnots, mSurface->m_degu, mSurface->m_formu, mSurface->m_spanu, perSpanU, uSamples);
     generateSampling(mVKnots, mSurface->m_degv, mSurface->m_formv, mSurface->m_spanv, perSpanV, vSamples);
 }
 
-void Sampler::generateSampling(sk::vector<skLinear::Point2>& samples) const {
+void Sampler::generateSampling(sk::vector<skLinear::Point2>& samples) {
     std::vector<double> u, v;
     generateSampling(u, v);
     cartesianProduct(samples, u, v);
 }
 
-void Sampler::generateSampling(sk::vector<skLinear::Point2>& samples, int perSpanU, int perSpanV) const {
+void Sampler::generateSampling(sk::vector<skLinear::Point2>& samples, int perSpanU, int perSpanV) {
     std::vector<double> u, v;
     generateSampling(u, v, perSpanU, perSpanV);
     cartesianProduct(samples, u, v);
 }
 
-void Sampler::minSamplesPerSpan(int& perSpanU, int& perSpanV) const {
+void Sampler::minSamplesPerSpan(int& perSpanU, int& perSpanV) {
     std::vector<double> u, v;
     const auto counts = generateSampling(u, v);
     perSpanU = counts.first;

@@ -1,3 +1,4 @@
+#include <quillory/Sampler.h>
 #include <quillory/TensorFit.h>
 
 #include "tensor_refit.h"
@@ -12,9 +13,11 @@ TensorFit::TensorFit(skNK::nkCompactSurface& surface, skWarp::WarpSequence& warp
 
 TensorFit::~TensorFit() = default;
 
+void TensorFit::generateSampleSpecs() { Sampler(*mSurface).generateSampling(mUSamples, mVSamples); }
+
 bool TensorFit::fit() {
-    std::vector<double> uSamples, vSamples;
-    return refit::tensorRefit(*mSurface, *mWarp, mWeight, uSamples, vSamples);
+    generateSampleSpecs();
+    return refit::tensorRefit(*mSurface, *mWarp, mWeight, mUSamples, mVSamples);
 }
 
 }  // namespace skVek

@@ -18,8 +18,8 @@ class CollarSrfImpl;
 
 /// Fits a band to a mesh, along a curve on it or along one of its boundaries. The surface has the unit square as its
 /// domain: u runs along the band, and v from the curve across the mesh, cubically. Where the mesh is too narrow for the
-/// band, the band falls back on the curve. The mesh and its structures must outlive this object.
-/// A copy is a view of the same object.
+/// band, the band falls back on the curve; on a wall thinner than the width it may land on the far skin.
+/// The mesh and its structures must outlive this object. A copy is a view of the same object.
 class QUILLORY_EXPORT MeshCollarSrf {
 public:
     struct Params {

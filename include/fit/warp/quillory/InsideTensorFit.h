@@ -19,12 +19,13 @@ public:
     ~InsideTensorFit();
 
     /// As `TensorFit::fit`. The boundary is then the one fitted at construction, unless that fit failed.
+    /// A rational surface keeps its weights, although its boundary was fitted as if they were 1.
     bool fit();
 
-    /// Describes the surface and the samples of the last fit on standard output.
-    void printSurfaceInfo() const;
-
 private:
+    /// For use from a debugger: describes the surface and the samples of the last fit on standard output.
+    void printSurfaceInfo() const;
+    void generateSampleSpecs();
     void fitBoundaryCVs(double curveWeight, double offsetWeight);
     void overrideBoundaryCVs();
 

@@ -9,7 +9,7 @@
 namespace skVek {
 
 /// Locks the vertices of a lattice in whose ranges one of its faces meets other geometry. Locks accumulate.
-/// One thread uses it at a time.
+/// Curves and surfaces meet the face within 1000 times the initial `NK_tol_dist`. One thread uses it at a time.
 class QUILLORY_EXPORT LatticeFaceIntersect : public sk::ReferenceCount {
 public:
     /// `progress` must outlive the object.

@@ -9,6 +9,7 @@
 namespace skVek {
 
 /// Tells whether points lie outside a lattice, by their nearest point on a tessellation of its hull.
+/// The tessellation is coarse, so a point very near a curved face may be misjudged.
 /// It keeps the shape that the lattice had at construction, and becomes invalid when the lattice's topology changes.
 class QUILLORY_EXPORT LatticeOracle : public skWarp::Oracle {
 public:
@@ -16,6 +17,8 @@ public:
     LatticeOracle();
     /// Ready for one thread, or invalid when the hull cannot be tessellated. Prints the number of its triangles.
     explicit LatticeOracle(sk::Reference<skWarp::Lattice> lattice);
+    /// Shares the lattice and the hull, and serves as many threads.
+    LatticeOracle(const LatticeOracle& other);
     ~LatticeOracle() override;
 
     /// Never lowers the number. Not safe while queries run.
@@ -29,6 +32,7 @@ public:
 
 private:
     void setLattice(sk::Reference<skWarp::Lattice> lattice);
+    void watchLattice();
     void cleanup();
     void onTopoModified(skWarp::Lattice* lattice);
     skLinear::Vector hullNormal(const skGeom::MeshCoord& coord) const;

@@ -32,15 +32,16 @@ public:
     void setDerivativeStages(bool tangents, bool mixed);
 
     /// Warps the surface as it now stands. Returns false, leaving it as it was, when it is not valid, the samples do
-    /// not determine the control points, or the warp gives a point that is not finite.
+    /// not determine the control points, or the warp gives a point that is not finite. Without a shape weight they
+    /// do not determine those of about degree 15 or more.
     bool fit();
     /// The same for the boundary. The other control points mean nothing afterwards.
     bool fitBoundaryOnly();
 
-    /// Describes the surface and the boundary stage on standard output.
+private:
+    /// For use from a debugger: describes the surface and the boundary stage on standard output.
     void printSurfaceInfo() const;
 
-private:
     class Impl;
     std::unique_ptr<Impl> mImpl;
 };

@@ -18,27 +18,26 @@ public:
 
     /// `perSpan` evenly spaced samples in every span that has a length, then the end of the domain unless `form` is
     /// periodic. `knots` are all 2 `degree` + `spans` + 1 of one direction; fewer give no samples.
-    static void generateSampling(const std::vector<double>& knots, int degree, int form, int spans, int perSpan,
-                                 std::vector<double>& samples);
+    void generateSampling(const std::vector<double>& knots, int degree, int form, int spans, int perSpan,
+                          std::vector<double>& samples);
     /// The same with the least count that gives each basis function a sample of its own strictly inside its support.
     /// Returns that count; or 0, and no samples, when a knot is repeated so often that a support is empty.
-    static int generateSampling(const std::vector<double>& knots, int degree, int form, int spans,
-                                std::vector<double>& samples);
+    int generateSampling(const std::vector<double>& knots, int degree, int form, int spans,
+                         std::vector<double>& samples);
 
     /// Both directions with the least counts, which it returns.
-    sk::pair<int, int> generateSampling(std::vector<double>& uSamples, std::vector<double>& vSamples) const;
-    void generateSampling(std::vector<double>& uSamples, std::vector<double>& vSamples, int perSpanU,
-                          int perSpanV) const;
+    sk::pair<int, int> generateSampling(std::vector<double>& uSamples, std::vector<double>& vSamples);
+    void generateSampling(std::vector<double>& uSamples, std::vector<double>& vSamples, int perSpanU, int perSpanV);
 
     /// The Cartesian product of the two directions' samples.
-    void generateSampling(sk::vector<skLinear::Point2>& samples) const;
-    void generateSampling(sk::vector<skLinear::Point2>& samples, int perSpanU, int perSpanV) const;
+    void generateSampling(sk::vector<skLinear::Point2>& samples);
+    void generateSampling(sk::vector<skLinear::Point2>& samples, int perSpanU, int perSpanV);
 
-    void minSamplesPerSpan(int& perSpanU, int& perSpanV) const;
+    void minSamplesPerSpan(int& perSpanU, int& perSpanV);
 
     /// Every pair, v running fastest.
-    static void cartesianProduct(sk::vector<skLinear::Point2>& samples, const std::vector<double>& u,
-                                 const std::vector<double>& v);
+    void cartesianProduct(sk::vector<skLinear::Point2>& samples, const std::vector<double>& u,
+                          const std::vector<double>& v);
 
 private:
     skNK::nkCompactSurface* mSurface;

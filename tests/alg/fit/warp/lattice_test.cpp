@@ -55,13 +55,13 @@ TEST(LatticeOracle, IsRightAtSharpCreasesFromEightThreads) {
 }
 
 TEST(LatticeOracle, OutlivesAMovedVertexButNotANewCell) {
-    // Only the oracle holds the lattice, which therefore goes while it sends its signal.
+    // Only the copy of an oracle holds the lattice, which therefore goes while it sends its signal.
     auto held = latticeOf(kLShape);
     skWarp::Lattice* lattice = held.get();
     { const LatticeOracle gone(held); }
-    const LatticeOracle oracle(std::move(held));
+    const LatticeOracle oracle = *std::make_unique<LatticeOracle>(std::move(held));
     lattice->moveVertex(lattice->topoMesh().firstVertex(), {-0.1, 0, 0});
-    EXPECT_TRUE(oracle.isValid());
+    EXPECT_TRUE(oracle.isOutside({1.4, 1.6, 0.5}, 0));
     skWarp::Lattice::Cell cell;
     for (int k = 0; k < 8; ++k) cell[k] = lattice->addVertex(Point(5 + k % 2, k / 2 % 2, k / 4));
     EXPECT_TRUE(lattice->addCell(cell));

@@ -88,7 +88,8 @@ TEST(Sampler, FindsTheLeastCountThatServesEveryFunction) {
                  {{1, {0, 0, 1, 1, 1, 2, 2}}, NK_OPEN, 0, {}}};
     for (const auto& [basis, form, perSpan, expected] : cases) {
         std::vector<double> samples{9};
-        EXPECT_EQ(Sampler::generateSampling(basis.knots, basis.degree, form, basis.spans(), samples), perSpan);
+        nkCompactSurface unused;
+        EXPECT_EQ(Sampler(unused).generateSampling(basis.knots, basis.degree, form, basis.spans(), samples), perSpan);
         EXPECT_THAT(samples, Pointwise(DoubleNear(1e-15), expected));
     }
 }
@@ -116,6 +117,7 @@ TEST(WarpRefit, AnAffineWarpMapsTheControlPoints) {
             expectMappedNet(fitted(fit, original, affine), original, affine, 1e-8);
     }
     expectMappedNet(fitted(kPlain, bowl(9), affine), bowl(9), affine, 1e-8);
+    expectMappedNet(fitted(kUndamped, bowl(9), affine), bowl(9), affine, 1e-7);
 }
 
 TEST(WarpRefit, AWarpWithinTheSplineSpaceIsExact) {
@@ -198,6 +200,7 @@ TEST(WarpRefit, AFailureLeavesTheSurfaceAsItWas) {
                  {kOutside, flatBicubic(), holed},
                  {kInside, emptySupport, affine},
                  {kUndamped, bumpy(periodic(2, {0, 1, 2, 3, 4})), affine},
+                 {kUndamped, polynomial(bumpy(Basis::bezier(17), Basis::bezier(17))), rippled},
                  {kOutside, cylinder(), affine},
                  {kInside, {}, affine}};
     for (const auto& [fit, original, map] : cases) {
@@ -209,11 +212,19 @@ TEST(WarpRefit, AFailureLeavesTheSurfaceAsItWas) {
     }
 }
 
+// An explicit instantiation may name a private member.
+void describe(const OutsideInFit& fit);
+template <auto print>
+struct Debugger {
+    friend void describe(const OutsideInFit& fit) { (fit.*print)(); }
+};
+template struct Debugger<&OutsideInFit::printSurfaceInfo>;
+
 TEST(OutsideInFit, DescribesItsSurface) {
     nkCompactSurface surface(bowl(3));
     WarpSequence identity;
     testing::internal::CaptureStdout();
-    OutsideInFit(surface, identity, 0, 0, 0).printSurfaceInfo();
+    describe(OutsideInFit(surface, identity, 0, 0, 0));
     EXPECT_EQ(
         testing::internal::GetCapturedStdout(),
         "nkCompactSurface\nuKnots: 0 0 0 *0 *1 *1 *1 1 \nu Domain:0 1\nvKnots: 0 0 0 *0 *1 *1 *1 1 \nv Domain:0 1\n"
