@@ -78,10 +78,13 @@ bool MeshMirror::update(const FaceChanges& changes) {
 }
 
 void MeshMirror::refillTables() {
+    for (TopoMeshVertex vertex : mMesh.vertices()) mPerhapsUnused.push_back(vertex);
+    removeUnusedVertices();
     resizeTables();
     refill(mTables.faces, mMesh.faces());
     refill(mTables.edges, mMesh.edges());
     refill(mTables.verts, mMesh.vertices());
+    for (TopoMeshEdge edge : mMesh.edges()) assignMirrorEdge(edge, topo::edgeRecord(edge).id);
 }
 
 void MeshMirror::resizeTables() {

@@ -31,7 +31,8 @@ public:
     void build();
     /// Costs what `changes` lists. False when the mesh did not show their older surface; it must then be built anew.
     bool update(const FaceChanges& changes);
-    /// Fills the tables from the ids in the mesh.
+    /// Fills the tables from the ids in the mesh, which may come from a damaged file: vertices without a face go, and
+    /// the flags of the half-edges become the surface's.
     void refillTables();
 
 private:

@@ -1,6 +1,7 @@
 #include "SurfaceFromMesh.h"
 
 #include <defn/SubdivControlCage.h>
+#include <plinth/Range.h>
 #include <strata/TopoMeshIterators.h>
 
 #include <optional>
@@ -30,10 +31,10 @@ std::uint32_t idOf(Handle element) {
 }
 
 /// One past the largest id. Ids may come from a file, so there is none when one is negative or repeated, or lies
-/// beyond more holes than editing leaves.
+/// beyond more holes than a million deleted quads leave: memory follows the largest id.
 template <class Range>
 std::optional<std::uint32_t> idEnd(const Range& elements, int count) {
-    constexpr std::uint32_t kMostHoles = 1 << 24;
+    constexpr std::uint32_t kMostHoles = 1 << 22;
     std::vector<bool> taken;
     for (auto element : elements) {
         const std::uint32_t id = idOf(element);
@@ -75,7 +76,10 @@ Surface buildFromIds(const Mesh& mesh, const morphel::ChainGroup& group, morphel
     if (!vertexEnd || !edgeEnd || !faceEnd) return surface;
 
     std::vector<morphel::HPoint> points(*vertexEnd);
-    for (TopoMeshVertex vertex : mesh.vertices()) points[idOf(vertex)] = homogeneous(vertex.point());
+    for (TopoMeshVertex vertex : mesh.vertices()) {
+        if (!skLinear::Range3d::unbounded().contains(vertex.point())) return surface;
+        points[idOf(vertex)] = homogeneous(vertex.point());
+    }
     std::vector<std::uint32_t> faceLinks(*faceEnd, kNone);
     for (TopoMeshFace face : mesh.faces()) faceLinks[idOf(face)] = idOf(face.edge());
     SimpleMesh::constructFromLinks(std::move(points), std::move(faceLinks), linkRecords(mesh, *edgeEnd), group, surface,

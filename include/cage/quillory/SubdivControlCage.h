@@ -81,9 +81,9 @@ public:
     /// Commits a surface with the faces of any mesh, manifold or not; vertex and face ids follow the mesh's order.
     /// False for a mesh without faces or one that cannot be built, and the cage then has no surface.
     bool resetControlCageToMesh(skGeom::TopoMesh* mesh);
-    /// Commits a surface with the ids and creases of the data cage's mesh, which stays as it is. When the ids are
-    /// negative, repeated or absurdly large, or the surface cannot be built, the cage has no current surface.
-    /// The flags of twins are not checked against each other.
+    /// Commits a surface with the ids and creases of the data cage's mesh. That stays as it is, but for vertices
+    /// without a face, which go, and flags of twins that disagree. When an id is negative or repeated, more than four
+    /// million are skipped, a point is not finite or the surface cannot be built, the cage has no current surface.
     void reconstructTopology();
     /// Makes `mesh`, which was made with `new` and typically read from a packet, the data cage's, and reconstructs.
     void resetControlCageToControlCageMesh(skVom::subdivTopo::Mesh* mesh);
