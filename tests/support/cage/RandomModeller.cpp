@@ -29,6 +29,8 @@
 #include <quillory/SubdivWeld.h>
 #include <quillory/TopoMeshEdgeChain.h>
 
+#include <cmath>
+
 #include "CageMeasures.h"
 
 namespace fixtures {
@@ -160,8 +162,19 @@ private:
     }
 
     void start(const std::vector<Polygons>& realCages) {
-        if (realCages.empty() || below(4) > 0) return makePrimitive(mCage);
-        mCage.alg().resetControlCageToMesh(topoMeshOf(realCages[below(realCages.size())]).get());
+        if (realCages.empty() || below(4) > 0) {
+            makePrimitive(mCage);
+        } else {
+            mCage.alg().resetControlCageToMesh(topoMeshOf(realCages[below(realCages.size())]).get());
+        }
+        // Now and then far from the origin and turned, where tolerances must follow the cage.
+        if (below(3) == 0) {
+            const double far = std::pow(10.0, below(6));
+            skLinear::AffineMatrix motion;
+            motion.rotate(vector() + Vector::z, 0.1 + fraction()).translate(vector() * far);
+            SubdivTransform().transform(mCage, motion, true);
+            mHistory += " far";
+        }
     }
 
     void extrude() {

@@ -152,6 +152,14 @@ TEST(ExtrudeCurve, DividesALineEvenly) {
     EXPECT_THAT(extrusion.getExtrudedEdges(), ElementsAre(edgeAt(cage, {0.5, 0, 2}), edgeAt(cage, {1.5, 0, 2}),
                                                           edgeAt(cage, {2.5, 0, 2}), edgeAt(cage, {3.5, 0, 2})));
     EXPECT_TRUE(isConsistent(cage));
+
+    Polygons bowTie = grid(2, 2);
+    bowTie.faces = {bowTie.faces[0], bowTie.faces[3]};
+    const TestCage refusing(bowTie);
+    const std::string before = snapshot(refusing);
+    EXPECT_FALSE(extrusion.extrude(refusing, line.get(), {0, 0, 1}, 2, 4, kMethod, 1e-3));
+    EXPECT_TRUE(extrusion.getExtrudedEdges().empty());
+    EXPECT_EQ(snapshot(refusing), before);
 }
 
 TEST(ExtrudeCurve, PutsTheLimitCurveOnAnArc) {
