@@ -4,6 +4,8 @@
 #include <nk/nk.h>
 #include <quillory/mc_edit_point.h>
 
+#include <array>
+
 namespace {
 
 using OwnedSpline = nk::Owned<nk_spline>;
@@ -25,8 +27,8 @@ public:
     SectionBuilder(const MC_Edit_Point_Section& section, const MC_Edit_Point_List& list, std::vector<double> points)
         : mSection(section),
           mList(list),
-          mGiven(points),
-          mPoints(std::move(points)),
+          mGiven(closedLoop(std::move(points), isWholePeriod())),
+          mPoints(mGiven),
           mCount(static_cast<int>(mPoints.size() / 3)) {
         // Coincident neighbours would give an empty span.
         for (int i = 1; i < mCount; ++i)
@@ -39,6 +41,16 @@ public:
     OwnedSpline build() const { return mList.degree == 1 ? polyline() : mList.degree == 3 ? cubic() : smoothed(); }
 
 private:
+    /// Every periodic build takes the last point to repeat the first. Where it does not, as when a closed editor has
+    /// deleted the seam on both sides, the loop is closed by repeating the first point, so that no point is lost.
+    static std::vector<double> closedLoop(std::vector<double> points, bool wholePeriod) {
+        const std::size_t last = points.size() - 3;
+        if (!wholePeriod || last == 0 || nk_v_dist2(&points[0], &points[last], 3) < NK_tol_dist2) return points;
+        const std::array<double, 3> first{points[0], points[1], points[2]};
+        points.insert(points.end(), first.begin(), first.end());
+        return points;
+    }
+
     const double* point(int index) const { return &mPoints[3 * index]; }
     bool isWholePeriod() const { return mList.form == NK_PERIODIC && !mSection.prev && !mSection.next; }
 

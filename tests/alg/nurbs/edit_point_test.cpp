@@ -88,17 +88,20 @@ TEST(EditPoints, CopesWithOnePointAndWithRepeatedPoints) {
 }
 
 TEST(EditPoints, APeriodicSplineStaysPeriodicWhenItsSeamIsDeleted) {
-    for (const int degree : {1, 2, 3, 4, 5}) {
-        const Spline original = withEvenKnots(wavyCurve(degree, 9, NK_PERIODIC));
-        const auto source = record(original);
-        NKSplineEditPoint editor(source.get(), false, false);
-        EXPECT_FALSE(editor.deleteKnot(0.5));
-        EXPECT_TRUE(editor.deleteKnot(0));
-        const Spline result = rebuilt(editor);
-        EXPECT_EQ(result.form, NK_PERIODIC);
-        const std::vector<double> knots = result.basis.breakpoints();
-        for (int i = 1; i < 9; ++i) EXPECT_TRUE(isNear(result.point(knots[i - 1]), original.point(i), 1e-9)) << degree;
-    }
+    // A closed editor deletes the seam's point at both ends, and the loop still runs through every other point.
+    for (const bool closed : {false, true})
+        for (const int degree : {1, 2, 3, 4, 5}) {
+            const Spline original = withEvenKnots(wavyCurve(degree, 9, NK_PERIODIC));
+            const auto source = record(original);
+            NKSplineEditPoint editor(source.get(), closed, false);
+            EXPECT_FALSE(editor.deleteKnot(0.5));
+            EXPECT_TRUE(editor.deleteKnot(0));
+            const Spline result = rebuilt(editor);
+            EXPECT_EQ(result.form, NK_PERIODIC);
+            const std::vector<double> knots = result.basis.breakpoints();
+            for (int i = 1; i < 9; ++i)
+                EXPECT_TRUE(isNear(result.point(knots[i - 1]), original.point(i), 1e-9)) << degree << ' ' << closed;
+        }
 }
 
 TEST(EditPoints, ACopyIsIndependentAndTooFewPointsInvalidate) {
