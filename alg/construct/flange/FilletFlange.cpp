@@ -2,6 +2,7 @@
 
 #include "flange/engine_inputs.h"
 
+#include <defn/primary_fillet.h>
 #include <defn/rail_wall.h>
 #include <nk/flatten.h>
 
@@ -10,6 +11,20 @@ namespace {
 
 bool sizedByCentreRadius(const FilletFlangeParameters& p) {
     return p.mParameterType == kCenterRadius && p.mFilletContinuity != kG1Circular;
+}
+
+/// A section sized by its centre radius that bends less than its form factor says needs a taller wall.
+double heightScale(const FilletFlangeParameters& p, const nk::Spline& section) {
+    if (!sizedByCentreRadius(p)) return 1;
+    double formFactor = p.mFilletFormFactor, ratio = 0;
+    const nk::Vec3 from = section.tangent(section.domain().lo),
+                   to = section.tangent(section.domain().hi, nk::Limit::FromLeft);
+    const int order = p.mFilletContinuity == kG2Curvature ? 2 : 1;
+    if (isFinite(from) && isFinite(to) &&
+        qb_form_factor_centralK_ratio(order, 0, p.mFilletVDegree, formFactor, angleBetween(from, to), &ratio) == 1 &&
+        ratio > 1)
+        formFactor *= ratio;
+    return std::max(1.0, formFactor);
 }
 
 /// The radius that the wall is built for.
@@ -76,8 +91,8 @@ double FilletFlange::calculateWallHeight() const {
     const nk::Owned<nk_spline> lead(leadRecord), section(sectionRecord);
     if (code > 0 || !lead || !section) return 3 * wallRadius(p);
 
-    const double scale = sizedByCentreRadius(p) ? std::max(1.0, p.mFilletFormFactor) : 1;
-    return 1.5 * scale * distance(nk::flatten(lead.get()).startPoint(), nk::flatten(section.get()).endPoint());
+    const nk::Spline arc = nk::flatten(section.get());
+    return 1.5 * heightScale(p, arc) * distance(nk::flatten(lead.get()).startPoint(), arc.endPoint());
 }
 
 FilletFlange::Status FilletFlange::buildWall() {

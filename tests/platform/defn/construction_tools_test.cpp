@@ -5,6 +5,7 @@
 #include <defn/fillet_section.h>
 #include <defn/four_sided_face.h>
 #include <defn/hermite.h>
+#include <defn/primary_fillet.h>
 #include <nk/face_queries.h>
 #include <nk/faces.h>
 #include <nk/primitives.h>
@@ -45,6 +46,20 @@ TEST(FilletSection, IsRoundOrHasTheCentreRadiusUpToAHalfTurn) {
             EXPECT_NEAR(norm(byArcLength(blend.evaluate(0.5, 2)).d2), 1 / 1.2, 1e-8) << sweep;
         }
     }
+}
+
+TEST(FilletSection, ReachesTheCentreRadiusOfItsFormFactor) {
+    for (const int order : {1, 2})
+        for (const double formFactor : {0.05, 0.8, 50.0})
+            for (const double angle : {0.3, kPi / 2, 3.0}) {
+                double ratio = 0;
+                ASSERT_EQ(qb_form_factor_centralK_ratio(order, 0, 5, formFactor, angle, &ratio), 1);
+                EXPECT_NEAR(ratio, 1, 1e-8);
+            }
+    double ratio = 0;
+    for (const auto& [order, formFactor, angle] :
+         {std::tuple(3, 0.8, 1.0), std::tuple(2, 0.0, 1.0), std::tuple(2, 0.8, 0.0), std::tuple(1, 0.8, kPi)})
+        EXPECT_EQ(qb_form_factor_centralK_ratio(order, 0, 5, formFactor, angle, &ratio), 0);
 }
 
 TEST(Rail, MeasuresByArcLengthAndCarriesItsFrameRoundACorner) {

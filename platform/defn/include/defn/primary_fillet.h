@@ -40,6 +40,12 @@ DEFN_EXPORT int qb_msf_find_xse(qb_msf_header* header, double u, qb_msf_xsect** 
 /// A new curve, the caller's, in which floor and wall meet; null without a centre rail.
 DEFN_EXPORT nk_curve* qb_msf_fillet_theoretical(const qb_msf_header* header);
 
+/// The centre radius that a section of a ball of radius 1 reaches between contacts whose tangents are `angle` radians
+/// apart, with continuity `order` (1 or 2), this degree and the form factor as its centre radius, over the form factor.
+/// 1 on success, when the section has that shape, and 0 when none has. `option` is ignored.
+DEFN_EXPORT int qb_form_factor_centralK_ratio(int order, int option, int degree, double formFactor, double angle,
+                                              double* ratio);
+
 /// One line of text for each station of the centre rail: the parameter, the centre and the radius.
 /// Without a centre rail nothing is written.
 DEFN_EXPORT void qb_msf_write_cenRail_to_file(const char* fileName, const qb_msf_header* header);

@@ -5,6 +5,7 @@
 #include "fillet/section_shape.h"
 #include "tools/LaidRail.h"
 
+#include <defn/hermite.h>
 #include <nk/fitter.h>
 #include <nk/reshape.h>
 
@@ -217,6 +218,21 @@ nk_curve* qb_msf_fillet_theoretical(const qb_msf_header* header) {
     };
     const auto fit = fitCurve(3, crease, {{.degree = 5, .spans = 4}, rail.corner().tolerance / 2});
     return fit && fit->error <= rail.corner().tolerance ? toCurve(fit->spline) : nullptr;
+}
+
+int qb_form_factor_centralK_ratio(int order, int, int degree, double formFactor, double angle, double* ratio) {
+    if (!ratio || order < 1 || order > 2 || !(formFactor > 0) || !(angle > 0 && angle < kPi)) return 0;
+    // The ball's arc from one contact to the other, round the origin.
+    const double half = angle / 2;
+    const CurvePoint start{{-std::sin(half), -std::cos(half), 0}, {std::cos(half), -std::sin(half), 0}, {}, {}};
+    const CurvePoint end{{std::sin(half), -std::cos(half), 0}, {std::cos(half), std::sin(half), 0}, {}, {}};
+    const qb_msf_section_style style{.order = order, .degree = degree, .formFactor = formFactor};
+    const Spline section = filletSection(start, end, shapeOf(style, 1, 0));
+    if (!section.valid()) return 0;
+    const double curvature = norm(byArcLength(section.evaluate(0.5, 2)).d2);
+    if (!(curvature > 0)) return 0;
+    *ratio = 1 / curvature / formFactor;
+    return 1;
 }
 
 void qb_msf_write_cenRail_to_file(const char* fileName, const qb_msf_header* header) {
