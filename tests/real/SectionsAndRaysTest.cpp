@@ -27,35 +27,44 @@ double castRay(const std::vector<nk::Owned<nk_face>>& faces, const RealModel::Ra
     return nearest;
 }
 
-}  // namespace
-
-TEST(RealModels, HaveTheirSectionLengths) {
-    if (realModelNames().empty()) GTEST_SKIP() << kNoRealModels;
-    for (const std::string& name : realModelNames()) {
+/// Each model as it is, and turned and moved far away.
+void forEachModel(void (*check)(const RealModel&)) {
+    const std::vector<std::string> names = realModelNames();
+    if (names.empty()) GTEST_SKIP() << kNoRealModels;
+    for (const std::string& name : names) {
         const RealModel model = *readRealModel(name);
-        const nk::Owned<nk_shell> shell = model.looseShell();
-        skNK::NKSharedHandle<nk_ob> faces(shell->first);
-        for (const auto& [axis, at, expected] : model.sections) {
-            skLinear::Vector normal;
-            normal[axis] = 1;
-            skUtil::Progress progress;
-            skVek::SplineList splines;
-            skVek::NurbsArbitrarySections()(progress, faces, {{skLinear::Point(normal * at), normal}},
-                                            1e-5 * model.diagonal, 0, splines, nullptr);
-            double length = 0;
-            for (const auto& spline : splines) length += nk_len_bs(spline.get(), 0, nullptr);
-            EXPECT_NEAR(length, expected, 0.002 * expected) << name << ", axis " << axis << " at " << at;
+        for (const RealModel& variant : {model, disturbed(model)}) {
+            SCOPED_TRACE(variant.name);
+            check(variant);
         }
-        faces.release();
     }
 }
 
+}  // namespace
+
+TEST(RealModels, HaveTheirSectionLengths) {
+    forEachModel([](const RealModel& model) {
+        const nk::Owned<nk_shell> shell = model.looseShell();
+        skNK::NKSharedHandle<nk_ob> faces(shell->first);
+        for (const auto& [normal, at, expected] : model.sections) {
+            const skLinear::Vector direction(normal.x, normal.y, normal.z);
+            skUtil::Progress progress;
+            skVek::SplineList splines;
+            skVek::NurbsArbitrarySections()(progress, faces, {{skLinear::Point(direction * at), direction}},
+                                            1e-5 * model.diagonal, 0, splines, nullptr);
+            double length = 0;
+            for (const auto& spline : splines) length += nk_len_bs(spline.get(), 0, nullptr);
+            EXPECT_NEAR(length, expected, 0.002 * expected)
+                << "normal (" << normal.x << ", " << normal.y << ", " << normal.z << ") at " << at;
+        }
+        faces.release();
+    });
+}
+
 TEST(RealModels, StopRaysAtTheirFaces) {
-    if (realModelNames().empty()) GTEST_SKIP() << kNoRealModels;
-    for (const std::string& name : realModelNames()) {
-        const RealModel model = *readRealModel(name);
+    forEachModel([](const RealModel& model) {
         const std::vector<nk::Owned<nk_face>> faces = model.looseFaces();
         for (const RealModel::Ray& ray : model.rays)
-            EXPECT_NEAR(castRay(faces, ray, 1e-7 * model.diagonal), ray.distance, 1e-4 * model.diagonal) << name;
-    }
+            EXPECT_NEAR(castRay(faces, ray, 1e-7 * model.diagonal), ray.distance, 1e-4 * model.diagonal);
+    });
 }

@@ -9,8 +9,6 @@
 #include <quillory/tessKelpie.h>
 #include <quillory/tessNK.h>
 
-#include <random>
-
 #include "MeshMeasures.h"
 #include "RealModels.h"
 #include "meshes.h"
@@ -18,22 +16,6 @@
 namespace {
 
 using fixtures::RealModel;
-
-/// The same part with its faces in another order, turned and moved 1000 away.
-RealModel disturbed(RealModel model) {
-    std::shuffle(model.faces.begin(), model.faces.end(), std::mt19937(7));
-    const nk::Vec3 x = nk::Vec3{2, 3, 6} / 7, y = nk::Vec3{3, -6, 2} / 7, z = cross(x, y);
-    for (fixtures::ModelFace& face : model.faces) {
-        for (int j = 0; j < face.surface.v.count(); ++j) {
-            for (int i = 0; i < face.surface.u.count(); ++i) {
-                const nk::Vec3 p = face.surface.cv(i, j);
-                face.surface.setCv(i, j, p.x * x + p.y * y + p.z * z + nk::Vec3{600, -480, 640});
-            }
-        }
-    }
-    model.name += ", disturbed";
-    return model;
-}
 
 void forEachModel(void (*check)(const RealModel&)) {
     const std::vector<std::string> names = fixtures::realModelNames();
@@ -86,6 +68,24 @@ TEST(RealModels, TessellateToTheirArea) {
             area += meshes::area(*polygon->getPolygonData(piece)->getMesh());
         EXPECT_NEAR(area, model.area.value_or(area), 0.002 * area);
     });
+}
+
+TEST(RealModels, SpanTheirDiagonal) {
+    const std::vector<std::string> names = fixtures::realModelNames();
+    if (names.empty()) GTEST_SKIP() << fixtures::kNoRealModels;
+    for (const std::string& name : names) {
+        const RealModel model = *fixtures::readRealModel(name);
+        const auto polygon = skVek::tessNK(model.looseShell().get(), paramsFor(model));
+        ASSERT_TRUE(polygon);
+        nk::Box box;
+        for (int piece = 0; piece < polygon->numPieces(); ++piece) {
+            const skGeom::CompactMesh& mesh = *polygon->getPolygonData(piece)->getMesh();
+            for (int vertex = 0; vertex < mesh.getNumVertices(); ++vertex)
+                box.add(nk::toVec(skGeom::pointAt(mesh.getVertices(), vertex)));
+        }
+        // The mesh's box falls short of the faces' by about the chordal tolerance at each corner.
+        EXPECT_NEAR(box.diagonal(), model.diagonal, 4 * paramsFor(model).getTolerance()) << name;
+    }
 }
 
 double parameterArea(const nk_face* faces) {

@@ -1,8 +1,10 @@
 #include "RealModels.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <sstream>
 #include <stdexcept>
 
@@ -85,17 +87,30 @@ ModelFace readFace(std::istream& in) {
     return face;
 }
 
+/// Every figure is checked, so one of a kind that is not known here is an error.
 void readFigure(std::istream& in, RealModel& model) {
     std::string kind;
-    in >> kind;
-    if (kind == "diagonal") model.diagonal = read<double>(in);
-    if (kind == "area") model.area = read<double>(in);
-    if (kind == "volume") model.volume = read<double>(in);
-    if (kind == "shell") model.closed = read<std::string>(in) == "closed";
-    if (kind == "ray") model.rays.push_back({readPoint(in), readPoint(in), read<double>(in)});
-    if (kind == "section") {
-        const char axis = read<char>(in);
-        model.sections.push_back({axis >= 'x' ? axis - 'x' : axis - '0', read<double>(in), read<double>(in)});
+    if (!(in >> kind)) return;
+    if (kind == "diagonal") {
+        model.diagonal = read<double>(in);
+    } else if (kind == "area") {
+        model.area = read<double>(in);
+    } else if (kind == "volume") {
+        model.volume = read<double>(in);
+    } else if (kind == "shell") {
+        const std::string shell = read<std::string>(in);
+        if (shell != "closed" && shell != "open") throw std::runtime_error("a shell is neither closed nor open");
+        model.closed = shell == "closed";
+    } else if (kind == "ray") {
+        model.rays.push_back({readPoint(in), readPoint(in), read<double>(in)});
+    } else if (kind == "section") {
+        const std::string axis = read<std::string>(in);
+        if (axis != "x" && axis != "y" && axis != "z") throw std::runtime_error("a section has no axis");
+        nk::Vec3 normal;
+        normal[axis[0] - 'x'] = 1;
+        model.sections.push_back({normal, read<double>(in), read<double>(in)});
+    } else {
+        throw std::runtime_error("a figure of an unknown kind: " + kind);
     }
 }
 
@@ -105,6 +120,27 @@ std::vector<nk::Owned<nk_face>> RealModel::looseFaces() const {
     std::vector<nk::Owned<nk_face>> records;
     for (const ModelFace& face : faces) records.push_back(trimmedFace(face.surface, face.loops, 1e-6 * diagonal));
     return records;
+}
+
+RealModel disturbed(RealModel model) {
+    std::shuffle(model.faces.begin(), model.faces.end(), std::mt19937(7));
+    const nk::Vec3 x = nk::Vec3{2, 3, 6} / 7, y = nk::Vec3{3, -6, 2} / 7, z = cross(x, y), away{600, -480, 640};
+    const auto turned = [&](const nk::Vec3& v) { return v.x * x + v.y * y + v.z * z; };
+    for (ModelFace& face : model.faces) {
+        for (int j = 0; j < face.surface.v.count(); ++j)
+            for (int i = 0; i < face.surface.u.count(); ++i)
+                face.surface.setCv(i, j, turned(face.surface.cv(i, j)) + away);
+    }
+    for (RealModel::Section& section : model.sections) {
+        section.normal = turned(section.normal);
+        section.at += dot(section.normal, away);
+    }
+    for (RealModel::Ray& ray : model.rays) {
+        ray.origin = turned(ray.origin) + away;
+        ray.direction = turned(ray.direction);
+    }
+    model.name += ", disturbed";
+    return model;
 }
 
 std::vector<std::string> realModelNames() {

@@ -17,8 +17,9 @@ struct ModelFace {
 };
 
 struct RealModel {
+    /// The plane normal . x = at.
     struct Section {
-        int axis = 0;  ///< 0 for x, 1 for y, 2 for z.
+        nk::Vec3 normal;
         double at = 0;
         double length = 0;
     };
@@ -41,6 +42,9 @@ struct RealModel {
 };
 
 inline constexpr const char* kNoRealModels = "QUILLORY_DATA does not name a folder with models";
+
+/// The same part with its faces in another order, turned and moved 1000 away, and its sections and rays with it.
+RealModel disturbed(RealModel model);
 
 /// Sorted; empty without the folder.
 std::vector<std::string> realModelNames();
