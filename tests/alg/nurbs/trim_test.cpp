@@ -6,9 +6,12 @@
 #include <nk/reshape.h>
 #include <nk/split_face.h>
 #include <quillory/NKFaceMisc.h>
+#include <quillory/ShellBoundaries.h>
+#include <quillory/StitchSurfaces.h>
 #include <quillory/TrimSurfaceAlg.h>
 #include <quillory/mo_trim_face.h>
 #include <quillory/ms_misc.h>
+#include <quillory/tessKelpie.h>
 #include <quillory/tessNK.h>
 #include <quillory/tr_face_list.h>
 
@@ -17,6 +20,7 @@
 
 #include "FaceFixtures.h"
 #include "MeshMeasures.h"
+#include "meshes.h"
 
 using namespace fixtures;
 using nk::kPi;
@@ -45,9 +49,9 @@ Areas areasOf(nk_face* faces) {
 }
 
 /// The area in space of a whole ring.
-double meshedArea(nk_face* faces) {
+double meshedArea(nk_face* faces, double tolerance = 1e-3) {
     KPVTessParams params;
-    params.setTolerance(1e-3);
+    params.setTolerance(tolerance);
     const auto polygon = skVek::tessNK(faces, params);
     return polygon ? meshes::area(*polygon->getPolygonData()->getMesh()) : 0;
 }
@@ -147,6 +151,41 @@ TEST(TrimSurface, WorksOnANarrowDomainAndOnEarlierResults) {
     const Trimmed halved(narrow, {segment({3.01, 0}, {3.01, 1})}, {}, 0, holed.selected);
     EXPECT_THAT(areasOf(halved.selected), Pointwise(DoubleNear(1e-9), Areas(2, 0.01 * (1 - kPi / 16))));
     EXPECT_EQ(TR_nFaceInList(holed.selected), 1);
+}
+
+/// Both poles, the seam and rounding far from the origin: the halves mesh to their area and close again.
+TEST(TrimSurface, HalvesATurnedSphereFarAwayAndStitchesThemBack) {
+    nk::Surface ball = sphere(10);
+    const nk::Vec3 x = nk::Vec3{2, 3, 6} / 7, y = nk::Vec3{3, -6, 2} / 7, z = cross(x, y), away{600, -480, 640};
+    for (int j = 0; j < ball.v.count(); ++j) {
+        for (int i = 0; i < ball.u.count(); ++i) {
+            const nk::Vec3 p = ball.cv(i, j);
+            ball.setCv(i, j, p.x * x + p.y * y + p.z * z + away);
+        }
+    }
+    const Trimmed halves(ball, {segment({-1, 1}, {5, 1})}, {{1, .5}});
+    std::vector<skNK::NKSharedHandle<nk_face>> faces;
+    for (nk_face* half : {halves.selected, halves.unselected}) {
+        ASSERT_EQ(TR_nFaceInList(half), 1);
+        EXPECT_NEAR(meshedArea(half, 0.01), 200 * kPi, 0.003 * 200 * kPi);
+        nk_face* const copy = TR_face_list_copy(half, 0, 0, 1);
+        copy->surface = nk_copy(halves.surface.get());
+        faces.emplace_back(copy);
+    }
+
+    skVek::StitchSurfaces stitcher;
+    stitcher.computeInitialShell(faces);
+    stitcher.stitch(0.01, nullptr);
+    stitcher.divideShellByConnectivity();
+    ASSERT_EQ(stitcher.getDividedShells().size(), 1u);
+    nk_shell* const shell = stitcher.getDividedShells().front().get();
+    EXPECT_TRUE(isValid(shell, 0.01));
+    skVek::ShellBoundaries boundaries(shell);
+    boundaries.compute();
+    EXPECT_EQ(boundaries.getNumBoundaries(), 0);
+    const auto mesh = skVek::tessKelpieForSTL(shell, 0.01, 0);
+    EXPECT_TRUE(meshes::isWatertight(*mesh));
+    EXPECT_NEAR(std::abs(meshes::volume(*mesh)), 4000 * kPi / 3, 0.003 * 4000 * kPi / 3);
 }
 
 /// Cutters on a coarse grid meet in every degenerate way: at ends, along each other, and tangentially.
