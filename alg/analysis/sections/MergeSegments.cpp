@@ -52,7 +52,7 @@ private:
     void extend(std::vector<int>& chain) {
         for (;;) {
             const int next = nearestEnd(chain.back(), pointOf(chain[chain.size() - 2]));
-            if (next < 0 || (mVeto && !mVeto->mayMerge(idOf(chain.back()), idOf(next)))) return;
+            if (next < 0 || !mayJoin(chain.back(), next)) return;
             mUsed.set(next / 2);
             chain.push_back(next ^ 1);
         }
@@ -66,7 +66,10 @@ private:
         for (const int found : mFound) {
             if (mUsed.test(found / 2)) continue;
             const int end = distance2(tip, pointOf(found)) <= distance2(tip, pointOf(found ^ 1)) ? found : found ^ 1;
-            if (retraces(tip, beforeTip, pointOf(end), pointOf(end ^ 1))) {
+            // A segment without length would add nothing but a repeated point; a heap of them at one place would
+            // otherwise be chained one by one, each time searching them all.
+            if (retraces(tip, beforeTip, pointOf(end), pointOf(end ^ 1)) ||
+                (pointOf(end) == pointOf(end ^ 1) && mayJoin(chainEnd, end))) {
                 mUsed.set(end / 2);
             } else if (const float gap2 = distance2(tip, pointOf(end)); gap2 < bestDistance2) {
                 bestDistance2 = gap2;
@@ -74,6 +77,10 @@ private:
             }
         }
         return best;
+    }
+
+    bool mayJoin(int chainEnd, int candidate) const {
+        return !mVeto || mVeto->mayMerge(idOf(chainEnd), idOf(candidate));
     }
 
     static bool retraces(const PointFlt& tip, const PointFlt& beforeTip, const PointFlt& from, const PointFlt& to) {

@@ -5,6 +5,7 @@
 #include <quillory/MeshSections.h>
 #include <quillory/MeshTriangles.h>
 
+#include <numeric>
 #include <thread>
 
 using namespace skVek;
@@ -63,6 +64,13 @@ TEST(MergeSegments, JoinsWithinTheBoxAndBelowTwiceTheToleranceSquared) {
         {{0.009, 0.009, 0.009}, 0.01f, 1}, {{0.011, 0, 0}, 0.01f, 2}, {{2.9, 0, 0}, 5, 1}, {{3.3, 0, 0}, 5, 2}};
     for (const auto& [gap, tolerance, chains] : cases)
         EXPECT_EQ(merge({segment({-50, 0, 0}, {}), segment(Point(gap), {50, 0, 0})}, tolerance).splines.size(), chains);
+}
+
+TEST(MergeSegments, AbsorbsSegmentsWithoutLength) {
+    // Enough of them at one place to take minutes if each were chained in turn.
+    std::deque<Segment> segments(30000, segment({1, 0, 0}, {1, 0, 0}, 5, 5));
+    segments.push_front(segment({0, 0, 0}, {1, 0, 0}, 1, 2));
+    EXPECT_THAT(merge(segments, 1e-4f).ids, ElementsAre(ElementsAre(1, 2)));
 }
 
 TEST(MergeSegments, ClosesAnEndAtTheFirstVeto) {
@@ -134,6 +142,32 @@ TEST(MeshArbitrarySections, MovesTheVerticesAndNumbersThePlanes) {
         EXPECT_TRUE(segments[i].startId == 1 && segments[i].endId == 1 && segments[i].end[2] == 6);
     MeshArbitrarySections()(progress, CompactMesh(), up, {Plane()}, 1e-6, 0, segments);
     EXPECT_EQ(segments.size(), 11u);
+}
+
+TEST(MeshArbitrarySections, GivesNothingForTrianglesWithoutArea) {
+    const struct {
+        std::vector<float> corners;
+        std::size_t segments;
+    } cases[] = {{{0.5, 0.5, 0, 0.5, 0.5, 0, 0.5, 0.5, 0}, 0},
+                 {{0, 0, -1, 0, 0, -1, 0, 0, 1}, 0},
+                 {{0, 0, 0, 0, 0, 0, 1, 0, 0}, 3},
+                 {{0, 0, -1, 0, 0, 1, 0, 0, 1}, 0}};
+    for (const auto& [corners, count] : cases) {
+        // As many copies as a careless export may hold, all in one place.
+        const int copies = 20000;
+        std::vector<float> vertices;
+        for (int i = 0; i < copies; ++i) vertices.insert(vertices.end(), corners.begin(), corners.end());
+        std::vector<int> triangles(vertices.size() / 3);
+        std::iota(triangles.begin(), triangles.end(), 0);
+        const CompactMesh mesh = meshes::fromArrays(vertices, triangles);
+        skUtil::Progress progress;
+        std::deque<Segment> segments;
+        SplineList splines;
+        MeshArbitrarySections()(progress, mesh, {}, {Plane()}, 1e-6, 1e-4f, segments);
+        MeshArbitrarySections()(progress, mesh, {}, {Plane()}, 1e-6, 1e-4f, splines);
+        EXPECT_EQ(segments.size(), copies * count);
+        EXPECT_EQ(splines.size(), count ? 1u : 0u);
+    }
 }
 
 TEST(MeshXYZSections, NumbersThePlanesOfAFrame) {

@@ -30,13 +30,17 @@ TriangleContact cutAtZero(const Triangle& triangle, Heights heights, double tole
     for (int k = 0; k < 3; ++k) {
         const int next = (k + 1) % 3;
         if (heights[k] == 0) {
-            if (count == 2) return kCoplanarContact;
+            // A triangle collapsed to a point only touches the plane.
+            if (count == 2)
+                return triangle[0] == triangle[1] && triangle[1] == triangle[2] ? kPointContact : kCoplanarContact;
             ends[count++] = {triangle[k], 1.0, {k, next}};
         } else if (heights[next] != 0 && (heights[k] < 0) != (heights[next] < 0)) {
             ends[count++] = crossing(triangle, heights, k, next);
         }
     }
     if (count == 1) ends[1] = ends[0];
+    // Two ends at one place are a touch.
+    if (count == 2 && ends[0].point == ends[1].point) return kPointContact;
     return static_cast<TriangleContact>(count);
 }
 
