@@ -6,6 +6,8 @@
 #include <nk/flatten.h>
 #include <nk/nk.h>
 
+#include <deque>
+
 namespace {
 
 /// Takes the splines out of the curve, each as a ring of its own.
@@ -38,21 +40,36 @@ void MC_curve_join_ends(nk_curve* curve, double tol) {
     std::vector<Piece> loose;
     for (nk_spline* spline : takeSplines(curve)) loose.push_back({spline, {pointAt(spline, 0), pointAt(spline, 1)}});
 
-    for (nk::Vec3 tip = loose.front().ends[0]; !loose.empty();) {
+    // The chain grows at both ends, since the first piece may start in the middle of a curve: the two sides of a
+    // section that both leave a seam.
+    std::deque<nk_spline*> chain{loose.front().spline};
+    nk::Vec3 chainEnds[2] = {loose.front().ends[0], loose.front().ends[1]};
+    loose.erase(loose.begin());
+    while (!loose.empty()) {
         auto nearest = loose.begin();
         int entry = 0;
+        int side = 1;
         for (auto piece = loose.begin(); piece != loose.end(); ++piece) {
-            for (const int end : {0, 1}) {
-                if (squaredNorm(piece->ends[end] - tip) >= squaredNorm(nearest->ends[entry] - tip)) continue;
-                nearest = piece;
-                entry = end;
+            for (const int chainEnd : {1, 0}) {
+                for (const int end : {0, 1}) {
+                    const double gap2 = squaredNorm(piece->ends[end] - chainEnds[chainEnd]);
+                    if (gap2 >= squaredNorm(nearest->ends[entry] - chainEnds[side])) continue;
+                    nearest = piece;
+                    entry = end;
+                    side = chainEnd;
+                }
             }
         }
-        if (entry == 1) nk_bs_rev_dir(nearest->spline);
-        nk_crv_app_bs(curve, nearest->spline);
-        tip = nearest->ends[1 - entry];
+        // A piece meets the end of the chain with its start, and the start of the chain with its end.
+        if (entry == side) nk_bs_rev_dir(nearest->spline);
+        if (side == 1)
+            chain.push_back(nearest->spline);
+        else
+            chain.push_front(nearest->spline);
+        chainEnds[side] = nearest->ends[1 - entry];
         loose.erase(nearest);
     }
+    for (nk_spline* spline : chain) nk_crv_app_bs(curve, spline);
 
     const trim::ScopedTolerance gap(NK_tol_dist2, tol * tol);
     nk_crv_bs_merge(0.0, curve);

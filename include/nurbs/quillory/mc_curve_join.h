@@ -5,8 +5,9 @@
 #include <nk/records.h>
 #include <quillory/export.h>
 
-/// Chains the pieces from the end of the first, always on to the nearest free end, and merges those that meet within
-/// `tol`. The parameters then start at 0. Not for use beside other kernel work: `NK_tol_dist2` changes for a moment.
+/// Chains the pieces from the first, always on to the free end nearest to either end of the chain, and merges those
+/// that meet within `tol`. The parameters then start at 0. Not for use beside other kernel work: `NK_tol_dist2` changes
+/// for a moment.
 QUILLORY_EXPORT void MC_curve_join_ends(nk_curve* curve, double tol);
 
 /// Drops each piece whose middle lies within `tol` of an earlier piece that was kept.

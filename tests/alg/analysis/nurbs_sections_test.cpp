@@ -60,6 +60,23 @@ TEST(NurbsPlaneIntersection, CutsSurfacesAndTheirFacesIntoWholeCircles) {
             EXPECT_THAT(radiiOf(cut(object, plane)), areNear(radii, 2e-4)) << "type " << object->id;
 }
 
+TEST(NurbsPlaneIntersection, JoinsTheSidesThatLeaveASeamOrAPole) {
+    // Both sides of each section start where the plane crosses the seam, or at the apex. The last plane touches the
+    // cone along a line.
+    const nk::Surface disc = nk::revolved(nk::line({0, 0, 0}, {1, 0, 0}), {}, {0, 0, 1});
+    const nk::Surface cone = nk::revolved(nk::line({0, 0, 1}, {1, 0, 0}), {}, {0, 0, 1});
+    const struct {
+        nk::Surface shape;
+        Plane plane;
+        double length;
+    } cases[] = {{disc, {{0.5, 0, 0}, Normal::x}, std::sqrt(3)},
+                 {cone, {{}, Normal::y}, 2 * std::sqrt(2)},
+                 {cone, {{0, 0, 1}, {1, 0, 1}}, std::sqrt(2)}};
+    for (const auto& [shape, plane, length] : cases)
+        for (const Object& object : {surface(shape), face(shape)})
+            EXPECT_THAT(lengthsOf(cut(object, plane)), areNear({length}, 1e-6)) << "type " << object->id;
+}
+
 TEST(NurbsPlaneIntersection, KeepsACurveThatAnotherMeetsInItsMiddle) {
     const auto wall = [](const nk::Vec3& from, const nk::Vec3& to) {
         return wholeFace(parallelogram(from, to, from + nk::Vec3{0, 0, 2}));
