@@ -18,6 +18,7 @@ testing::AssertionResult isSound(const Mesh& mesh) {
     const std::optional<Mesh> rebuilt = meshFromTables(tablesOf(mesh));
     if (!rebuilt) return AssertionFailure() << "inconsistent links";
     if (rebuilt->nonManifoldVerts != mesh.nonManifoldVerts) return AssertionFailure() << "manifold count";
+    if (rebuilt->allBorderVerts() != mesh.allBorderVerts()) return AssertionFailure() << "border vertices";
     if (rebuilt->verts.count != mesh.verts.count || rebuilt->faces.count != mesh.faces.count ||
         rebuilt->links.count != mesh.links.count || mesh.all(Kind::Edge).size() != rebuilt->edges.count ||
         mesh.edges.count != rebuilt->edges.count)

@@ -2,8 +2,11 @@
 
 #include <morphels/chain.h>
 #include <morphels/elements.h>
+#include <morphels/queries.h>
 
+#include <algorithm>
 #include <map>
+#include <set>
 #include <sstream>
 #include <stdexcept>
 
@@ -38,6 +41,7 @@ public:
         require(leavingEdges == mesh->numEdges(), "half-edges found at vertices:", leavingEdges);
         for (TopoMeshFace face : mesh->faces()) check(face);
         for (TopoMeshEdge edge : mesh->edges()) check(edge);
+        checkBorderVerts();
     }
 
 private:
@@ -95,6 +99,22 @@ private:
         require(skVom::subdivTopo::edgeRecord(edge).primary == primary, "wrong primary flag of half-edge", id);
         require(skVom::isCreased(edge) == morphels_FnCrease_isCreased_EdgeI(mSurface, kernelEdge),
                 "wrong crease flag of half-edge", id);
+    }
+
+    /// The kernel keeps its own list of them, which must agree with its links.
+    void checkBorderVerts() const {
+        std::set<morphels_Index> expected;
+        const morphels_Index linksEnd = morphels_MorphelSurface_topoEnd(mSurface, morphels_TopoType::Link);
+        for (morphels_Index link = 0; link < linksEnd; ++link) {
+            if (morphels_MorphelSurface_exists(mSurface, link, morphels_TopoType::Link) &&
+                morphels_Link_isOnBorder(mSurface, link))
+                expected.insert(morphels_Link_vert(mSurface, link));
+        }
+        std::vector<morphels_Index> listed(expected.size());
+        std::uint64_t count = 0;
+        const bool fits = morphels_FnTopology_getBorderVerts(mSurface, listed.data(), listed.size(), &count);
+        require(fits && count == expected.size(), "border vertices listed:", static_cast<int>(count));
+        require(std::equal(expected.begin(), expected.end(), listed.begin()), "wrong border vertices, of", int(count));
     }
 
     const Cage& mCage;

@@ -6,7 +6,7 @@
 
 struct morphels_FnHull;
 
-/// In ascending order.
+/// In ascending order, in a time that follows the border and not the surface.
 MORPHELS_EXPORT bool morphels_FnTopology_getBorderVerts(const morphels_Surface* surface, morphels_Index* buffer,
                                                         std::uint64_t capacity, std::uint64_t* count);
 /// The edges that have one of the faces on exactly one side.

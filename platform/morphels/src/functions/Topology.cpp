@@ -19,9 +19,7 @@ void addGroups(morphels_Container output, const morphels_Surface& surface, Kind 
 
 bool morphels_FnTopology_getBorderVerts(const morphels_Surface* surface, Index* buffer, std::uint64_t capacity,
                                         std::uint64_t* count) {
-    Indices verts = surface->mesh.all(Kind::Vert);
-    std::erase_if(verts, [&](Index vert) { return !surface->mesh.isBorderVert(vert); });
-    return writeBuffer(verts, buffer, capacity, count);
+    return writeBuffer(surface->mesh.allBorderVerts(), buffer, capacity, count);
 }
 
 bool morphels_FnTopology_getBorderEdges_FaceSet(const morphels_Surface* surface, morphels_Container faces,

@@ -29,8 +29,7 @@ void copyElements(Mesh& target, const Mesh& source, const Selection& selection, 
                                 .edge = renumber(Kind::Edge, record.edge)});
         target.attach(copy);
     }
-    for (const Index vert : selection.verts)
-        if (!source.verts[vert].manifold) target.retest(renumber(Kind::Vert, vert));
+    for (const Index vert : selection.verts) target.retest(renumber(Kind::Vert, vert));
 }
 
 template <class Renumber>

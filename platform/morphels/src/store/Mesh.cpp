@@ -90,6 +90,12 @@ bool Mesh::isBorderVert(Index vert) const {
     return findLeaving(*this, vert, [&](Index link) { return isBorderLink(link); }) != kNone;
 }
 
+Indices Mesh::allBorderVerts() const {
+    Indices found;
+    borderVerts.forEachSet([&](Index vert) { found.push_back(vert); });
+    return found;
+}
+
 std::uint32_t Mesh::valence(Index vert) const {
     std::uint32_t count = 0;
     for (Index link = verts[vert].link; link != kNone; link = links[link].sibling) ++count;
@@ -212,6 +218,7 @@ void Mesh::relinkBorder(Index vert) {
 }
 
 void Mesh::retest(Index vert) {
+    if (const bool border = isBorderVert(vert); border != borderVerts[vert]) borderVerts.edit(vert) = border;
     const bool manifold = hasOneProperFan(*this, vert);
     if (manifold == verts[vert].manifold) return;
     verts.edit(vert).manifold = manifold;

@@ -91,6 +91,9 @@ struct Mesh {
 
     std::uint32_t creasedVerts = 0;
     std::uint32_t nonManifoldVerts = 0;
+    /// True at the vertices that `retest` last found on a border. Only border vertices were ever written, so listing
+    /// them costs the border and not the surface.
+    PersistentArray<bool> borderVerts;
     /// Equal in two meshes only when no edit lies between them.
     std::uint64_t revision = newRevision();
 
@@ -120,6 +123,8 @@ struct Mesh {
     Index borderLink(Index edge) const;
     bool isBorderEdge(Index edge) const { return borderLink(edge) != kNone; }
     bool isBorderVert(Index vert) const;
+    /// The vertices on a border, in ascending order.
+    Indices allBorderVerts() const;
     std::uint32_t valence(Index vert) const;
 
     /// The links round the face or hole of `link`, starting with it.
@@ -147,7 +152,8 @@ struct Mesh {
     double size() const;
 
     /// For code that writes the tables itself. `attach` enters a link in its vertex's list. Once a vertex's face links
-    /// are final, `relinkBorder` chains its border links, and then `retest` updates the count of non-manifold vertices.
+    /// are final, `relinkBorder` chains its border links, and then `retest` updates the count of non-manifold vertices
+    /// and the marks of border vertices.
     void attach(Index link);
     void relinkBorder(Index vert);
     void retest(Index vert);

@@ -49,6 +49,13 @@ public:
         compare({root_, height_}, {other.root_, other.height_}, std::max(height_, other.height_), 0, visit);
     }
 
+    /// Calls `visit(index)` for each entry that is not `T{}`, in ascending order. It costs the nodes that writes have
+    /// made, so a sparse array is listed in the time of its entries and not of its extent.
+    template <class Visit>
+    void forEachSet(Visit visit) const {
+        forEachDifference(PersistentArray(), visit);
+    }
+
 private:
     static constexpr int kBits = 6;
     static constexpr std::uint32_t kWidth = 1 << kBits;
