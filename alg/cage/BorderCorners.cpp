@@ -7,9 +7,11 @@ namespace skVek {
 std::vector<morphel::ChainIndexRef> borderCorners(const morphel::Surface& surface, CornerFilter filter) {
     const morphel::SurfaceLock lock(surface);
     std::vector<morphel::ChainIndexRef> corners;
-    for (std::uint32_t index : lock.borderVerts()) {
+    // Creased vertices are few, and listing them costs their number, whereas the border may follow the surface.
+    for (std::uint32_t index : filter == CornerFilter::kAll ? lock.borderVerts() : lock.creasedVerts()) {
         const morphel::VertRef vert(surface, index);
-        if (lock.valence(vert) == 2 && (filter == CornerFilter::kAll || lock.isCreased(vert))) corners.push_back(vert);
+        // A border raises the functional valence by one.
+        if (lock.valence(vert) == 2 && lock.functionalValence(vert) == 3) corners.push_back(vert);
     }
     return corners;
 }

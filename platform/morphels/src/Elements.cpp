@@ -89,6 +89,11 @@ bool morphels_FnCrease_isCreased_VertI(const morphels_Surface* surface, Index ve
     return surface->mesh.verts[vert].creased;
 }
 
+bool morphels_FnCrease_getCreasedVerts(const morphels_Surface* surface, Index* buffer, std::uint64_t capacity,
+                                       std::uint64_t* count) {
+    return writeBuffer(surface->mesh.allCreasedVerts(), buffer, capacity, count);
+}
+
 bool morphels_getFaceLinks(const morphels_Surface* surface, Index face, Index* buffer, std::uint64_t capacity,
                            std::uint64_t* count) {
     return writeBuffer(surface->mesh.faceLinks(face), buffer, capacity, count);

@@ -18,7 +18,10 @@ testing::AssertionResult isSound(const Mesh& mesh) {
     const std::optional<Mesh> rebuilt = meshFromTables(tablesOf(mesh));
     if (!rebuilt) return AssertionFailure() << "inconsistent links";
     if (rebuilt->nonManifoldVerts != mesh.nonManifoldVerts) return AssertionFailure() << "manifold count";
-    if (rebuilt->allBorderVerts() != mesh.allBorderVerts()) return AssertionFailure() << "border vertices";
+    Indices creased = mesh.all(Kind::Vert);
+    std::erase_if(creased, [&](Index vert) { return !mesh.verts[vert].creased; });
+    if (rebuilt->allBorderVerts() != mesh.allBorderVerts() || mesh.allCreasedVerts() != creased)
+        return AssertionFailure() << "lists of vertices";
     if (rebuilt->verts.count != mesh.verts.count || rebuilt->faces.count != mesh.faces.count ||
         rebuilt->links.count != mesh.links.count || mesh.all(Kind::Edge).size() != rebuilt->edges.count ||
         mesh.edges.count != rebuilt->edges.count)

@@ -4,9 +4,7 @@
 #include <morphels/elements.h>
 #include <morphels/queries.h>
 
-#include <algorithm>
 #include <map>
-#include <set>
 #include <sstream>
 #include <stdexcept>
 
@@ -41,7 +39,11 @@ public:
         require(leavingEdges == mesh->numEdges(), "half-edges found at vertices:", leavingEdges);
         for (TopoMeshFace face : mesh->faces()) check(face);
         for (TopoMeshEdge edge : mesh->edges()) check(edge);
-        checkBorderVerts();
+        checkListedVerts(morphels_FnTopology_getBorderVerts, [&](morphels_Index vert) {
+            return morphels_Vert_functionalValence(mSurface, vert) > morphels_Vert_valence(mSurface, vert);
+        });
+        checkListedVerts(morphels_FnCrease_getCreasedVerts,
+                         [&](morphels_Index vert) { return morphels_FnCrease_isCreased_VertI(mSurface, vert); });
     }
 
 private:
@@ -101,20 +103,18 @@ private:
                 "wrong crease flag of half-edge", id);
     }
 
-    /// The kernel keeps its own list of them, which must agree with its links.
-    void checkBorderVerts() const {
-        std::set<morphels_Index> expected;
-        const morphels_Index linksEnd = morphels_MorphelSurface_topoEnd(mSurface, morphels_TopoType::Link);
-        for (morphels_Index link = 0; link < linksEnd; ++link) {
-            if (morphels_MorphelSurface_exists(mSurface, link, morphels_TopoType::Link) &&
-                morphels_Link_isOnBorder(mSurface, link))
-                expected.insert(morphels_Link_vert(mSurface, link));
-        }
+    /// The kernel keeps lists of some vertices, which must hold those that have the property, in ascending order.
+    template <class Has>
+    void checkListedVerts(bool (*list)(const morphels_Surface*, morphels_Index*, std::uint64_t, std::uint64_t*),
+                          Has has) const {
+        std::vector<morphels_Index> expected;
+        const morphels_Index end = morphels_MorphelSurface_topoEnd(mSurface, morphels_TopoType::Vert);
+        for (morphels_Index vert = 0; vert < end; ++vert)
+            if (morphels_Vert_exists(mSurface, vert) && has(vert)) expected.push_back(vert);
         std::vector<morphels_Index> listed(expected.size());
         std::uint64_t count = 0;
-        const bool fits = morphels_FnTopology_getBorderVerts(mSurface, listed.data(), listed.size(), &count);
-        require(fits && count == expected.size(), "border vertices listed:", static_cast<int>(count));
-        require(std::equal(expected.begin(), expected.end(), listed.begin()), "wrong border vertices, of", int(count));
+        require(list(mSurface, listed.data(), listed.size(), &count) && listed == expected,
+                "wrong list of vertices, of length", static_cast<int>(count));
     }
 
     const Cage& mCage;

@@ -74,6 +74,10 @@ TopoTopoMap SurfaceLock::borderVerts() const {
     return surface ? TopoTopoMap::read(morphels_FnTopology_getBorderVerts, surface) : TopoTopoMap();
 }
 
+TopoTopoMap SurfaceLock::creasedVerts() const {
+    return surface ? TopoTopoMap::read(morphels_FnCrease_getCreasedVerts, surface) : TopoTopoMap();
+}
+
 bool SurfaceLock::isCreased(const VertRef& ref) const {
     return has(ref) && morphels_FnCrease_isCreased_VertI(surface, ref.index);
 }

@@ -85,6 +85,7 @@ public:
     VertIterator vertsEnd() const { return {this, vertsEndIndex()}; }
     std::vector<VertRef> allVertRefs() const;
     TopoTopoMap borderVerts() const;
+    TopoTopoMap creasedVerts() const;
 
     bool isCreased(const VertRef& ref) const;
     bool isOnBorder(const LinkRef& ref) const;

@@ -53,6 +53,9 @@ MORPHELS_EXPORT void morphels_FnGrip_getVertPoint(const morphels_Surface* surfac
                                                   morphels_Point* point);
 MORPHELS_EXPORT bool morphels_FnCrease_isCreased_EdgeI(const morphels_Surface* surface, morphels_Index edge);
 MORPHELS_EXPORT bool morphels_FnCrease_isCreased_VertI(const morphels_Surface* surface, morphels_Index vert);
+/// In ascending order, in a time that follows their number and not the surface's.
+MORPHELS_EXPORT bool morphels_FnCrease_getCreasedVerts(const morphels_Surface* surface, morphels_Index* buffer,
+                                                       std::uint64_t capacity, std::uint64_t* count);
 
 /// These three start at the face's first link and correspond entry by entry.
 MORPHELS_EXPORT bool morphels_getFaceLinks(const morphels_Surface* surface, morphels_Index face, morphels_Index* buffer,

@@ -11,6 +11,7 @@ void copyElements(Mesh& target, const Mesh& source, const Selection& selection, 
         target.verts.put(copy, {.alive = true, .creased = source.verts[vert].creased});
         target.points.set(copy, source.points[vert]);
         target.creasedVerts += source.verts[vert].creased;
+        if (source.verts[vert].creased) target.creasedVertMarks.edit(copy) = true;
     }
     for (const Index face : selection.faces)
         target.faces.put(renumber(Kind::Face, face), {renumber(Kind::Link, source.faces[face].link)});

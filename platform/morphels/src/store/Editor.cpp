@@ -58,6 +58,7 @@ void Editor::setEdgeCrease(Index edge, bool creased) {
 void Editor::setVertCrease(Index vert, bool creased) {
     if (mesh_.verts[vert].creased == creased) return;
     mesh_.verts.edit(vert).creased = creased;
+    mesh_.creasedVertMarks.edit(vert) = creased;
     mesh_.creasedVerts = creased ? mesh_.creasedVerts + 1 : mesh_.creasedVerts - 1;
     changed();
 }

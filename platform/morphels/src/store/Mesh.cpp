@@ -92,7 +92,13 @@ bool Mesh::isBorderVert(Index vert) const {
 
 Indices Mesh::allBorderVerts() const {
     Indices found;
-    borderVerts.forEachSet([&](Index vert) { found.push_back(vert); });
+    borderVertMarks.forEachSet([&](Index vert) { found.push_back(vert); });
+    return found;
+}
+
+Indices Mesh::allCreasedVerts() const {
+    Indices found;
+    creasedVertMarks.forEachSet([&](Index vert) { found.push_back(vert); });
     return found;
 }
 
@@ -218,7 +224,7 @@ void Mesh::relinkBorder(Index vert) {
 }
 
 void Mesh::retest(Index vert) {
-    if (const bool border = isBorderVert(vert); border != borderVerts[vert]) borderVerts.edit(vert) = border;
+    if (const bool border = isBorderVert(vert); border != borderVertMarks[vert]) borderVertMarks.edit(vert) = border;
     const bool manifold = hasOneProperFan(*this, vert);
     if (manifold == verts[vert].manifold) return;
     verts.edit(vert).manifold = manifold;

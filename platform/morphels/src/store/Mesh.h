@@ -91,9 +91,10 @@ struct Mesh {
 
     std::uint32_t creasedVerts = 0;
     std::uint32_t nonManifoldVerts = 0;
-    /// True at the vertices that `retest` last found on a border. Only border vertices were ever written, so listing
-    /// them costs the border and not the surface.
-    PersistentArray<bool> borderVerts;
+    /// True at the vertices that `retest` last found on a border, and at the creased ones. Entries are written only for
+    /// such vertices, so listing them costs their number and not the surface's.
+    PersistentArray<bool> borderVertMarks;
+    PersistentArray<bool> creasedVertMarks;
     /// Equal in two meshes only when no edit lies between them.
     std::uint64_t revision = newRevision();
 
@@ -123,8 +124,9 @@ struct Mesh {
     Index borderLink(Index edge) const;
     bool isBorderEdge(Index edge) const { return borderLink(edge) != kNone; }
     bool isBorderVert(Index vert) const;
-    /// The vertices on a border, in ascending order.
+    /// In ascending order.
     Indices allBorderVerts() const;
+    Indices allCreasedVerts() const;
     std::uint32_t valence(Index vert) const;
 
     /// The links round the face or hole of `link`, starting with it.
