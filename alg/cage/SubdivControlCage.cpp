@@ -12,6 +12,12 @@ void appendIds(std::vector<int>& ids, const std::vector<morphel::ChainIndexRef>&
 
 }  // namespace
 
+const morphel::Surface& currentSurfaceOf(const skVom::SubdivControlCage& cage) {
+    static const morphel::Surface none;
+    const SubdivControlCage* alg = cage.getAlg().get();
+    return alg ? alg->getConstSurface() : none;
+}
+
 std::unique_ptr<skVom::SubdivControlCage> createSubdivControlCage() {
     auto cage = std::make_unique<skVom::SubdivControlCage>();
     createSubdivControlCageAlg(cage.get());

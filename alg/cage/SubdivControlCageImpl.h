@@ -6,6 +6,10 @@
 
 namespace skVek {
 
+/// The current surface of a data cage's algorithm side; the null surface when it has none, so that queries of such a
+/// cage give neutral answers.
+const morphel::Surface& currentSurfaceOf(const skVom::SubdivControlCage& cage);
+
 class SubdivControlCageImpl : public sk::ImplBase {
 public:
     SubdivControlCageImpl(skVom::SubdivControlCage& dataCage, IdTables idTables) : owner(dataCage), tables(idTables) {}

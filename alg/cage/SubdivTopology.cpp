@@ -3,6 +3,7 @@
 
 #include <unordered_map>
 
+#include "SubdivControlCageImpl.h"
 #include "morphel/Queries.h"
 
 namespace skVek {
@@ -18,7 +19,7 @@ using DataCage = skVom::SubdivControlCage;
 struct SubdivTopologyImpl : sk::ImplBase {
     explicit SubdivTopologyImpl(DataCage& dataCage) : cage(dataCage) {}
 
-    SurfaceLock lock() const { return SurfaceLock(cage.getAlg()->getConstSurface()); }
+    SurfaceLock lock() const { return SurfaceLock(currentSurfaceOf(cage)); }
 
     DataCage& cage;
 };

@@ -1,6 +1,7 @@
 #include <quillory/SubdivControlCage.h>
 #include <quillory/SubdivVertexInfo.h>
 
+#include "SubdivControlCageImpl.h"
 #include "morphel/Queries.h"
 
 namespace skVek {
@@ -13,7 +14,7 @@ using skLinear::Normal;
 struct SubdivVertexInfoImpl : sk::ImplBase {
     explicit SubdivVertexInfoImpl(skVom::SubdivControlCage& dataCage) : cage(dataCage), hull(current()) {}
 
-    const morphel::Surface& current() const { return cage.getAlg()->getConstSurface(); }
+    const morphel::Surface& current() const { return currentSurfaceOf(cage); }
 
     /// Vertices and faces are named on the cage's current surface, edges on the one that the hull has locked.
     morphel::ChainIndexRef refOf(TopoMeshVertex vertex) const {

@@ -14,7 +14,8 @@ namespace skVek {
 struct SubdivTopologyImpl;
 
 /// Questions about how the elements of a cage's current surface hang together. Nothing is cached and nothing throws.
-/// The cage must have its algorithm side and outlive the object; a copy is a view that must not outlive its source.
+/// A cage without its algorithm side answers as an empty one. The cage must outlive the object; a copy is a view that
+/// must not outlive its source.
 class QUILLORY_EXPORT SubdivTopology {
 public:
     enum Direction : std::uint32_t { kUp, kLeft, kDown, kRight };

@@ -13,7 +13,8 @@ struct SubdivVertexInfoImpl;
 /// The local frames of a cage's elements, on the surface that was current at construction. It does not hold up edits.
 ///
 /// What cannot be answered is an invalid (zero) normal: an element that does not exist and, once the cage has been
-/// edited, all of a face and the normal and U of a vertex. The cage must outlive the object.
+/// edited, all of a face and the normal and U of a vertex; and everything, for a cage without its algorithm side. The
+/// cage must outlive the object.
 class QUILLORY_EXPORT SubdivVertexInfo {
 public:
     explicit SubdivVertexInfo(skVom::SubdivControlCage& cage);

@@ -71,6 +71,17 @@ TEST(CageTopology, StepsAcrossTheScreen) {
     EXPECT_THAT(topology.nextFacesByDir({999}, SubdivTopology::kUp, fromAbove), ElementsAre(-1));
 }
 
+TEST(CageQueries, OfADataCageWithoutItsAlgorithmSideAreNeutral) {
+    skVom::SubdivControlCage bare;
+    const SubdivTopology topology(bare);
+    EXPECT_THAT(topology.getGroups(std::vector{skGeom::TopoMeshFace()}), IsEmpty());
+    EXPECT_FALSE(topology.getSharedEdge(0, 1));
+    EXPECT_THAT(topology.nextVertsByDir({0}, SubdivTopology::kUp, skLinear::ProjMatrix()), ElementsAre(-1));
+    skVek::SubdivVertexInfo info(bare);
+    EXPECT_FALSE(info.getNormal(skGeom::TopoMeshFace()).isValid());
+    EXPECT_FALSE(info.getV(skGeom::TopoMeshVertex()).isValid());
+}
+
 TEST(CageFrames, OfACubeBeforeAndAfterAnEdit) {
     const TestCage cage(cube());
     skVek::SubdivVertexInfo info(cage);
