@@ -24,10 +24,15 @@ public:
         creator.getAssembledCurves(curves);
     }
 
+    /// A section that one list lacks has no curves there.
     bool isTwoSingleCurves() const {
-        const auto single = [](const ZRTSkin::Curves& a, const ZRTSkin::Curves& b) { return a.size() + b.size() <= 1; };
-        const auto rest = std::mismatch(inSpace.begin(), inSpace.end(), onSurfaces.begin(), onSurfaces.end(), single);
-        return inSpace.size() == 2 && (rest.first == inSpace.end() || rest.second == onSurfaces.end());
+        if (inSpace.size() != 2) return false;
+        auto onSurface = onSurfaces.begin();
+        for (const ZRTSkin::Curves& curves : inSpace) {
+            const std::size_t more = onSurface == onSurfaces.end() ? 0 : (onSurface++)->size();
+            if (curves.size() + more > 1) return false;
+        }
+        return true;
     }
 
     std::list<ZRTSkin::Curves> inSpace, onSurfaces;
@@ -56,6 +61,9 @@ DuctSurfaceCreator::LengthAdoptionType adoptionOf(Tmsf::FlowOption flow) {
 /// Turns fractions of each curve's domain into fractions of its length.
 bool toLengthFractions(const ZRTSkin::Curves& curves, std::vector<double>& starts, std::vector<double>& ends) {
     if (starts.size() != curves.size() || ends.size() != curves.size()) return false;
+    const auto finite = [](double fraction) { return std::isfinite(fraction); };
+    if (!std::all_of(starts.begin(), starts.end(), finite) || !std::all_of(ends.begin(), ends.end(), finite))
+        return false;
     auto curve = curves.begin();
     for (std::size_t i = 0; i < curves.size(); ++i, ++curve) {
         int error = 0;

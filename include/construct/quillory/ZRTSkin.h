@@ -83,7 +83,7 @@ public:
     /// On failure, as for fewer than two sections, those that there are are appended instead.
     bool computeCurves(Tmsf::FlowOption first, Tmsf::FlowOption second, Curves& curves);
     /// False, keeping the last results, for fewer than two sections, neighbours that coincide, ranges that are not one
-    /// for each section, or a tolerance that is out of reach.
+    /// finite pair for each section, or a tolerance that is out of reach.
     bool computeSurfaces(const ZRTSkinParameters& parameters);
 
     const Surfaces& getResults() const;

@@ -41,9 +41,9 @@ public:
     /// True when there are surfaces and each has an offset. Any pointer may be null, and `ranges` has no effect.
     ///
     /// `results`, `codes` and the three vectors of flags are replaced by an entry for each surface. The codes are 0
-    /// done, 1 no surface, 2 folded over by an offset beyond a radius of curvature, and 3 tolerance missed.
-    /// `resultSeams` becomes a copy of `seams`. The points are those of the largest deviation in distance and in angle.
-    /// `failed` becomes the caller's own surfaces that have no offset.
+    /// done, 1 no surface or one without a normal somewhere (shrunk to a point, say), 2 folded over by an offset beyond
+    /// a radius of curvature, and 3 tolerance missed. `resultSeams` becomes a copy of `seams`. The points are those of
+    /// the largest deviation in distance and in angle. `failed` becomes the caller's own surfaces that have no offset.
     static bool computeSurfaceOffset(const Parameters& p, const std::vector<skVom::SurfaceData>& surfaces,
                                      std::vector<skVom::SurfaceData>* results,
                                      const std::vector<skVom::SeamData>& seams,

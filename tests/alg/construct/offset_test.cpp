@@ -114,6 +114,40 @@ TEST(SurfaceOffset, MovesASphereUnlessItCollapses) {
     }
 }
 
+std::vector<skVom::SurfaceData> surfaceOffsetOf(const nk::Surface& surface, const ZRTSurfaceOffset::Parameters& p,
+                                                std::vector<int>& codes) {
+    std::vector<skVom::SurfaceData> results;
+    std::vector<bool> near, parallel, collapsed;
+    std::vector<nk_surface*> failed;
+    ZRTSurfaceOffset::computeSurfaceOffset(p, {{shared(surface)}}, &results, {}, nullptr, {}, codes, near, parallel,
+                                           nullptr, nullptr, nullptr, nullptr, collapsed, failed);
+    return results;
+}
+
+TEST(SurfaceOffset, KeepsAFixedStructureAcrossKinks) {
+    // Each direction of the patch has a kink where two of its arcs meet.
+    const nk::Surface patch = nk::restricted(sphere(10), {{0.3, 1.6}, {0.4, 1.5}});
+    for (const auto& [spansU, spansV] : {std::pair{3, 2}, std::pair{2, 5}}) {
+        std::vector<int> codes;
+        const auto results = surfaceOffsetOf(
+            patch, {.offset = 2, .method = 2, .segmentMode = 1, .fixedSegmentsU = spansU, .fixedSegmentsV = spansV},
+            codes);
+        ASSERT_EQ(codes, std::vector{0});
+        const nk::Surface offset = nk::flatten(results[0].surface.get());
+        EXPECT_EQ(offset.u.nonEmptySpans().size(), static_cast<std::size_t>(spansU));
+        EXPECT_EQ(offset.v.nonEmptySpans().size(), static_cast<std::size_t>(spansV));
+    }
+}
+
+TEST(SurfaceOffset, RefusesASurfaceWithoutNormals) {
+    nk::Surface point = plane();
+    for (int j = 0; j < point.v.count(); ++j)
+        for (int i = 0; i < point.u.count(); ++i) point.setCv(i, j, {1, 2, 3});
+    std::vector<int> codes;
+    EXPECT_FALSE(surfaceOffsetOf(point, {.offset = 1}, codes).at(0).surface);
+    EXPECT_EQ(codes, std::vector{1});
+}
+
 TEST(CurveOnSurfaceApprox, MeetsItsToleranceOrItsStructure) {
     const auto tube = record(cylinder(10, 5));
     const auto diagonal = record(nk::line({0, 0, 0}, {2, 1, 0}, {0, 1}, 2));

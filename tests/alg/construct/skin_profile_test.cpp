@@ -86,6 +86,8 @@ TEST(Skin, ChainsCurvesOnSurfacesAndSplitsAtTheirJoints) {
     ASSERT_EQ(skin.getResults().size(), 2u);
     EXPECT_TRUE(isNear(pointOn(skin.getResults().front(), 1, 0.5), {1.5, 0, 1.5}, 1e-6));
     EXPECT_FALSE(skin.computeSurfaces({}));
+    p.mRangeEnds[1] = std::nan("");
+    EXPECT_FALSE(skin.computeSurfaces(p));
     EXPECT_FALSE(skin.computeSurfaces(prepare(skin, {circle()})));
     EXPECT_EQ(skin.getResults().size(), 2u);
 }

@@ -27,7 +27,8 @@ public:
     void setEdgeAccuracy(bool) {}
 
     /// True when there are surfaces and each has an offset. One that would fold over, because the offset exceeds a
-    /// radius of curvature, has none. The first nine arguments and the ranges are ignored, and a pointer may be null.
+    /// radius of curvature, has none, and nor has one that lacks a normal somewhere, as a surface shrunk to a point.
+    /// The first nine arguments and the ranges are ignored, and a pointer may be null.
     ///
     /// `results`, `codes` and the three vectors of flags are replaced by an entry for each surface; that of a failed
     /// one holds no surface. `resultSeams` becomes a copy of `seams`. The points are those of the largest deviation in

@@ -19,6 +19,12 @@ struct Parallel {
 
     Vec3 operator()(Vec2 uv) const { return surface.point(uv) + distance * surface.normal(uv); }
 
+    /// Where the surface has no normal, as where it shrinks to a point, nothing says where its offset lies.
+    bool hasNormals() const {
+        const std::vector<Vec2> samples = samplesOf(surface);
+        return std::all_of(samples.begin(), samples.end(), [&](Vec2 uv) { return surface.normal(uv) != Vec3{}; });
+    }
+
     /// It reaches or passes a centre of curvature somewhere.
     bool foldsOver() const {
         for (const Vec2 uv : samplesOf(surface)) {
@@ -94,6 +100,10 @@ bool OffsetSurfaceCreator::run(const double*, bool, int, bool, bool, bool, bool,
         const Surface surface = valueOf(surfaces[k].surface.get());
         if (!surface.valid()) continue;
         const Parallel parallel{surface, surfaces[k].reversed ? -mOffset : mOffset};
+        if (!parallel.hasNormals()) {
+            failed.push_back(surfaces[k].surface.get());
+            continue;
+        }
         collapsed[k] = parallel.foldsOver();
         const std::optional<Surface> offset = collapsed[k] ? std::nullopt
                                               : mTrivial   ? parallel.byControlPoints()

@@ -1,8 +1,41 @@
 #include "tools/sampling.h"
 
+#include "tools/Chain.h"
+
 #include <parlo/tolerances.h>
 
 namespace skZRT {
+
+namespace {
+
+/// The breaks well inside the domain and apart from each other, in order.
+std::vector<double> innerBreaks(nk::Interval domain, std::vector<double> breaks) {
+    const double apart = 1e-6 * domain.length();
+    std::erase_if(breaks, [&](double t) { return !(t > domain.lo + apart && t < domain.hi - apart); });
+    std::sort(breaks.begin(), breaks.end());
+    const auto close = [&](double a, double b) { return b - a <= apart; };
+    breaks.erase(std::unique(breaks.begin(), breaks.end(), close), breaks.end());
+    return breaks;
+}
+
+/// Simple knots that cut the stretches between the breaks into `spans` spans in all, the longest into the most.
+std::vector<double> knotsSharing(nk::Interval domain, std::span<const double> breaks, int spans) {
+    const std::vector<nk::Interval> stretches = cutAt(domain, breaks);
+    std::vector<int> shares(stretches.size(), 1);
+    for (int spare = spans - static_cast<int>(stretches.size()); spare > 0; --spare) {
+        const auto widest = [&](std::size_t k) { return stretches[k].length() / shares[k]; };
+        std::size_t best = 0;
+        for (std::size_t k = 1; k < stretches.size(); ++k)
+            if (widest(k) > widest(best)) best = k;
+        ++shares[best];
+    }
+    std::vector<double> knots;
+    for (std::size_t k = 0; k < stretches.size(); ++k)
+        for (int i = 1; i < shares[k]; ++i) knots.push_back(stretches[k].at(static_cast<double>(i) / shares[k]));
+    return knots;
+}
+
+}  // namespace
 
 std::vector<double> samplesOf(const nk::Basis& basis, int perSpan, int leastTotal) {
     const std::vector<int> spans = basis.nonEmptySpans();
@@ -57,7 +90,15 @@ nk::FitLayout layoutOf(const Structure& structure, nk::Interval domain, int usua
                       : structure.maxSpans > 0  ? structure.maxSpans
                       : structure.spanLimit > 0 ? structure.spanLimit
                                                 : get_max_surf_spans();
-    if (std::ssize(breaks) < layout.maxSpans) layout.breaks = std::move(breaks);
+    if (structure.fixedSpans > 0) breaks = innerBreaks(domain, std::move(breaks));
+    if (std::ssize(breaks) >= layout.maxSpans) return layout;
+    if (structure.fixedSpans > 0 && !breaks.empty()) {
+        // The fitter gives every stretch between breaks its share of the spans, rounded up; the knots make the count
+        // exact instead.
+        layout.knots = knotsSharing(domain, breaks, structure.fixedSpans);
+        layout.spans = 1;
+    }
+    layout.breaks = std::move(breaks);
     return layout;
 }
 
