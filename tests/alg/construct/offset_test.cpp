@@ -148,6 +148,29 @@ TEST(SurfaceOffset, RefusesASurfaceWithoutNormals) {
     EXPECT_EQ(codes, std::vector{1});
 }
 
+TEST(Offsets, LeaveWhatCollapsesAsItWas) {
+    const nk::Surface ball = sphere(10);
+    const SurfaceHandle surface = shared(ball);
+    std::vector<skVom::SurfaceData> results;
+    std::vector<int> codes;
+    std::vector<bool> near, parallel, collapsed;
+    std::vector<nk_surface*> failed;
+    EXPECT_FALSE(ZRTSurfaceOffset::computeSurfaceOffset({.offset = -12}, {{surface}}, &results, {}, nullptr, {}, codes,
+                                                        near, parallel, nullptr, nullptr, nullptr, nullptr, collapsed,
+                                                        failed));
+    EXPECT_EQ(failed, std::vector{surface.get()});
+    EXPECT_EQ(nk::flatten(surface.get()).coefs, ball.coefs);
+
+    const auto ring = record(circle(10));
+    ZRTCurveOffset::Curves pieces;
+    skLinear::Vector normal;
+    skLinear::Point a, b;
+    EXPECT_FALSE(ZRTCurveOffset::computeCurveOffset({ring.get()}, {.offset = 12, .loopCutting = true}, false, pieces,
+                                                    normal, a, b, codes));
+    EXPECT_TRUE(pieces.empty());
+    EXPECT_EQ(nk::flatten(ring.get()).coefs, circle(10).coefs);
+}
+
 TEST(CurveOnSurfaceApprox, MeetsItsToleranceOrItsStructure) {
     const auto tube = record(cylinder(10, 5));
     const auto diagonal = record(nk::line({0, 0, 0}, {2, 1, 0}, {0, 1}, 2));
