@@ -74,8 +74,8 @@ public:
     ~ZRTSkin();
 
     /// Section i is the chain of the curves of entry i of `inSpace` and of `onSurfaces`. The latter lie in the (u, v)
-    /// of the surfaces of entry i of `surfaces`, and are followed within `fitTolerance`. Curves chain over
-    /// `gapTolerance`.
+    /// of the surfaces of entry i of `surfaces`, may run on over their seams, and are followed within `fitTolerance`.
+    /// Curves chain over `gapTolerance`.
     void setInputs(const std::list<Curves>& inSpace, const std::list<Curves>& onSurfaces,
                    const std::list<Surfaces>& surfaces, double fitTolerance, double gapTolerance);
 

@@ -92,6 +92,22 @@ TEST(Skin, ChainsCurvesOnSurfacesAndSplitsAtTheirJoints) {
     EXPECT_EQ(skin.getResults().size(), 2u);
 }
 
+TEST(Skin, FollowsACurveOverTheSeamOfItsSurface) {
+    const nk::Surface tube = cylinder(2, 3);
+    const double period = tube.domain().u.length(), seam = tube.domain().u.hi;
+    ZRTSkin skin;
+    ZRTSkinParameters p = prepare(skin, {circle(), circle()});
+    p.mDeviationTolerance = 1e-4;
+    skin.setInputs({{}, {shared(nk::line({-1, 1, 5}, {1, 1, 5}))}},
+                   {{shared(nk::line({seam - period / 10, 0.5, 0}, {seam + period / 10, 0.5, 0}, {0, 1}, 2))}, {}},
+                   {{shared(tube)}, {}}, 1e-4, 1e-3);
+    ASSERT_TRUE(skin.computeSurfaces(p));
+    const SurfaceHandle result = skin.getResults().front();
+    const double starts[] = {seam - period / 10, seam, tube.domain().u.lo + period / 10};
+    for (int k = 0; k < 3; ++k)
+        EXPECT_TRUE(isNear(pointOn(result, k / 2.0, 0), tube.point({starts[k], 0.5}), 1e-3)) << k;
+}
+
 SurfaceHandle swept(ZRTProfile& sweep, const ProfileParameters& p = {}) {
     sweep.setParameters(p);
     EXPECT_TRUE(sweep.computeSurfaces());

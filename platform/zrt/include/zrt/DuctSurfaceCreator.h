@@ -21,7 +21,8 @@ public:
         mGap = toleranceOr(gap);
     }
     /// Section i is made of entry i of `inSpace`, and of entry i of `onSurfaces`, whose curves lie in the (u, v) of the
-    /// surfaces of entry i of `supports`, one for each or one for all. Set the curve tolerances first.
+    /// surfaces of entry i of `supports`, one for each or one for all, and may run on over their seams. Set the curve
+    /// tolerances first.
     /// There are no sections at all when one of them does not form a chain.
     void setInputCurves(const Sections& inSpace, const Sections& onSurfaces, const Supports& supports);
     /// Appends each section as one curve.

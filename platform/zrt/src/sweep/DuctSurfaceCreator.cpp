@@ -1,6 +1,7 @@
 #include <nk/closest.h>
 #include <nk/interpolate.h>
 #include <nk/reshape.h>
+#include <nk/seams.h>
 #include <nk/tolerances.h>
 #include <zrt/DuctSurfaceCreator.h>
 
@@ -30,8 +31,10 @@ typename List::value_type entryOf(const List& list, std::size_t index) {
     return index < list.size() ? *std::next(list.begin(), index) : typename List::value_type();
 }
 
-Spline imageOf(const Spline& uv, const nk::Surface& surface, double tolerance) {
+/// A curve may run on over a seam of its surface.
+Spline imageOf(const Spline& uv, nk::Surface surface, double tolerance) {
     if (!uv.valid() || !surface.valid()) return {};
+    surface = nk::wrappedAtSeams(std::move(surface));
     const nk::FitLayout layout{.domain = uv.domain(), .degree = 5, .breaks = uv.basis.kinks()};
     const auto fit = nk::fitCurve([&](double t) { return surface.point(uv.point(t).xy()); }, {layout, tolerance});
     return fit && fit->error <= tolerance ? fit->spline : Spline();
