@@ -56,8 +56,7 @@ TEST(RealCages, GiveSmoothPatchesWithoutGaps) {
             const LimitPatches::Seams seams = patches.seams();
             EXPECT_LT(seams.gap, 1e-9 * cage.alg().getBoundingBox().diagonalLength());
             EXPECT_LT(seams.kink, 0.1);
-            // Where three creases meet, the limit surface may be pointed.
-            EXPECT_LT(creased ? 0 : seams.kinkNearVertex, 1);
+            EXPECT_LT(seams.kinkNearVertex, 1);
             EXPECT_LT(patches.distanceFromLimit(), 1e-3);
         }
     }

@@ -163,21 +163,21 @@ void appendCap(const FlatMesh& mesh, const Cell& cell, std::vector<Piece>& piece
 }
 
 /// The subdivision level at which the cells at an irregular vertex become caps. The more faces meet, the more slowly
-/// their ring shrinks and flattens, and at a corner it may never; these levels keep a cap within 1/1000 of the face's
-/// size from the limit.
+/// their ring shrinks and flattens, and at a corner it may never. Each level halves a cap's distance from the limit;
+/// these keep it within 1/2000 of the face's size, so that stretched faces and tight creases stay within 1/1000.
 int capLevel(const Sector& sector) {
     const int faces = sector.faceCount();
     switch (sector.kind()) {
         case VertexKind::kSmooth:
-            return std::clamp(faces + 2, 5, 14);
+            return std::clamp(faces + 3, 6, 15);
         case VertexKind::kDart:
-            return std::min(faces + 4, 16);
+            return std::min(faces + 5, 17);
         case VertexKind::kCrease:
-            return std::clamp(2 * faces + 2, 5, 16);
+            return std::clamp(2 * faces + 3, 6, 17);
         case VertexKind::kCorner:
             break;
     }
-    return std::min(2 * faces + 7, 18);
+    return std::min(2 * faces + 8, 19);
 }
 
 void collectPieces(const FlatMesh& mesh, int face, const Cell& cell, int level, std::vector<Piece>& pieces);

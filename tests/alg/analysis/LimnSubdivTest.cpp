@@ -39,6 +39,16 @@ Polygons pyramid(int sides) {
     return pyramid;
 }
 
+/// A tall prism of radius 1/2 and height 1: quadrilaterals round the sides of two faces of as many sides.
+Polygons prism(int sides) {
+    Polygons prism = polygon(sides);
+    prism.add(polygon(sides), {0, 0, 2});
+    std::reverse(prism.faces[0].begin(), prism.faces[0].end());
+    for (int i = 0; i < sides; ++i) prism.faces.push_back({i, (i + 1) % sides, sides + (i + 1) % sides, sides + i});
+    for (Point& point : prism.points) point = Point(0.5 * Vector(point));
+    return prism;
+}
+
 TEST(LimitSurface, OfACubeIsRoundAndWithAllEdgesCreasedTheCube) {
     const TestCage cage(cube());
     const LimitPatches round(cage.mesh());
@@ -67,6 +77,7 @@ TEST(LimitSurface, IsSmoothGapFreeAndWhereRefinementLeads) {
                  {"pyramid", shaken(pyramid(5)), {}},
                  {"open pyramid", shaken(without(pyramid(5), {1})), {}},
                  {"triangle", shaken(polygon(3)), {}},
+                 {"sixteen-sided prism", prism(16), {}},
                  {"inner corner", shaken(without(grid(2, 2), {3})), {}},
                  {"bow tie", shaken(without(grid(2, 2), {3, 0})), {}},
                  {"crease loop", shaken(cube()), {{4, 5}, {5, 7}, {7, 6}, {6, 4}}},
@@ -85,7 +96,8 @@ TEST(LimitSurface, IsSmoothGapFreeAndWhereRefinementLeads) {
         const LimitPatches::Seams seams = patches.seams();
         EXPECT_LT(seams.gap, 1e-9);
         EXPECT_LT(seams.kink, 1e-4);
-        EXPECT_LT(seams.kinkNearVertex, isPointed ? 45 : 0.2);
+        EXPECT_LT(seams.kinkNearVertex, 0.2);
+        EXPECT_LT(seams.kinkNearCorner, isPointed ? 45 : 0.2);
         EXPECT_LT(patches.distanceFromLimit(), 1e-3);
         EXPECT_LT(patches.distanceFromRefinement(6, false), 2e-3);
     }

@@ -21,6 +21,13 @@ Vector toVector(const nk::Vec3& v) { return {v.x, v.y, v.z}; }
 
 Vector normalOf(const nk::SurfacePoint& at) { return cross(toVector(at.du), toVector(at.dv)); }
 
+bool isCorner(skGeom::TopoMeshVertex vertex, bool hasCreases) {
+    int sharpEdges = 0;
+    for (TopoMeshEdge edge : vertex.edges())
+        sharpEdges += int(!edge.twin() || (hasCreases && skVom::isCreased(edge))) + int(!edge.prev().twin());
+    return sharpEdges > 2;
+}
+
 Point limitOf(skGeom::TopoMeshVertex vertex) {
     Vector pull;
     for (TopoMeshEdge edge : vertex.edges()) {
@@ -70,18 +77,20 @@ Point LimitPatches::point(TopoMeshEdge corner, double s, double t) const {
 LimitPatches::Seams LimitPatches::seams() const {
     Seams worst;
     const bool hasCreases = skVom::subdivTopo::isControlCageMesh(mMesh);
-    const auto compare = [&](const nk::SurfacePoint& a, const nk::SurfacePoint& b, double along, bool smooth) {
+    const auto compare = [&](const nk::SurfacePoint& a, const nk::SurfacePoint& b, double along, bool smooth,
+                             bool nearCorner = false) {
         worst.gap = std::max(worst.gap, toVector(a.point - b.point).length());
-        double& kink = along < 0.125 ? worst.kinkNearVertex : worst.kink;
+        double& kink = along >= 0.125 ? worst.kink : nearCorner ? worst.kinkNearCorner : worst.kinkNearVertex;
         if (smooth) kink = std::max(kink, skLinear::toDegrees(angle(normalOf(a), normalOf(b))));
     };
     for (TopoMeshEdge edge : mMesh.edges()) {
+        const bool startsAtCorner = isCorner(edge.vertex(), hasCreases);
         for (double along : {0.0, 2e-6, 6e-6, 2e-5, 5e-5, 1e-4, 2e-4, 5e-4, 0.001, 0.002, 0.005, 0.01, 0.02, 0.04, 0.08,
                              0.125, 0.3, 0.7, 1.0}) {
             compare(evaluate(edge, 1, 1 - along), evaluate(edge.next(), 1 - along, 1), along, true);
             if (!edge.twin()) continue;
             compare(evaluate(edge, along, 0), evaluate(edge.twin().next(), 0, along), along,
-                    !hasCreases || !skVom::isCreased(edge));
+                    !hasCreases || !skVom::isCreased(edge), startsAtCorner);
         }
     }
     return worst;

@@ -22,6 +22,8 @@ public:
         /// In degrees: further from, and within, 1/16 of an edge from a corner or the centre of a face.
         double kink = 0;
         double kinkNearVertex = 0;
+        /// Within 1/16 of an edge from a vertex of three sharp edges, at which the limit surface may be pointed.
+        double kinkNearCorner = 0;
     };
     Seams seams() const;
 

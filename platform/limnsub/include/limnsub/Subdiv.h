@@ -17,9 +17,9 @@ namespace skLimn {
 /// A quadrilateral has one patch, with v = 0 on its first half-edge and u = 1 on its second. Any other face has one
 /// for each corner, starting there, with v = 0 on the leaving half-edge and u = 0 on the arriving one. Corner control
 /// points lie on the limit surface, and neighbouring patches share their boundary. The patches are exact, except
-/// within 1/16 of an edge from an irregular vertex or the centre of a face that is no quadrilateral, where they stay
-/// within 1/1000 of the size of the largest face at that vertex, for valences up to 32. Such patches have some hundred
-/// control points, and spans down to 2^-18.
+/// within 1/32 of an edge from an irregular vertex or the centre of a face that is no quadrilateral, where they stay
+/// within 1/2000 of the size of the largest face at that vertex, for valences up to 32. Such patches have some hundred
+/// control points, and spans down to 2^-19.
 ///
 /// Across smooth edges they meet with one tangent plane, at irregular vertices too, but for two kinds of vertex at
 /// which the limit surface is pointed. At an inner vertex of two smooth edges their normal is arbitrary. Where three
