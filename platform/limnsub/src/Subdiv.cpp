@@ -25,6 +25,7 @@ std::vector<TopoMeshFace> facesAround(TopoMeshFace face) {
     return faces;
 }
 
+/// None when a point of the neighbourhood, or one worked out from them, is not finite.
 std::vector<nk::Surface> surfacesOf(TopoMeshFace face, const CreaseSet& creases) {
     FlatMesh mesh = flatten(facesAround(face), {}, creases);
     // The cells at an irregular vertex are tiny, so they are worked out near the origin.
@@ -34,7 +35,10 @@ std::vector<nk::Surface> surfacesOf(TopoMeshFace face, const CreaseSet& creases)
     std::vector<nk::Surface> surfaces;
     for (LimitPatch& patch : limitPatches(mesh)) {
         std::vector<nk::Vec3> points;
-        for (const Vector& point : patch.points) points.push_back(nk::Vec3::load((point + origin).data()));
+        for (const Vector& point : patch.points) {
+            points.push_back(nk::Vec3::load((point + origin).data()));
+            if (!nk::isFinite(points.back())) return {};
+        }
         surfaces.emplace_back(nk::Basis{3, std::move(patch.uKnots)}, nk::Basis{3, std::move(patch.vKnots)}, points);
     }
     return surfaces;
@@ -67,7 +71,8 @@ bool Subdiv::updateNurbs(TopoMeshFace face, std::list<nk_surface*>& surfaces) co
     const std::size_t count = getNurbsCount(face);
     if (count == 0 || (!surfaces.empty() && surfaces.size() != count)) return false;
     const std::vector<nk::Surface> shapes = surfacesOf(face, mCreases);
-    if (!std::all_of(shapes.begin(), shapes.end(), std::mem_fn(&nk::Surface::valid))) return false;
+    if (shapes.size() != count || !std::all_of(shapes.begin(), shapes.end(), std::mem_fn(&nk::Surface::valid)))
+        return false;
     surfaces.resize(count);
     auto shape = shapes.begin();
     for (nk_surface*& surface : surfaces) {

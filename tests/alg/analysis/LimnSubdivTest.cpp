@@ -1,6 +1,7 @@
 #include <gmock/gmock.h>
 #include <nk/nk.h>
 #include <quillory/LimnSubdiv.h>
+#include <quillory/SubdivLimitSurfaceTopology.h>
 
 #include "LimitPatches.h"
 #include "TestCage.h"
@@ -52,9 +53,12 @@ Polygons prism(int sides) {
 TEST(LimitSurface, OfACubeIsRoundAndWithAllEdgesCreasedTheCube) {
     const TestCage cage(cube());
     const LimitPatches round(cage.mesh());
+    const skVek::SubdivLimitSurfaceTopology map(cage);
     for (TopoMeshEdge edge : cage.mesh().edges()) {
         const Vector centre = Vector(combine(edge.vertex().point(), edge.next().endVertex().point()));
-        EXPECT_TRUE(equivalent(round.point(edge, 0, 0), Point(0.5 * Vector(edge.vertex().point()))));
+        const Point corner(0.5 * Vector(edge.vertex().point()));
+        EXPECT_TRUE(equivalent(round.point(edge, 0, 0), corner) &&
+                    equivalent(map.getLimitSurfacePosition(edge.vertex()), corner));
         EXPECT_TRUE(equivalent(round.point(edge, 1, 1), Point(68.0 / 81 * centre)));
         crease(edge);
     }
@@ -139,6 +143,19 @@ TEST(LimitSurface, UpdatesTheCallersPatchesInPlace) {
     EXPECT_FALSE(subdiv.updateNurbs(none, patches));
     subdiv.updatePatches(none, patches);
     EXPECT_TRUE(patches.empty());
+}
+
+TEST(LimitSurface, IsRefusedNextToAPointThatIsNotFinite) {
+    Polygons polygons = grid(3, 1);
+    polygons.points[0][2] = std::nan("");
+    const auto mesh = topoMeshOf(polygons);
+    skVek::LimnSubdiv subdiv(*mesh);
+    const skGeom::TopoMeshFace second = mesh->firstFace().nextFace();
+    std::list<nk_surface*> patches;
+    EXPECT_FALSE(subdiv.updateNurbs(second, patches));
+    EXPECT_TRUE(patches.empty() && subdiv.getNurbs(mesh->firstFace()).empty());
+    ASSERT_TRUE(subdiv.updateNurbs(second.nextFace(), patches));
+    nk_delete(&patches.front());
 }
 
 TEST(UniformTessellation, CountsFollowTheLevel) {

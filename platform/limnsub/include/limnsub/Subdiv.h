@@ -44,7 +44,8 @@ public:
     int getPatchCount(const skGeom::TopoMeshFace& face) const { return getNurbsCount(face); }
 
     /// Reshapes the caller's patches of a face, keeping their addresses; an empty list or a null entry gets new ones.
-    /// False, with nothing changed, when the face has no patches or the list holds another number of them.
+    /// False, with nothing changed, when the face has no patches, the list holds another number of them, or a point
+    /// near the face is not finite.
     bool updateNurbs(skGeom::TopoMeshFace face, std::list<nk_surface*>& surfaces) const;
     /// As updateNurbs, for a face whose sides may have changed: makes missing patches and deletes surplus ones.
     void updatePatches(skGeom::TopoMeshFace& face, std::list<nk_surface*>& surfaces) const;
