@@ -169,7 +169,7 @@ int capLevel(const Sector& sector) {
     const int faces = sector.faceCount();
     switch (sector.kind()) {
         case VertexKind::kSmooth:
-            return std::clamp(faces + 3, 6, 15);
+            return std::clamp(faces + 3, 6, 18);
         case VertexKind::kDart:
             return std::min(faces + 5, 17);
         case VertexKind::kCrease:

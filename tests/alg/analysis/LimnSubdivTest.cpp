@@ -108,11 +108,14 @@ TEST(LimitSurface, IsSmoothGapFreeAndWhereRefinementLeads) {
 }
 
 TEST(LimitSurface, StaysSmoothAtAPoleOfManyFaces) {
-    const auto cone = topoMeshOf(shaken(pyramid(32)));
-    const LimitPatches patches(*cone);
-    EXPECT_LT(patches.seams().gap, 1e-12);
-    EXPECT_LT(patches.seams().kinkNearVertex, 1e-3);
-    EXPECT_LT(patches.distanceFromRefinement(3, true), 1e-12);
+    for (const Polygons& polygons : {shaken(pyramid(32)), pyramid(48)}) {
+        const auto cone = topoMeshOf(polygons);
+        const LimitPatches patches(*cone);
+        EXPECT_LT(patches.seams().gap, 1e-12);
+        EXPECT_LT(patches.seams().kinkNearVertex, 1e-3);
+        EXPECT_LT(patches.distanceFromRefinement(3, true), 1e-12);
+        EXPECT_LT(patches.distanceFromLimit(), 1e-3) << polygons.faces.size();
+    }
 }
 
 TEST(LimitSurface, UpdatesTheCallersPatchesInPlace) {

@@ -18,7 +18,7 @@ namespace skLimn {
 /// for each corner, starting there, with v = 0 on the leaving half-edge and u = 0 on the arriving one. Corner control
 /// points lie on the limit surface, and neighbouring patches share their boundary. The patches are exact, except
 /// within 1/32 of an edge from an irregular vertex or the centre of a face that is no quadrilateral, where they stay
-/// within 1/2000 of the size of the largest face at that vertex, for valences up to 32. Such patches have some hundred
+/// within 1/2000 of the size of the largest face at that vertex, for valences up to 64. Such patches have some hundred
 /// control points, and spans down to 2^-19.
 ///
 /// Across smooth edges they meet with one tangent plane, at irregular vertices too, but for two kinds of vertex at
