@@ -76,11 +76,6 @@ int TgroupDLLists::totalActiveLength() const {
     return total;
 }
 
-void TgroupDLLists::clear() {
-    mLists.clear();
-    mActive.resize(0);
-}
-
 TrestrictedLinkedList& TgroupDLLists::listAt(int number) const {
     parlo::requireIndex(number, count());
     return *mLists[number];

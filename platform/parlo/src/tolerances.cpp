@@ -1,27 +1,13 @@
 #include <parlo/tolerances.h>
 
-#include <atomic>
-
 namespace {
 
-std::atomic<double> curveFit{0.001};
-std::atomic<double> trimCurveFit{0.001};
-std::atomic<double> continuityGap{0.001};
-
-void setIfPositive(std::atomic<double>& setting, double value) {
-    if (value > 0) setting = value;
-}
+constexpr double kConstructionTolerance = 0.001;
 
 }  // namespace
 
-double get_crv_fit_tolerance() { return curveFit; }
+double get_crv_fit_tolerance() { return kConstructionTolerance; }
 
-void set_crv_fit_tolerance(double tolerance) { setIfPositive(curveFit, tolerance); }
+double get_trim_crv_fit_tolerance() { return kConstructionTolerance; }
 
-double get_trim_crv_fit_tolerance() { return trimCurveFit; }
-
-void set_trim_crv_fit_tolerance(double tolerance) { setIfPositive(trimCurveFit, tolerance); }
-
-double get_max_continuity_gap() { return continuityGap; }
-
-void set_max_continuity_gap(double gap) { setIfPositive(continuityGap, gap); }
+double get_max_continuity_gap() { return kConstructionTolerance; }

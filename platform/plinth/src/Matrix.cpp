@@ -1,7 +1,5 @@
 #include <plinth/Matrix.h>
 
-#include <initializer_list>
-
 namespace skLinear {
 namespace {
 
@@ -86,15 +84,6 @@ AffineMatrix AffineMatrix::vectorMatrix() const {
 AffineMatrix AffineMatrix::normalMatrix() const {
     const AffineMatrix m = inverse();
     return frame(Point::origin, {m[0][0], m[1][0], m[2][0]}, {m[0][1], m[1][1], m[2][1]}, {m[0][2], m[1][2], m[2][2]});
-}
-
-Range3d operator*(const Range3d& box, const AffineMatrix& m) {
-    if (box.isEmpty() || box.isUnbounded()) return box;
-    Range3d mapped;
-    for (const double x : {box.min[0], box.max[0]})
-        for (const double y : {box.min[1], box.max[1]})
-            for (const double z : {box.min[2], box.max[2]}) mapped.extend(Point(x, y, z) * m);
-    return mapped;
 }
 
 }  // namespace skLinear

@@ -70,6 +70,12 @@ TEST(ConstraintLists, StackLeastSquaresRowsAboveExactOnes) {
     EXPECT_EQ(scalars, rhs.flat());
     EXPECT_EQ(lhs.row(20).valueIndex(1), IntVec{2});
 
+    group.setActive(IntVec{1});
+    EXPECT_EQ(group.totalActiveLength(), 3);
+    EXPECT_EQ(group.computeEquations(flat.basis(), lhs, rhs), 3);
+    EXPECT_EQ(rhs.component(0), (DoubleVec{7, 6, 5}));
+    group.setActive(IntVec{0, 1});
+
     TsurfaceConstraintList sharer = group(0);
     EXPECT_EQ(group(1).takeOutConstraint(sharer.first()), nullptr);
     delete sharer.takeOutConstraint(sharer.first());

@@ -177,6 +177,27 @@ TEST(Converters, WriteDistinctKnotsOverSharedOnesAndOnlyListedPoints) {
     EXPECT_EQ(spline->type, 77);
 }
 
+TEST(Converters, ReadAPointGridByRowAndColumn) {
+    const nk::Owned<nk_sp_array> grid(nk_bld_spa(4, 2, 3));
+    ASSERT_TRUE(grid);
+    nk_snode* column = grid->first;
+    for (int j = 0; j < 3; ++j, column = column->nextV) {
+        nk_snode* node = column;
+        for (int i = 0; i < 2; ++i, node = node->nextU)
+            for (int k = 0; k < 4; ++k) node->cv[k] = 100 * i + 10 * j + k;
+    }
+    const TtupleMatrix points = MM_nk_sp_array_to_tm(3, grid.get());
+    ASSERT_EQ(points.rows(), 2);
+    ASSERT_EQ(points.cols(), 3);
+    for (int i = 0; i < 2; ++i)
+        for (int j = 0; j < 3; ++j) {
+            const double at = 100 * i + 10 * j;
+            EXPECT_EQ(points.realPoint(i, j), (DoubleVec{at, at + 1, at + 2})) << i << ' ' << j;
+        }
+    EXPECT_TRUE(MM_nk_sp_array_to_tm(5, grid.get()).empty());
+    EXPECT_TRUE(MM_nk_sp_array_to_tm(3, nullptr).empty());
+}
+
 TEST(AffineChord, ParameterizesPlanarPointsInSpace) {
     const double square[] = {-1, -1, 5, 0, 1, -1, 5, 0, 1, 1, 5, 0, -1, 1, 5, 0};
     const nk::Owned<nk_cp_list> list(nk_bld_cpl(4, 4, square));

@@ -32,8 +32,6 @@ public:
     int size() const;
     /// A closed direction has the periodic form, so that its parameters wrap.
     const nk::Surface& surface(int member) const;
-    /// The position in `objects` of what the member came from.
-    int objectOf(int member) const;
     nk::Box box() const;
 
     /// The foot on the nearest member, or on its extension. No point for a target that is not finite.

@@ -24,8 +24,8 @@ constexpr double kEdgePrecision = 1e-6;
 
 class SurfaceSet::Member {
 public:
-    Member(Surface surface, const nk_face* face, int object, bool flipped, double reach)
-        : mProjector(wrappedAtSeams(std::move(surface))), mObject(object), mFlipped(flipped) {
+    Member(Surface surface, const nk_face* face, bool flipped, double reach)
+        : mProjector(wrappedAtSeams(std::move(surface))), mFlipped(flipped) {
         for (const Direction d : {Direction::U, Direction::V}) {
             const Interval range = this->surface().domain()[d];
             const double beyond = wraps(d) ? 1 : reach;
@@ -36,7 +36,6 @@ public:
 
     const Surface& surface() const { return mProjector.surface(); }
     const Box& box() const { return mProjector.box(); }
-    int object() const { return mObject; }
     double precision() const { return kEdgePrecision * box().diagonal(); }
 
     /// A descent that has run into a pole cannot tell which way the surface goes on from there.
@@ -105,7 +104,6 @@ private:
     std::optional<TrimRegion> mRegion;
     std::vector<Edge> mEdges;
     Rect mLimits;
-    int mObject;
     bool mFlipped;
 };
 
@@ -121,7 +119,7 @@ std::optional<SurfaceSet> SurfaceSet::of(std::span<nk_ob* const> objects, const 
             Surface surface = flatten(surfaceOf(part));
             if (!surface.valid()) return std::nullopt;
             const nk_face* face = part->id == NK_ID_FACE ? static_cast<const nk_face*>(part) : nullptr;
-            members.emplace_back(std::move(surface), face, static_cast<int>(i), flags && flags[i], reach);
+            members.emplace_back(std::move(surface), face, flags && flags[i], reach);
         }
     }
     if (members.empty()) return std::nullopt;
@@ -132,7 +130,6 @@ std::optional<SurfaceSet> SurfaceSet::of(std::span<nk_ob* const> objects, const 
 
 int SurfaceSet::size() const { return static_cast<int>(mMembers->size()); }
 const Surface& SurfaceSet::surface(int member) const { return (*mMembers)[member].surface(); }
-int SurfaceSet::objectOf(int member) const { return (*mMembers)[member].object(); }
 
 Box SurfaceSet::box() const {
     Box all;

@@ -70,9 +70,6 @@ public:
     /// The number of elements in the active lists.
     int totalActiveLength() const;
 
-    /// Drops every list.
-    void clear();
-
 protected:
     TrestrictedLinkedList& listAt(int number) const;
     /// Adds an active list.

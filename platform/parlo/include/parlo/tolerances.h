@@ -2,20 +2,16 @@
 
 #include <parlo/export.h>
 
-// The host's construction tolerances, in model units: process-wide, safe to read and set from any thread, and 0.001
-// until set. A setter ignores a value that is not positive.
+// The host's construction tolerances, in model units: process-wide and 0.001 each.
 
 /// How far a fitted curve may lie from what it stands for.
 PARLO_EXPORT double get_crv_fit_tolerance();
-PARLO_EXPORT void set_crv_fit_tolerance(double tolerance);
 
 /// The same for the model-space curve of a trim edge.
 PARLO_EXPORT double get_trim_crv_fit_tolerance();
-PARLO_EXPORT void set_trim_crv_fit_tolerance(double tolerance);
 
 /// The widest gap across which two edges still count as joined.
 PARLO_EXPORT double get_max_continuity_gap();
-PARLO_EXPORT void set_max_continuity_gap(double gap);
 
 /// The most spans that a constructed surface gets in one direction, unless its construction sets a count of its own.
 constexpr int get_max_surf_spans() { return 256; }

@@ -98,8 +98,6 @@ inline AffineMatrix operator*(AffineMatrix first, const AffineMatrix& second) { 
 inline Plane operator*(const Plane& plane, const AffineMatrix& m) {
     return {plane.point * m, plane.normal * m.normalMatrix()};
 }
-/// The box around the mapped box. Empty and unbounded boxes stay so.
-PLINTH_EXPORT Range3d operator*(const Range3d& box, const AffineMatrix& m);
 
 /// True when no two entries differ by more than `tolerance`.
 template <class T>
