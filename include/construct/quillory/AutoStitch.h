@@ -8,6 +8,7 @@
 
 namespace skVek {
 
+/// How a seam of `AutoStitch` runs on beyond the ends of its range.
 class QUILLORY_EXPORT FlowControlParameters {
 public:
     /// At an end, 1, 2 and 3 alike carry the seam straight on by a quarter of the rail's length, 0 leaves it to the

@@ -7,6 +7,7 @@
 
 namespace skVek {
 
+/// The shape that a `CurveFillet` is to have: its size, how that size is measured, and its continuity.
 class QUILLORY_EXPORT CurveFilletParameters {
 public:
     CurveFilletParameters();

@@ -10,6 +10,7 @@ class TotDataTree;
 
 namespace skVek {
 
+/// The structure of the surface that a `FitScan` makes, and how its rays find the scan.
 class QUILLORY_EXPORT FitScanParameters {
 public:
     static constexpr std::int32_t kAlongNormal = 4;

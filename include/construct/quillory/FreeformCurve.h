@@ -7,6 +7,7 @@
 
 namespace skVek {
 
+/// The continuity and the shape at each end of a `FreeformCurve`.
 class QUILLORY_EXPORT FreeformCurveParameters {
 public:
     FreeformCurveParameters();

@@ -10,6 +10,7 @@
 
 namespace skVek {
 
+/// The degrees, continuity and centre of the patches that a `MultiBlend` fills a corner with.
 class QUILLORY_EXPORT MultiBlendParameters {
 public:
     MultiBlendParameters();

@@ -9,6 +9,7 @@
 
 namespace skVek {
 
+/// How `ZRTSkin::computeSurfaces` lays a skin over its sections.
 class QUILLORY_EXPORT ZRTSkinParameters {
 public:
     ZRTSkinParameters();

@@ -10,6 +10,7 @@
 
 namespace skVek {
 
+/// For each side of the surface of a `ZRTSurfaceAlign`, how it is to meet its target there.
 class QUILLORY_EXPORT SurfaceAlignParameters {
 public:
     SurfaceAlignParameters();

@@ -10,6 +10,7 @@
 
 namespace skVek {
 
+/// Drags vertices of a control cage to new places, as one edit.
 class QUILLORY_EXPORT SubdivMoveCV {
 public:
     SubdivMoveCV() = default;
