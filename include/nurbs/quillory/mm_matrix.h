@@ -24,6 +24,7 @@ QUILLORY_EXPORT void MM_matrix_resize(MM_MATRIX* m, int rows, int cols);
 /// Frees `*pm` and nulls it.
 QUILLORY_EXPORT void MM_matrix_free(MM_MATRIX** pm);
 
+/// The product `a` times `b`; null when `a` has not as many columns as `b` has rows.
 QUILLORY_EXPORT MM_MATRIX* MM_matrix_multiply(const MM_MATRIX* a, const MM_MATRIX* b, MM_MATRIX** out);
 
 /// A copy of the `nrows` x `ncols` block of `src` that starts at (`row0`, `col0`).
@@ -36,6 +37,7 @@ QUILLORY_EXPORT int MM_matrix_submatrix_set(MM_MATRIX* dst, int row0, int col0, 
 /// The inverse of a square matrix. A singular matrix gives null, and then `*out` is freed and nulled as well.
 QUILLORY_EXPORT MM_MATRIX* MM_matrix_invert(const MM_MATRIX* a, MM_MATRIX** out);
 
+/// Copies a 4 x 4 matrix between double and single precision.
 QUILLORY_EXPORT void MM_matrix_copy_double_to_float(const double (*src)[4], float (*dst)[4]);
 QUILLORY_EXPORT void MM_matrix_copy_float_to_double(const float (*src)[4], double (*dst)[4]);
 

@@ -21,6 +21,8 @@ struct MM_transform_info {
 QUILLORY_EXPORT MM_transform_info* MM_bld_transform_info();
 QUILLORY_EXPORT void MM_db_transform_info(MM_transform_info** info);
 
+/// Sets the local coordinate system: its origin and its axes, one per row. It leaves `tm` as it is, and does nothing
+/// when a pointer is null.
 QUILLORY_EXPORT void MM_transform_setup_lcs(MM_transform_info* info, const double origin[3], const double x[3],
                                             const double y[3], const double z[3]);
 

@@ -58,6 +58,7 @@ QUILLORY_EXPORT int MS_bez_tree_get_cv(const nk_surface* srf, MS_BEZ_TREE* tree)
 /// The same for any surface, starting at control point (`i`, `j`); 0 when the block does not fit.
 QUILLORY_EXPORT int MS_cv_get_patch_rat(const nk_surface* srf, int i, int j, double cv[4][4][4]);
 
+/// Sets the node's parameter rectangle, and with the second also its box; nothing for a null pointer.
 QUILLORY_EXPORT void MS_bez_tree_set_param(MS_BEZ_TREE* tree, double u_start, double u_end, double v_start,
                                            double v_end);
 QUILLORY_EXPORT void MS_bez_tree_set_bbox_par(MS_BEZ_TREE* tree, const double min[3], const double max[3],
@@ -82,6 +83,7 @@ QUILLORY_EXPORT void MS_bez_tree_walk(MS_BEZ_TREE* tree, void (*visit)(MS_BEZ_TR
 QUILLORY_EXPORT void MS_bez_tree_free(MS_BEZ_TREE** tree);
 QUILLORY_EXPORT void MS_bez_tree_free_below(MS_BEZ_TREE* tree);
 
+/// Dumps a forest, or a node with its descendants depth first, to `f`, in readable form.
 QUILLORY_EXPORT void MS_bez_forest_fprintf(std::FILE* f, const MS_BEZ_FOREST* forest);
 QUILLORY_EXPORT void MS_bez_tree_fprintf(std::FILE* f, MS_BEZ_TREE* tree);
 
