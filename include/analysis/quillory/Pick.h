@@ -31,6 +31,8 @@ public:
     /// From object space to world space.
     void setTransform(const skLinear::AffineMatrix& transform);
 
+    /// Each kind of pick overrides those that it can test; the others record nothing and return false, as here.
+    /// The objects stay the host's.
     virtual bool evalCurve(nk_spline* spline);
     /// `face` trims the surface, and may be null.
     virtual bool evalSurface(nk_surface* surface, nk_face* face);
