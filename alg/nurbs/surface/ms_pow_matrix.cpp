@@ -61,9 +61,11 @@ MS_Pow_Matrix* MS_pow_matrix_convert(const nk_surface* srf, int limit) {
         srf->dim < 1 || srf->dim > 3)
         return nullptr;
     if (limit > 0 && limit < std::int64_t{4} * srf->spansU * srf->spansV) return nullptr;
-    MS_Pow_Matrix* grid = allocateTagged<MS_Pow_Matrix>(1);
-    if (!grid) return nullptr;
-    *grid = {nullptr, nullptr, srf->degreeU + 1, srf->degreeV + 1, srf->dim, cvWidth(*srf)};
+    MS_Pow_Grid* full = allocateTagged<MS_Pow_Grid>(1);
+    if (!full) return nullptr;
+    full->record = {nullptr, nullptr, srf->degreeU + 1, srf->degreeV + 1, srf->dim, cvWidth(*srf)};
+    full->reduced.patch = nullptr;
+    MS_Pow_Matrix* grid = &full->record;
     if (!fillGrid(*grid, *srf)) MS_pow_matrix_delete(&grid);
     return grid;
 }
@@ -77,7 +79,9 @@ void MS_pow_matrix_delete(MS_Pow_Matrix** grid) {
             freeTagged(patch);
         }
     }
-    freeTagged(*grid);
+    MS_Pow_Grid* full = &fullGrid(**grid);
+    freeTagged(full);
+    *grid = nullptr;
 }
 
 void MS_pow_matrix_fprint(std::FILE* f, const MS_Pow_Matrix* grid) {

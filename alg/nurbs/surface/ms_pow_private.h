@@ -2,7 +2,25 @@
 
 #include <quillory/ms_pow_matrix.h>
 
+#include <nk/records.h>
+
 #include <cstdio>
+
+/// A grid as `MS_pow_matrix_convert` makes it. Besides the record it keeps the last patch that an evaluation reduced
+/// to polynomials in s at one t, so that the points of one line of constant v share that work.
+struct MS_Pow_Grid {
+    MS_Pow_Matrix record;
+    struct Reduced {
+        const MS_Pow_Patch* patch;  ///< Null until the first evaluation.
+        double perU, perV;          ///< The reciprocal lengths of the patch.
+        double t;
+        double value[4][NK_MAX_DEGREE + 1];  ///< Coordinate k, coefficient of s^a.
+        double slope[4][NK_MAX_DEGREE + 1];  ///< The same, differentiated by t.
+    } reduced;
+};
+
+/// The whole of a grid that `MS_pow_matrix_convert` made.
+inline MS_Pow_Grid& fullGrid(MS_Pow_Matrix& record) { return *reinterpret_cast<MS_Pow_Grid*>(&record); }
 
 /// The patch that holds (u, v), or null. The search starts at the grid's current patch and moves it, so a border
 /// between two patches belongs to the one nearer the previous lookup.

@@ -19,7 +19,8 @@ struct MS_Pow_Patch {
 };
 
 /// A snapshot of a surface as a grid of power-basis patches, for `MS_evaluate_0` and `MS_evaluate_1`.
-/// Every evaluation moves `current`, so a grid serves one thread at a time.
+/// Every evaluation moves `current`, and the grid keeps the last patch that it reduced at one v, so that the points of
+/// a line of constant v share that work: a grid serves one thread at a time, and its coefficients are not to be edited.
 struct MS_Pow_Matrix {
     MS_Pow_Patch* first;
     MS_Pow_Patch* current;

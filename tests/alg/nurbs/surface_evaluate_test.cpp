@@ -62,8 +62,11 @@ TEST(PowerGrid, AgreesWithTheKernelInAnyOrderOfPoints) {
     for (const nk::Surface& value : cases) {
         const Grid g(value);
         ASSERT_NE(g.grid, nullptr);
-        for (int k = 0; k < 200; ++k) {
-            const nk::Vec2 uv = value.domain().at(std::fmod(0.7548776 * k, 1.0), std::fmod(0.5698403 * k, 1.0));
+        // Scattered points, then lines of constant v, where the grid keeps what one patch at one v has in common.
+        for (int k = 0; k < 400; ++k) {
+            const nk::Vec2 uv = k < 200
+                                    ? value.domain().at(std::fmod(0.7548776 * k, 1.0), std::fmod(0.5698403 * k, 1.0))
+                                    : value.domain().at((k % 20) / 19.0, std::fmod(0.38 * (k / 20), 1.0));
             const nk::SurfacePoint expected = value.evaluate(uv, 1);
             double p[3], du[3], dv[3];
             ASSERT_EQ(MS_evaluate_1(uv.x, uv.y, g.surface.get(), p, du, dv, g.grid), 1);
