@@ -139,15 +139,19 @@ bool evaluateInto(const nk_spline* spline, double t, int order, Limit limit, dou
     return true;
 }
 
-/// `out` holds the point and the derivatives in the order of `SurfacePoint`.
+/// `out` holds the point and the derivatives in the order of `SurfacePoint`. The span and its knots are found once
+/// for all coordinates.
 template <int Order>
-bool evaluateInto(const nk_surface* surface, const Site& site, double* const (&out)[(Order + 1) * (Order + 2) / 2]) {
-    if (!surface) return false;
+bool evaluateInto(const nk_surface* surface, Site site, double* const (&out)[(Order + 1) * (Order + 2) / 2]) {
+    const nk_snode* node = findSpan(surface, site);
+    if (!node) return false;
+    const LocalKnots u(node, kAlongU, surface->degreeU), v(node, kAlongV, surface->degreeV);
+    constexpr Vec3 SurfacePoint::*kParts[] = {&SurfacePoint::point, &SurfacePoint::du,  &SurfacePoint::dv,
+                                              &SurfacePoint::duu,   &SurfacePoint::duv, &SurfacePoint::dvv};
     for (int offset = 0; offset < surface->dim; offset += 3) {
-        const std::optional<SurfacePoint> p = evaluate(surface, site, Order, offset);
-        if (!p) return false;
-        const Vec3* derivatives[] = {&p->point, &p->du, &p->dv, &p->duu, &p->duv, &p->dvv};
-        for (std::size_t k = 0; k < std::size(out); ++k) store(*derivatives[k], out[k], offset, surface->dim);
+        const SurfacePoint p = evaluateSurfaceSpan(u.at(site.uv.x), v.at(site.uv.y), GridCursor{node},
+                                                   {surface->dim, rationalityOf(*surface), offset}, Order);
+        for (std::size_t k = 0; k < std::size(out); ++k) store(p.*kParts[k], out[k], offset, surface->dim);
     }
     return true;
 }
