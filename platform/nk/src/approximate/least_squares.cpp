@@ -4,6 +4,8 @@
 
 #include "approximate/PointSystem.h"
 
+#include <algorithm>
+
 namespace nk {
 namespace {
 
@@ -60,19 +62,34 @@ Spline leastSquares(const Basis& basis, bool periodic, const Samples& samples, s
         holdDerivatives(system, basis, false, endDerivatives, dim);
     }
 
+    // The samples of one span add to the same entries of the matrix: they are summed on the stack, and each run of
+    // samples in one span adds its sums once.
+    const int order = basis.degree + 1;
+    const auto unknownOf = [&](int span, int local) { return (span - basis.degree + local) % unknowns; };
+    double sums[NK_MAX_DEGREE + 1][NK_MAX_DEGREE + 1];
+    int summedSpan = -1;
+    const auto addSums = [&] {
+        for (int a = 0; a < order && summedSpan >= 0; ++a)
+            for (int b = 0; b < order; ++b)
+                system.addLeft(unknownOf(summedSpan, a), unknownOf(summedSpan, b), sums[a][b]);
+    };
     for (std::size_t k = 0; k < size; ++k) {
         const double t = periodic ? basis.domain().wrap(samples.parameters[k]) : samples.parameters[k];
         const int span = basis.findSpan(t);
         BasisValues values;
         basis.evaluate(span, t, 0, values);
+        if (span != summedSpan) {
+            addSums();
+            summedSpan = span;
+            for (int a = 0; a < order; ++a) std::fill_n(sums[a], order, 0.0);
+        }
         const double* target = offset(k);
-        for (int a = 0; a <= basis.degree; ++a) {
-            const int row = (span - basis.degree + a) % unknowns;
-            system.addRight(row, values[0][a], target);
-            for (int b = 0; b <= basis.degree; ++b)
-                system.addLeft(row, (span - basis.degree + b) % unknowns, values[0][a] * values[0][b]);
+        for (int a = 0; a < order; ++a) {
+            system.addRight(unknownOf(span, a), values[0][a], target);
+            for (int b = 0; b < order; ++b) sums[a][b] += values[0][a] * values[0][b];
         }
     }
+    addSums();
     if (!system.solve()) return {};
 
     Spline spline(basis, dim);
