@@ -130,8 +130,8 @@ TEST(MeshSelector, AddsAndSubtractsFaces) {
     EXPECT_EQ(cube.getSelectedVertices().count(), 8);
 }
 
-TotDataTree scanOf(const meshes::Map& map) {
-    const skGeom::CompactMesh mesh = meshes::grid(150, 60, map);
+TotDataTree scanOf(const meshes::Map& map, int cellsU = 150, int cellsV = 60) {
+    const skGeom::CompactMesh mesh = meshes::grid(cellsU, cellsV, map);
     return {mesh.getNumVertices(), mesh.getVertices()};
 }
 
@@ -172,7 +172,67 @@ TEST(FitScan, FitsAPeriodicSurface) {
     fit.inputSurface(shared(cylinder(2.5, 1)));
     fit.setScanPoints(&scan);
     ASSERT_EQ(fit.createResultSurface(), 0);
-    EXPECT_LT(largest(fit.resultSurface(), [](Vec3 q) { return norm(q.xy()) - 3; }), 0.03);
+    EXPECT_LT(largest(fit.resultSurface(), [](Vec3 q) { return norm(q.xy()) - 3; }), 0.01);
+}
+
+/// A fit with chosen options.
+struct OptionedFit : FitScan {
+    OptionedFit(const FitScanParameters& parameters, std::int32_t options) : FitScan(parameters) {
+        mFitOptions = options;
+    }
+};
+
+TEST(FitScan, SmoothsWithoutFlatteningCurvedScans) {
+    const auto wave = [](double x, double y) { return 1 + 0.3 * std::sin(0.5 * x) * std::cos(0.3 * y); };
+    const auto ball = [](double x, double y) { return std::sqrt(100 - x * x - y * y); };
+    const struct {
+        meshes::Map scan;
+        nk::Surface input;
+        bool copy;
+        std::function<double(Vec3)> error;
+        double tolerance;
+    } cases[] = {
+        // A rational cylinder of radius 2.5 is copied and moved onto the radius-3 scan.
+        {[](double u, double v) { return Point(3 * std::cos(2 * nk::kPi * u), 3 * std::sin(2 * nk::kPi * u), v); },
+         cylinder(2.5, 1), true, [](Vec3 q) { return norm(q.xy()) - 3; }, 6e-3},
+        {[&](double u, double v) { return Point(10 * u, 10 * v, wave(10 * u, 10 * v)); }, plane(10, 10), false,
+         [&](Vec3 q) { return q.z - wave(q.x, q.y); }, 1.5e-3},
+        {[&](double u, double v) { return Point(8 * u - 4, 8 * v - 4, ball(8 * u - 4, 8 * v - 4)); },
+         nk::extruded(nk::line({-4, -4, 10}, {4, -4, 10}), {0, 8, 0}), false, [](Vec3 q) { return norm(q) - 10; },
+         1e-3},
+    };
+    for (const auto& [map, input, copy, error, tolerance] : cases) {
+        TotDataTree scan = scanOf(map, 600, 300);
+        FitScanParameters p;
+        p.mCopyInputSurface = copy;
+        p.mClipDistance = 2;
+        FitScan fit(p);
+        fit.inputSurface(shared(input));
+        fit.setScanPoints(&scan);
+        ASSERT_EQ(fit.createResultSurface(), 0);
+        EXPECT_LT(largest(fit.resultSurface(), error), tolerance);
+    }
+}
+
+TEST(FitScan, SmoothsANoisyScan) {
+    TotDataTree scan = scanOf(
+        [](double u, double v) {
+            const double i = std::round(40 * u), j = std::round(40 * v);
+            return Point(10 * u, 10 * v, 1 + 0.01 * std::sin(12.9898 * i + 78.233 * j + 0.5 * i * j));
+        },
+        40, 40);
+    double bending[2];
+    for (const int smoothed : {0, 1}) {
+        FitScanParameters p;
+        p.mCopyInputSurface = false;
+        OptionedFit fit(p, smoothed ? 30 : 0);
+        fit.inputSurface(shared(plane(10, 10)));
+        fit.setScanPoints(&scan);
+        ASSERT_EQ(fit.createResultSurface(), 0);
+        EXPECT_LT(largest(fit.resultSurface(), [](Vec3 q) { return q.z - 1; }), 0.015);
+        bending[smoothed] = bendingOf(fit.resultSurface());
+    }
+    EXPECT_LT(bending[1], 0.7 * bending[0]);
 }
 
 }  // namespace

@@ -39,10 +39,19 @@ NK_EXPORT void nk_mvls_hc_dp(nk_mvls* system, double scale, const double* direct
 NK_EXPORT void nk_mvls_parallel_s(nk_mvls* system, const double* direction, int object, const double* at,
                                   const int* orders, double weight, int* error);
 
-/// The squared differences of order `kind`, 1 to 3, of the control polygon count with `weight`.
-/// On a surface `directions` is 0 for both, 1 for u and 2 for v.
+/// Smoothing is measured against the fitted points and directions, whose squared distances count as their mean,
+/// weighted by their weights, and each smoothing term counts as its mean too. So a weight means the same however many
+/// samples or control points there are, and, both sides being squared lengths, in any unit of length. It acts on the
+/// solve, after all the conditions are in. Without soft conditions the smoothing terms only weigh against each other.
+///
+/// The squared differences of order `kind`, 1 to 3, of the control polygon count with `weight`: their mean, over
+/// differences scaled to unit length, counts `weight` / 1000 as much as the mean squared distance. A weight of 1 thus
+/// damps the wiggles the samples leave undetermined without flattening a curved, well-sampled shape; 1000 makes the
+/// polygon's roughness as costly as the misfit. The points of a rational object enter multiplied by their weights, so
+/// that a conic's polygon counts as smooth. On a surface `directions` is 0 for both, 1 for u and 2 for v.
 NK_EXPORT void nk_mvls_haze_pgon(nk_mvls* system, int object, double weight, int kind, int directions, int* error);
-/// The bending energy over the domain scaled to unit size counts with `weight`. Both take either kind of object.
+/// The bending energy over the domain scaled to unit size counts `weight` times as much as the mean squared distance.
+/// Both take either kind of object.
 NK_EXPORT void nk_haze_bs_smooth(nk_mvls* system, int object, double weight, int* error);
 NK_EXPORT void nk_haze_srf_smooth(nk_mvls* system, int object, double weight, int* error);
 

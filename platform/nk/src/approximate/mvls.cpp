@@ -101,6 +101,7 @@ struct nk_mvls {
         std::vector<double> shortfall;
         const Row row = reduce(rowAt(at, 0, 0), point, shortfall);
         system->require(row, shortfall.data(), weight);
+        if (weight != NetSystem::kExact) dataWeight += weight;
         return true;
     }
 
@@ -121,6 +122,7 @@ struct nk_mvls {
             nk_V_peq(across.data(), -2 * mirror[axis], mirror.data(), dim);
             system->requireAlong(row, across, nk_v_dot(across.data(), shortfall.data(), dim), weight);
         }
+        if (weight != NetSystem::kExact) dataWeight += weight;
         return true;
     }
 
@@ -132,36 +134,87 @@ struct nk_mvls {
         system->require(moving, shortfall.data(), weight);
     }
 
-    void dampDifferences(Direction direction, int order, double weight) {
+    /// What a difference of weight 1 counts for against the mean squared distance of the fitted points.
+    static constexpr double kDifferenceShare = 1e-3;
+
+    /// The rows of one smoothing term and the share of the term that each of them stands for.
+    struct Smoothing {
+        std::vector<Row> rows;
+        std::vector<double> shares;
+    };
+
+    /// Differences of the weighted control points, in which a rational conic's polygon is as smooth as the conic. Each
+    /// row has unit length on a polynomial object.
+    Smoothing differences(Direction direction, int order) const {
         const int stepU = direction == Direction::U, stepV = direction == Direction::V;
+        const double length = std::sqrt(static_cast<double>(NK_binom[2 * order][order]));
+        Smoothing smoothing;
         for (int j = 0; j + order * stepV < net.v.count(); ++j) {
             for (int i = 0; i + order * stepU < net.u.count(); ++i) {
                 Row row;
-                for (int k = 0; k <= order; ++k)
-                    row.push_back({indexOf(i + k * stepU, j + k * stepV), (k % 2 ? -1 : 1) * NK_binom[order][k]});
-                damp(row, weight);
+                for (int k = 0; k <= order; ++k) {
+                    const int index = indexOf(i + k * stepU, j + k * stepV);
+                    row.push_back({index, (k % 2 ? -1 : 1) * NK_binom[order][k] * net.weight(index, 0) / length});
+                }
+                smoothing.rows.push_back(std::move(row));
+                smoothing.shares.push_back(1);
             }
         }
+        return smoothing;
     }
 
-    void dampBending(double weight) {
+    /// The second derivatives at Gauss points, whose sum is the bending energy over the domain scaled to unit size.
+    Smoothing bending() const {
         const double lengthU = net.u.domain().length(), lengthV = net.v.domain().length();
+        Smoothing smoothing;
+        const auto add = [&](Row row, double share) {
+            smoothing.rows.push_back(std::move(row));
+            smoothing.shares.push_back(share);
+        };
         const auto atPoint = [&](Vec2 uv, double area) {
-            const double share = weight * area / (lengthU * lengthV);
-            damp(polynomialRow(uv, 2, 0), share * std::pow(lengthU, 4));
+            const double share = area / (lengthU * lengthV);
+            add(polynomialRow(uv, 2, 0), share * std::pow(lengthU, 4));
             if (isCurve()) return;
-            damp(polynomialRow(uv, 1, 1), 2 * share * std::pow(lengthU * lengthV, 2));
-            damp(polynomialRow(uv, 0, 2), share * std::pow(lengthV, 4));
+            add(polynomialRow(uv, 1, 1), 2 * share * std::pow(lengthU * lengthV, 2));
+            add(polynomialRow(uv, 0, 2), share * std::pow(lengthV, 4));
         };
         const auto alongU = [&](double v, double width) {
             for (const int span : net.u.nonEmptySpans())
                 forEachGaussPoint(net.u.range(span), [&](double u, double length) { atPoint({u, v}, length * width); });
         };
-        if (isCurve()) return alongU(0, 1);
-        for (const int span : net.v.nonEmptySpans()) forEachGaussPoint(net.v.range(span), alongU);
+        if (isCurve())
+            alongU(0, 1);
+        else
+            for (const int span : net.v.nonEmptySpans()) forEachGaussPoint(net.v.range(span), alongU);
+        return smoothing;
+    }
+
+    /// A smoothing term waits for the solve, when the weight of the data it is measured against is known.
+    struct Pending {
+        Smoothing smoothing;
+        double weight;
+        bool perRow;  ///< The term is the mean over its rows rather than their sum.
+    };
+
+    void dampDifferences(Direction direction, int order, double weight) {
+        pending.push_back({differences(direction, order), weight, true});
+    }
+
+    void dampBending(double weight) { pending.push_back({bending(), weight, false}); }
+
+    void applySmoothing() {
+        const double data = dataWeight > 0 ? dataWeight : 1;
+        for (const Pending& term : pending) {
+            const double scale =
+                term.weight * data * (term.perRow ? kDifferenceShare / std::ssize(term.smoothing.rows) : 1);
+            for (std::size_t k = 0; k < term.smoothing.rows.size(); ++k)
+                damp(term.smoothing.rows[k], scale * term.smoothing.shares[k]);
+        }
+        pending.clear();
     }
 
     bool solve() {
+        applySmoothing();
         const std::optional<std::vector<double>> moves = fixed().solve();
         if (!moves) return false;
         Surface moved = net;
@@ -187,6 +240,8 @@ struct nk_mvls {
     std::vector<bool> held;
     std::vector<int> unknown;  ///< For each control point, its number in the system, or -1.
     std::optional<NetSystem> system;
+    double dataWeight = 0;  ///< The sum of the weights of the points and directions that are fitted.
+    std::vector<Pending> pending;
 };
 
 namespace {
