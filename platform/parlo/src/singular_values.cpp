@@ -6,6 +6,9 @@
 #include <Eigen/Eigenvalues>
 #include <Eigen/SVD>
 
+#include <algorithm>
+#include <cmath>
+
 namespace {
 
 /// Reflects the first column of `a` onto its first entry and returns that entry. The column itself is spoilt.
@@ -46,13 +49,28 @@ DoubleVec valuesOnly(Eigen::MatrixXd a) {
     return values;
 }
 
+/// The power of two that brings the largest magnitude in `a` near 1, or 0 when `a` is zero or not finite.
+double unitScale(const DoubleGenMat& a) {
+    double largest = 0;
+    for (int j = 0; j < a.cols(); ++j) {
+        const DoubleVec column = a.col(j);
+        for (int i = 0; i < column.length(); ++i) largest = std::max(largest, std::abs(column[i]));
+    }
+    return largest > 0 && std::isfinite(largest) ? std::ldexp(1.0, -std::ilogb(largest)) : 0;
+}
+
 }  // namespace
 
 DoubleSVDecomp::DoubleSVDecomp(const DoubleGenMat& a, bool wantLeft, bool wantRight) {
     if (a.empty()) return;
     if (!wantLeft && !wantRight) {
-        const parlo::TriangularReduction reduction(a.rows() < a.cols() ? a.transposedView() : a);
+        // The reduction squares entries, which must neither underflow nor overflow; scaling by a power of two is exact.
+        const double scale = unitScale(a);
+        const bool rescale = scale != 0 && (scale < 1e-100 || scale > 1e100);
+        const DoubleGenMat scaled = rescale ? a * scale : a;
+        const parlo::TriangularReduction reduction(a.rows() < a.cols() ? scaled.transposedView() : scaled);
         if (reduction.triangle().allFinite()) mValues = valuesOnly(reduction.triangle());
+        if (rescale) mValues /= scale;
         mFailed = mValues.empty();
         return;
     }

@@ -58,6 +58,11 @@ TEST(SingularValues, KeepTinyAndRepeatedValues) {
     for (const DoubleGenMat& a : {withSingularValues(40, 6, values), withSingularValues(6, 9, values)})
         EXPECT_TRUE((DoubleSVDecomp(a).singularValues() - values).isZero(2e-12));
     EXPECT_TRUE(DoubleSVDecomp(DoubleGenMat(2, 2, NAN)).fail());
+    for (const double scale : {1e-300, 1e300}) {
+        const DoubleSVDecomp svd(withSingularValues(7, 3, {3, 2, 1}) * scale);
+        EXPECT_FALSE(svd.fail()) << scale;
+        EXPECT_TRUE((svd.singularValues() / scale - DoubleVec{3, 2, 1}).isZero(1e-13)) << scale;
+    }
 
     const double floor = singularValueFloor(withSingularValues(40, 3, {9, 3, 2}));
     EXPECT_LE(floor, 2);
