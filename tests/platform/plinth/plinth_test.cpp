@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <numeric>
 #include <stdexcept>
 #include <thread>
@@ -25,6 +26,13 @@ TEST(AffineMatrix, EditsActFirstAndProductsActLast) {
     EXPECT_EQ(Vector::y * shift, Vector::y);
     EXPECT_EQ(Point2(3, 3) * AffineMatrix2().scale(2, 4).translate(-1, -2), Point2(4, 4));
     EXPECT_EQ(Point2(4, 4) * AffineMatrix2().scale(2, 4).translate(-1, -2).inverse(), Point2(3, 3));
+
+    // A perspective divides by z; its translation is in values 12 to 15.
+    ProjMatrix perspective;
+    perspective[2][3] = 1;
+    const double translation[] = {1, 2, 3, 0};
+    std::copy(translation, translation + 4, perspective.data() + 12);
+    EXPECT_EQ(Point(2, 4, 2) * perspective, Point(1.5, 3, 2.5));
 }
 
 TEST(AffineMatrix, TurnsOneDirectionOntoAnother) {
@@ -52,6 +60,13 @@ TEST(Normal, IsUnitUnlessZeroOrPromised) {
     EXPECT_EQ(Normal(0, 3, 0), Normal::y);
     EXPECT_FALSE(Normal(Vector::zero).isValid());
     EXPECT_EQ(Normal(Vector(0, 3, 0), Promise{}).length(), 3);
+
+    // Lengths whose squares underflow or overflow.
+    EXPECT_EQ(Normal(1e-200, 0, 0), Normal::x);
+    EXPECT_EQ(Normal(0, -1e300, 0), -Normal::y);
+    EXPECT_TRUE(equivalent(Normal(3e-170, 4e-170, 0), Normal(3, 4, 0), 1e-16));
+    EXPECT_TRUE(equivalent(VectorFlt(3e-25f, 0, 4e-25f).normalized(), VectorFlt(0.6f, 0, 0.8f), 1e-7));
+    for (const double bad : {INFINITY, NAN}) EXPECT_EQ(Normal(bad, 1, 0), Vector::zero) << bad;
 }
 
 struct Mortal : sk::ImplBase, sk::ReferenceCount {
@@ -101,6 +116,24 @@ struct Sum : skUtil::ThreadedAlg {
     std::vector<std::size_t> sums;
     std::size_t total = 0;
 };
+
+/// Runs a `Sum` in each of its parts.
+struct Nested : skUtil::ThreadedAlg {
+    void prepare(int parts) override { totals.assign(parts, 0); }
+    void run(int part, int) override {
+        Sum inner;
+        skUtil::ThreadPool::get().run(inner);
+        totals[part] = inner.total;
+    }
+
+    std::vector<std::size_t> totals;
+};
+
+TEST(ThreadPool, RunsJobsWithinJobs) {
+    Nested job;
+    skUtil::ThreadPool::get().run(job);
+    EXPECT_EQ(job.totals, std::vector<std::size_t>(skUtil::ThreadPool::get().threadCount(), 500500u));
+}
 
 TEST(ThreadPool, ServesTwoHostThreadsAndPassesExceptionsOn) {
     const auto host = [] {

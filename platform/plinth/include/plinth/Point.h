@@ -3,6 +3,7 @@
 // Points, vectors and unit normals. Coordinates are read by index: `p[0]`, `p[1]`, `p[2]`.
 
 #include <cmath>
+#include <limits>
 #include <numbers>
 #include <type_traits>
 
@@ -48,11 +49,19 @@ struct BasicVector : Coordinates<T, 3> {
     constexpr T length2() const { return dot(*this, *this); }
     T length() const { return std::sqrt(length2()); }
 
-    /// Scales to unit length. A zero vector stays as it is and gives false.
+    /// Scales to unit length. A zero vector, or one that is not finite, stays as it is and gives false.
     bool normalize() {
-        const T size = length();
-        if (!(size > 0)) return false;
-        *this /= size;
+        const T size2 = length2();
+        if (size2 >= std::numeric_limits<T>::min() && size2 <= std::numeric_limits<T>::max()) {
+            *this /= std::sqrt(size2);
+            return true;
+        }
+        // The squares have underflowed or overflowed: measure in units of the largest coordinate instead.
+        const BasicVector& v = *this;
+        const BasicVector unit = v / std::fmax(std::fabs(v[0]), std::fmax(std::fabs(v[1]), std::fabs(v[2])));
+        const T size = unit.length();
+        if (!(size >= 1)) return false;
+        *this = unit / size;
         return true;
     }
     BasicVector normalized() const {
@@ -148,12 +157,14 @@ constexpr BasicVector<T> cross(const BasicVector<T>& a, const BasicVector<T>& b)
 /// The caller's word that a vector may serve as a `Normal` as it is.
 struct Promise {};
 
-/// A unit vector; or the zero vector, which is invalid, when made from a vector without length.
+/// A unit vector; or the zero vector, which is invalid, when made from a vector without length or not finite.
 struct Normal : Vector {
     static const Normal x, y, z;
 
     constexpr Normal() = default;
-    Normal(const Vector& v) : Vector(v.normalized()) {}
+    Normal(const Vector& v) : Vector(v) {
+        if (!normalize()) static_cast<Vector&>(*this) = Vector::zero;
+    }
     Normal(double nx, double ny, double nz) : Normal(Vector(nx, ny, nz)) {}
     constexpr Normal(const Vector& v, Promise) : Vector(v) {}
 
