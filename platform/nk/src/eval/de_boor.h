@@ -4,6 +4,7 @@
 
 #include <nk/Basis.h>
 
+#include <algorithm>
 #include <type_traits>
 
 namespace nk {
@@ -39,12 +40,12 @@ inline void evaluateBasisOf(const double* knot, Degree degree, double t, BasisVa
     values[0][0] = 1;
     for (int order = degree + 1; order <= Order; ++order)
         for (int j = 0; j <= degree; ++j) values[order][j] = 0;
+    const int highestOrder = std::min<int>(Order, degree);
     for (int step = 1; step <= degree; ++step) {
         const int lowestOrder = degree - step + 1;
         if (lowestOrder <= Order)
             for (int j = 0; j < step; ++j) values[lowestOrder][j] = values[0][j];
-        for (int order = lowestOrder; order <= Order && order <= degree; ++order)
-            raiseDerivatives(knot, step, values[order]);
+        for (int order = lowestOrder; order <= highestOrder; ++order) raiseDerivatives(knot, step, values[order]);
         raiseValues(knot, step, t, values[0]);
     }
 }

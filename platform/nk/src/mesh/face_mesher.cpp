@@ -3,6 +3,7 @@
 #include <nk/closest.h>
 
 #include <bit>
+#include <cmath>
 
 #include "topology/ruler.h"
 
@@ -203,8 +204,8 @@ void FaceMesher::insertGridNodes() {
         const double steps = 1 + std::floor(3 * distance(from, to));
         for (double step = 0; step < steps; ++step) {
             const Vec2 at = lerp(from, to, step / steps);
-            const int i = static_cast<int>(at.x + 0.5);
-            const int j = static_cast<int>(at.y + 0.5);
+            const int i = static_cast<int>(std::lround(at.x));
+            const int j = static_cast<int>(std::lround(at.y));
             if (std::abs(at.x - i) < kClearance && std::abs(at.y - j) < kClearance) crowded[j * columns + i] = true;
         }
     }
