@@ -2,6 +2,7 @@
 
 #include "negligible.h"
 #include "spline/basis_tools.h"
+#include "spline/span_values.h"
 
 #include <nk/nodes.h>
 #include <quillory/nk_converters.h>
@@ -87,17 +88,9 @@ int TnubBasis::helpEvaluate(DoubleVec* out, double t, int derivative, int hint) 
     out->fill(0);
     if (derivative < 0 || derivative >= order() || out->length() < dimension() || !fit::hasSpans(*this)) return 0;
 
-    const TnumberSequence& u = knots();
-    DoubleVec values(numberOfKnots() - 1);
-    const int interval = recursiveEvaluation(order() - derivative, t, &values, hint);
-    const int span = nearestSpanInterval(interval);
-    for (int r = order() - derivative; r < order(); ++r)
-        for (int j = span - r; j <= span; ++j)
-            values[j] = r * (over(values[j], u[j + r] - u[j]) - over(values[j + 1], u[j + r + 1] - u[j + 1]));
-
-    DoubleVec functions = out->slice(0, dimension());
-    for (int j = span - degree(); j <= span; ++j) functions[j] = values[j];
-    fixPeriodic(functions);
+    const fit::SpanValues values(*this, t, derivative, hint);
+    DoubleVec& functions = *out;
+    for (int k = 0; k < values.count(); ++k) functions[values.function(k)] += values[k];
     return inRange(t) || (t > highParameter() && fit::isNegligible(t - highParameter()));
 }
 

@@ -9,6 +9,10 @@
 struct nk_spline;
 struct nk_surface;
 
+namespace fit {
+class SpanValues;
+}
+
 /// The B-spline functions of one parameter: an order, knots and a periodic flag.
 ///
 /// As in all spline classes, an `int` result is non-zero on success, a copy shares its source's storage until
@@ -103,6 +107,8 @@ protected:
     int nearestSpanInterval(int interval) const;
 
 private:
+    friend class fit::SpanValues;
+
     int mPeriodic = 0;
     int mOrder = 0;
     TnumberSequence mKnots;
