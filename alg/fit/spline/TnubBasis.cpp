@@ -91,7 +91,7 @@ int TnubBasis::helpEvaluate(DoubleVec* out, double t, int derivative, int hint) 
     const fit::SpanValues values(*this, t, derivative, hint);
     DoubleVec& functions = *out;
     for (int k = 0; k < values.count(); ++k) functions[values.function(k)] += values[k];
-    return inRange(t) || (t > highParameter() && fit::isNegligible(t - highParameter()));
+    return fit::evaluatesInside(*this, t);
 }
 
 int TnubBasis::helpEvaluate(double t, int derivative, TtupleVector& out, int hint) const {

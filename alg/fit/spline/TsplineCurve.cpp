@@ -1,6 +1,7 @@
 #include <quillory/TsplineCurve.h>
 
 #include "spline/basis_tools.h"
+#include "spline/span_values.h"
 
 #include <defn/spline_utils.h>
 #include <quillory/nk_converters.h>
@@ -29,7 +30,16 @@ TsplineCurve& TsplineCurve::reference(TsplineCurve& other) {
 void TsplineCurve::deepenShallowCopy() { mCvs.deepenShallowCopy(); }
 
 DoubleVec TsplineCurve::evaluate(double t, int derivative) const {
-    return product(mCvs.columns(), mBasis->evaluate(t, derivative, 0));
+    const auto* rational = dynamic_cast<const TnurbBasis*>(mBasis);
+    if (!fit::hasSpans(*mBasis) || (rational && !rational->weightsAreOne(fit::kNegligible)))
+        return product(mCvs.columns(), mBasis->evaluate(t, derivative, 0));
+    DoubleVec point(size());
+    if (derivative < 0 || derivative >= order()) return point;
+    const fit::SpanValues values(*mBasis, t, derivative, 0);
+    const DoubleGenMat points = mCvs.columns();
+    for (int k = 0; k < values.count(); ++k)
+        if (values[k] != 0) point.addScaled(values[k], points.col(values.function(k)));
+    return point;
 }
 
 int TsplineCurve::ensurePeriodic() {

@@ -1,17 +1,9 @@
 #include <quillory/TsurfaceBasis.h>
 
+#include "spline/basis_tools.h"
+#include "spline/span_values.h"
+
 #include <algorithm>
-
-namespace {
-
-/// Writes the products of the u and v values, u fastest, followed by zeros.
-void writeTensorProduct(const DoubleVec& uValues, const DoubleVec& vValues, DoubleVec out) {
-    out.fill(0);
-    for (int j = 0; j < vValues.length(); ++j)
-        if (vValues[j] != 0) out.slice(j * uValues.length(), uValues.length()).addScaled(vValues[j], uValues);
-}
-
-}  // namespace
 
 TsurfaceBasis::~TsurfaceBasis() = default;
 
@@ -102,16 +94,18 @@ int TnubSurfaceBasis::allEvaluate(TtupleMatrix& out, double u, double v, int du,
 
 int TnubSurfaceBasis::helpEvaluate(DoubleVec* out, double u, double v, int du, int dv) const {
     if (!out) return 0;
-    if (out->length() < dimension() || uDimension() < 1 || vDimension() < 1) {
-        out->fill(0);
+    out->fill(0);
+    if (out->length() < dimension() || du < 0 || dv < 0 || du >= uOrder() || dv >= vOrder() || !fit::hasSpans(*this))
         return 0;
+    const fit::SpanValues uValues(mUBasis, u, du, 0);
+    const fit::SpanValues vValues(mVBasis, v, dv, 0);
+    DoubleVec& functions = *out;
+    for (int l = 0; l < vValues.count(); ++l) {
+        if (vValues[l] == 0) continue;
+        const int row = vValues.function(l) * uDimension();
+        for (int m = 0; m < uValues.count(); ++m) functions[row + uValues.function(m)] += vValues[l] * uValues[m];
     }
-    DoubleVec uValues(uDimension());
-    DoubleVec vValues(vDimension());
-    const int uResult = mUBasis.evaluate(&uValues, u, du, 0);
-    const int vResult = mVBasis.evaluate(&vValues, v, dv, 0);
-    writeTensorProduct(uValues, vValues, *out);
-    return uResult && vResult;
+    return fit::evaluatesInside(mUBasis, u) && fit::evaluatesInside(mVBasis, v);
 }
 
 int TnubSurfaceBasis::helpEvaluate(double u, double v, int du, int dv, TtupleMatrix& out) const {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "negligible.h"
+
 #include <nk/objects.h>
 #include <quillory/TsurfaceBasis.h>
 
@@ -9,6 +11,11 @@ namespace fit {
 inline bool hasSpans(const TsplineBasis& basis) { return basis.order() >= 1 && basis.spans() >= 1; }
 
 inline bool hasSpans(const TsurfaceBasis& basis) { return hasSpans(basis.uBasis()) && hasSpans(basis.vBasis()); }
+
+/// Whether `t` lies in the range, up to a negligible step past its end: what a basis evaluation returns.
+inline bool evaluatesInside(const TsplineBasis& basis, double t) {
+    return basis.inRange(t) || (t > basis.highParameter() && isNegligible(t - basis.highParameter()));
+}
 
 inline int kernelFormOf(const TsplineBasis& basis) { return basis.isPeriodic() ? NK_PERIODIC : NK_OPEN; }
 
