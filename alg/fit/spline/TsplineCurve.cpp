@@ -30,15 +30,34 @@ TsplineCurve& TsplineCurve::reference(TsplineCurve& other) {
 void TsplineCurve::deepenShallowCopy() { mCvs.deepenShallowCopy(); }
 
 DoubleVec TsplineCurve::evaluate(double t, int derivative) const {
-    const auto* rational = dynamic_cast<const TnurbBasis*>(mBasis);
-    if (!fit::hasSpans(*mBasis) || (rational && !rational->weightsAreOne(fit::kNegligible)))
-        return product(mCvs.columns(), mBasis->evaluate(t, derivative, 0));
-    DoubleVec point(size());
+    if (!fit::hasSpans(*mBasis)) return product(mCvs.columns(), mBasis->evaluate(t, derivative, 0));
+    const int width = size();
+    DoubleVec point(width);
     if (derivative < 0 || derivative >= order()) return point;
-    const fit::SpanValues values(*mBasis, t, derivative, 0);
     const DoubleGenMat points = mCvs.columns();
-    for (int k = 0; k < values.count(); ++k)
-        if (values[k] != 0) point.addScaled(values[k], points.col(values.function(k)));
+    const auto* rational = dynamic_cast<const TnurbBasis*>(mBasis);
+    if (!rational || rational->weightsAreOne(fit::kNegligible)) {
+        const fit::SpanValues values(*mBasis, t, derivative, 0);
+        for (int k = 0; k < values.count(); ++k)
+            if (values[k] != 0) point.addScaled(values[k], points.col(values.function(k)));
+        return point;
+    }
+    const DoubleVec& weights = rational->weights();
+    fit::WeightedSums sums(width, derivative, 0);
+    for (int a = 0; a <= derivative; ++a) {
+        const fit::SpanValues values(*mBasis, t, a, 0);
+        double* sum = sums.numerator(a, 0);
+        double total = 0;
+        for (int k = 0; k < values.count(); ++k) {
+            if (values[k] == 0) continue;
+            const int i = values.function(k);
+            const double factor = values[k] * weights[i];
+            total += factor;
+            for (int c = 0; c < width; ++c) sum[c] += factor * points(c, i);
+        }
+        sums.denominator(a, 0) = total;
+    }
+    sums.quotient(point.data());
     return point;
 }
 

@@ -1,25 +1,17 @@
 #include <quillory/TsplineSurface.h>
 
-#include "negligible.h"
 #include "spline/basis_tools.h"
 #include "spline/span_values.h"
 
 #include <defn/surface_utils.h>
 #include <nk/build.h>
 #include <nk/nodes.h>
-#include <nk/tolerances.h>
 #include <quillory/TbaseSolver.h>
 #include <quillory/nk_converters.h>
-
-#include <algorithm>
-#include <vector>
 
 namespace {
 
 using nk::Direction;
-
-/// Room on the stack for the sums of one evaluation; more takes the heap.
-constexpr int kInlineSums = 64;
 
 /// Inserts each knot up to `multiplicity` times by way of a kernel surface, until one insertion fails.
 int refineThroughKernel(TsplineSurface& surface, Direction direction, const DoubleVec& knots, int multiplicity) {
@@ -69,24 +61,7 @@ DoubleVec TsplineSurface::evaluate(double u, double v, int du, int dv) const {
     const int width = size();
     DoubleVec result(width);
     if (du < 0 || dv < 0 || du >= uOrder() || dv >= vOrder() || !fit::hasSpans(*mBasis)) return result;
-    parlo::requireIndex(std::max(du, dv), nk_binomials::kSize);
-
-    // Per derivative (a, b): the weighted sum of the points, then the quotient, each `width` long, and the sum of the
-    // weights.
-    const int orders = (du + 1) * (dv + 1);
-    const int stride = 2 * width + 1;
-    double inlineSums[kInlineSums];
-    std::vector<double> spilled;
-    double* sums = inlineSums;
-    if (orders * stride > kInlineSums) {
-        spilled.resize(static_cast<std::size_t>(orders) * stride);
-        sums = spilled.data();
-    }
-    std::fill(sums, sums + orders * stride, 0.0);
-    const auto numerator = [&](int a, int b) { return sums + (a * (dv + 1) + b) * stride; };
-    const auto quotient = [&](int a, int b) { return numerator(a, b) + width; };
-    const auto denominator = [&](int a, int b) -> double& { return numerator(a, b)[2 * width]; };
-
+    fit::WeightedSums sums(width, du, dv);
     const TsurfaceBasis& basis = *mBasis;
     const DoubleGenMat points = mCvs.tuples().columns();
     const std::ptrdiff_t along = points.rowStride();
@@ -95,7 +70,7 @@ DoubleVec TsplineSurface::evaluate(double u, double v, int du, int dv) const {
         const fit::SpanValues vValues(basis.vBasis(), v, b, 0);
         for (int a = 0; a <= du; ++a) {
             const fit::SpanValues uValues(basis.uBasis(), u, a, 0);
-            double* sum = numerator(a, b);
+            double* sum = sums.numerator(a, b);
             double total = 0;
             for (int l = 0; l < vValues.count(); ++l) {
                 if (vValues[l] == 0) continue;
@@ -109,28 +84,11 @@ DoubleVec TsplineSurface::evaluate(double u, double v, int du, int dv) const {
                     for (int k = 0; k < width; ++k) sum[k] += factor * point[k * along];
                 }
             }
-            denominator(a, b) = total;
+            sums.denominator(a, b) = total;
         }
     }
 
-    // The quotient rule, in the order of the derivatives.
-    for (int a = 0; a <= du; ++a) {
-        for (int b = 0; b <= dv; ++b) {
-            double* value = quotient(a, b);
-            std::copy(numerator(a, b), numerator(a, b) + width, value);
-            for (int i = 0; i <= a; ++i) {
-                for (int j = i == 0 ? 1 : 0; j <= b; ++j) {
-                    const double factor = -NK_binom[a][i] * NK_binom[b][j] * denominator(i, j);
-                    const double* lower = quotient(a - i, b - j);
-                    for (int k = 0; k < width; ++k) value[k] += factor * lower[k];
-                }
-            }
-            const double weight = denominator(0, 0);
-            if (!fit::isNegligible(weight) && !fit::isNegligible(weight - 1))
-                for (int k = 0; k < width; ++k) value[k] /= weight;
-        }
-    }
-    std::copy(quotient(du, dv), quotient(du, dv) + width, result.data());
+    sums.quotient(result.data());
     return result;
 }
 

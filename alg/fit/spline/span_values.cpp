@@ -2,6 +2,8 @@
 
 #include "negligible.h"
 
+#include <nk/tolerances.h>
+
 #include <algorithm>
 
 namespace fit {
@@ -39,6 +41,39 @@ SpanValues::SpanValues(const TsplineBasis& basis, double t, int derivative, int 
     for (int r = order - derivative; r < order; ++r)
         for (int j = span - r, k = degree - r; j <= span; ++j, ++k)
             values[k] = r * (over(values[k], u[j + r] - u[j]) - over(values[k + 1], u[j + r + 1] - u[j + 1]));
+}
+
+WeightedSums::WeightedSums(int width, int du, int dv) : mWidth(width), mDu(du), mDv(dv) {
+    parlo::requireIndex(std::max(du, dv), nk_binomials::kSize);
+    const std::size_t size = static_cast<std::size_t>(du + 1) * (dv + 1) * (2 * width + 1);
+    if (size > kInline) {
+        mSpill.assign(size, 0.0);
+        mSums = mSpill.data();
+    } else {
+        std::fill(mInline, mInline + size, 0.0);
+    }
+}
+
+void WeightedSums::quotient(double* out) {
+    // The quotients follow the numerators, in the order of the derivatives.
+    const auto quotientAt = [&](int a, int b) { return at(a, b) + mWidth; };
+    for (int a = 0; a <= mDu; ++a) {
+        for (int b = 0; b <= mDv; ++b) {
+            double* value = quotientAt(a, b);
+            std::copy(numerator(a, b), numerator(a, b) + mWidth, value);
+            for (int i = 0; i <= a; ++i) {
+                for (int j = i == 0 ? 1 : 0; j <= b; ++j) {
+                    const double factor = -NK_binom[a][i] * NK_binom[b][j] * denominator(i, j);
+                    const double* lower = quotientAt(a - i, b - j);
+                    for (int k = 0; k < mWidth; ++k) value[k] += factor * lower[k];
+                }
+            }
+            const double weight = denominator(0, 0);
+            if (!isNegligible(weight) && !isNegligible(weight - 1))
+                for (int k = 0; k < mWidth; ++k) value[k] /= weight;
+        }
+    }
+    std::copy(quotientAt(mDu, mDv), quotientAt(mDu, mDv) + mWidth, out);
 }
 
 }  // namespace fit

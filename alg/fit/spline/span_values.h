@@ -38,4 +38,32 @@ private:
     int mDistinct = 0;
 };
 
+/// The sums of weighted control points over the derivatives (a, b) up to (du, dv), and of their weights, from which the
+/// quotient rule makes the derivatives of a rational shape. Small ones need no allocation.
+class WeightedSums {
+public:
+    WeightedSums(int width, int du, int dv);
+    WeightedSums(const WeightedSums&) = delete;
+    WeightedSums& operator=(const WeightedSums&) = delete;
+
+    /// `width` entries, zero at first.
+    double* numerator(int a, int b) { return at(a, b); }
+    double& denominator(int a, int b) { return at(a, b)[2 * mWidth]; }
+    /// Derivative (du, dv) of the quotient, written into `out`'s first `width` entries. A denominator negligibly far
+    /// from 1 divides nothing.
+    void quotient(double* out);
+
+private:
+    static constexpr int kInline = 64;
+
+    double* at(int a, int b) { return mSums + (a * (mDv + 1) + b) * (2 * mWidth + 1); }
+
+    double mInline[kInline];
+    std::vector<double> mSpill;
+    double* mSums = mInline;
+    int mWidth;
+    int mDu;
+    int mDv;
+};
+
 }  // namespace fit
