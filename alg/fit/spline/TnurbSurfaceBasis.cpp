@@ -2,9 +2,33 @@
 
 #include "negligible.h"
 #include "spline/basis_tools.h"
+#include "spline/span_values.h"
 
 #include <nk/nodes.h>
 #include <quillory/nk_converters.h>
+
+namespace {
+
+/// The derivatives up to (du, dv) of the weighted functions that can be non-zero at (u, v), and their sums.
+void sumRationalTerms(const TnurbSurfaceBasis& basis, fit::WeightedSums& sums, double u, double v, int du, int dv) {
+    const DoubleGenMat& weights = basis.weights();
+    fit::sumWeightedTerms(sums, basis.uBasis(), u, du, &basis.vBasis(), v, dv,
+                          [&](int i, int j) { return weights(i, j); });
+}
+
+/// Adds the terms of one derivative onto the functions they belong to.
+void addTerms(const TnurbSurfaceBasis& basis, const double* terms, double u, double v, DoubleVec& functions) {
+    // Only their functions are wanted: values at the order are zeros without any work.
+    const fit::SpanValues uFunctions(basis.uBasis(), u, basis.uOrder(), 0);
+    const fit::SpanValues vFunctions(basis.vBasis(), v, basis.vOrder(), 0);
+    for (int l = 0; l < vFunctions.count(); ++l) {
+        const int row = vFunctions.function(l) * basis.uDimension();
+        for (int m = 0; m < uFunctions.count(); ++m)
+            functions[row + uFunctions.function(m)] += terms[l * basis.uOrder() + m];
+    }
+}
+
+}  // namespace
 
 TnurbSurfaceBasis::TnurbSurfaceBasis(const DoubleVec& uKnots, const DoubleVec& vKnots, const DoubleGenMat& weights,
                                      int uOrder, int vOrder, int uPeriodic, int vPeriodic)
@@ -100,18 +124,19 @@ int TnurbSurfaceBasis::allEvaluate(TtupleMatrix& out, double u, double v, int du
     if (du < 0 || dv < 0 || du >= std::min(uOrder(), out.rows()) || dv >= std::min(vOrder(), out.cols()) ||
         out.tupleSize() < dimension())
         return 0;
-
-    TtupleMatrix weighted(dimension(), du + 1, dv + 1);
-    const int result = TnubSurfaceBasis::allEvaluate(weighted, u, v, du, dv);
-    const DoubleVec weights = mWeights.block(0, 0, uDimension(), vDimension()).copy().flat();
-    DoubleGenMat sums(du + 1, dv + 1);
+    for (int a = 0; a <= du; ++a)
+        for (int b = 0; b <= dv; ++b) out.realPoint(a, b).fill(0);
+    if (!fit::hasSpans(*this)) return 0;
+    fit::WeightedSums sums(uOrder() * vOrder(), du, dv);
+    sumRationalTerms(*this, sums, u, v, du, dv);
+    sums.divide();
     for (int a = 0; a <= du; ++a) {
         for (int b = 0; b <= dv; ++b) {
-            sums(a, b) = (weighted.realPoint(a, b) *= weights).sum();
-            helpEvaluateOne(out, weighted, sums, a, b);
+            DoubleVec values = out.realPoint(a, b);
+            addTerms(*this, sums.quotient(a, b), u, v, values);
         }
     }
-    return result;
+    return fit::evaluatesInside(uBasis(), u) && fit::evaluatesInside(vBasis(), v);
 }
 
 void TnurbSurfaceBasis::helpEvaluateOne(TtupleMatrix& out, const TtupleMatrix& weighted, const DoubleGenMat& sums,
@@ -122,9 +147,11 @@ void TnurbSurfaceBasis::helpEvaluateOne(TtupleMatrix& out, const TtupleMatrix& w
 int TnurbSurfaceBasis::realEvaluate(DoubleVec* out, double u, double v, int du, int dv) const {
     if (!out || weightsAreOne(fit::kNegligible)) return TnubSurfaceBasis::realEvaluate(out, u, v, du, dv);
     out->fill(0);
-    if (out->length() < dimension() || du < 0 || dv < 0 || du >= uOrder() || dv >= vOrder()) return 0;
-    TtupleMatrix derivatives(dimension(), du + 1, dv + 1);
-    const int result = allEvaluate(derivatives, u, v, du, dv);
-    out->slice(0, dimension()) = derivatives.realPoint(du, dv);
-    return result;
+    if (out->length() < dimension() || du < 0 || dv < 0 || du >= uOrder() || dv >= vOrder() || !fit::hasSpans(*this))
+        return 0;
+    fit::WeightedSums sums(uOrder() * vOrder(), du, dv);
+    sumRationalTerms(*this, sums, u, v, du, dv);
+    sums.divide();
+    addTerms(*this, sums.quotient(du, dv), u, v, *out);
+    return fit::evaluatesInside(uBasis(), u) && fit::evaluatesInside(vBasis(), v);
 }

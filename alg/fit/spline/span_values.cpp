@@ -55,6 +55,11 @@ WeightedSums::WeightedSums(int width, int du, int dv) : mWidth(width), mDu(du), 
 }
 
 void WeightedSums::quotient(double* out) {
+    divide();
+    std::copy(quotient(mDu, mDv), quotient(mDu, mDv) + mWidth, out);
+}
+
+void WeightedSums::divide() {
     // The quotients follow the numerators, in the order of the derivatives.
     const auto quotientAt = [&](int a, int b) { return at(a, b) + mWidth; };
     for (int a = 0; a <= mDu; ++a) {
@@ -73,7 +78,6 @@ void WeightedSums::quotient(double* out) {
                 for (int k = 0; k < mWidth; ++k) value[k] /= weight;
         }
     }
-    std::copy(quotientAt(mDu, mDv), quotientAt(mDu, mDv) + mWidth, out);
 }
 
 }  // namespace fit

@@ -52,9 +52,12 @@ public:
     /// Derivative (du, dv) of the quotient, written into `out`'s first `width` entries. A denominator negligibly far
     /// from 1 divides nothing.
     void quotient(double* out);
+    /// Makes every derivative of the quotient, which `quotient(a, b)` then gives.
+    void divide();
+    const double* quotient(int a, int b) { return at(a, b) + mWidth; }
 
 private:
-    static constexpr int kInline = 64;
+    static constexpr int kInline = 256;
 
     double* at(int a, int b) { return mSums + (a * (mDv + 1) + b) * (2 * mWidth + 1); }
 
@@ -65,5 +68,35 @@ private:
     int mDu;
     int mDv;
 };
+
+/// Sums the derivatives up to (du, dv) of the weighted products of a u and a v basis into `sums`, whose width is
+/// uOrder × vOrder: term l × uOrder + m stands for u function m and v function l of the spans that hold (u, v). Without
+/// a v basis, v has one function, 1. `weight(i, j)` weighs u function i times v function j.
+template <class Weight>
+void sumWeightedTerms(WeightedSums& sums, const TsplineBasis& uBasis, double u, int du, const TsplineBasis* vBasis,
+                      double v, int dv, Weight weight) {
+    const int uOrder = uBasis.order();
+    for (int b = 0; b <= dv; ++b) {
+        for (int a = 0; a <= du; ++a) {
+            const SpanValues uValues(uBasis, u, a, 0);
+            double* terms = sums.numerator(a, b);
+            double total = 0;
+            const auto add = [&](double vValue, int l, int j) {
+                for (int m = 0; m < uOrder; ++m) {
+                    const double term = uValues[m] * vValue * weight(uValues.function(m), j);
+                    terms[l * uOrder + m] = term;
+                    total += term;
+                }
+            };
+            if (vBasis) {
+                const SpanValues vValues(*vBasis, v, b, 0);
+                for (int l = 0; l < vValues.count(); ++l) add(vValues[l], l, vValues.function(l));
+            } else {
+                add(1.0, 0, 0);
+            }
+            sums.denominator(a, b) = total;
+        }
+    }
+}
 
 }  // namespace fit
