@@ -2,8 +2,28 @@
 
 #include "negligible.h"
 #include "spline/basis_tools.h"
+#include "spline/span_values.h"
 
 #include <quillory/nk_converters.h>
+
+namespace {
+
+/// The derivatives up to `derivative` of the weighted functions that can be non-zero at `t`, and their sums; divided.
+void sumRationalTerms(const TnurbBasis& basis, fit::WeightedSums& sums, double t, int derivative, int hint) {
+    const DoubleVec& weights = basis.weights();
+    fit::sumWeightedTerms(
+        sums, basis, t, derivative, nullptr, 0, 0, [&](int i, int) { return weights[i]; }, hint);
+    sums.divide();
+}
+
+/// Adds the terms of one derivative onto the functions they belong to.
+void addTerms(const TnurbBasis& basis, const double* terms, double t, int hint, DoubleVec& functions) {
+    // Only the functions are wanted: values at the order are zeros without any work.
+    const fit::SpanValues span(basis, t, basis.order(), hint);
+    for (int k = 0; k < span.count(); ++k) functions[span.function(k)] += terms[k];
+}
+
+}  // namespace
 
 TnurbBasis::TnurbBasis(int dimension, int order, int periodic)
     : TnurbBasis(TnumberSequence(0.0, 1.0, dimension + order), order, periodic) {}
@@ -117,14 +137,14 @@ DoubleGenMat TnurbBasis::refine(const DoubleVec& newKnots) { return TsplineBasis
 int TnurbBasis::allEvaluate(TtupleVector& out, double t, int derivative, int hint) const {
     if (weightsAreOne(fit::kNegligible)) return TnubBasis::allEvaluate(out, t, derivative, hint);
     if (derivative < 0 || derivative >= out.count() || out.tupleSize() < dimension() || !fit::hasSpans(*this)) return 0;
-    TtupleVector weighted(dimension(), derivative + 1);
-    const int result = TnubBasis::allEvaluate(weighted, t, derivative, hint);
-    DoubleVec sums(derivative + 1);
+    fit::WeightedSums sums(order(), derivative, 0);
+    sumRationalTerms(*this, sums, t, derivative, hint);
     for (int j = 0; j <= derivative; ++j) {
-        sums[j] = (weighted.realPoint(j) *= liveWeights()).sum();
-        helpEvaluateOne(out, weighted, sums, j);
+        DoubleVec values = out.realPoint(j);
+        values.fill(0);
+        addTerms(*this, sums.quotient(j, 0), t, hint, values);
     }
-    return result;
+    return derivative < order() && fit::evaluatesInside(*this, t);
 }
 
 void TnurbBasis::helpEvaluateOne(TtupleVector& out, const TtupleVector& weighted, const DoubleVec& sums,
@@ -139,8 +159,8 @@ int TnurbBasis::realEvaluate(DoubleVec* out, double t, int derivative, int hint)
     if (derivative > degree()) return 1;
     if (weightsAreOne(fit::kNegligible)) return TnubBasis::realEvaluate(out, t, derivative, hint);
     if (out->length() < dimension() || !fit::hasSpans(*this)) return 0;
-    TtupleVector derivatives(dimension(), derivative + 1);
-    const int result = allEvaluate(derivatives, t, derivative, hint);
-    out->slice(0, dimension()) = derivatives.realPoint(derivative);
-    return result;
+    fit::WeightedSums sums(order(), derivative, 0);
+    sumRationalTerms(*this, sums, t, derivative, hint);
+    addTerms(*this, sums.quotient(derivative, 0), t, hint, *out);
+    return fit::evaluatesInside(*this, t);
 }

@@ -71,14 +71,14 @@ private:
 
 /// Sums the derivatives up to (du, dv) of the weighted products of a u and a v basis into `sums`, whose width is
 /// uOrder × vOrder: term l × uOrder + m stands for u function m and v function l of the spans that hold (u, v). Without
-/// a v basis, v has one function, 1. `weight(i, j)` weighs u function i times v function j.
+/// a v basis, v has one function, 1. `weight(i, j)` weighs u function i times v function j. `hint` is for u.
 template <class Weight>
 void sumWeightedTerms(WeightedSums& sums, const TsplineBasis& uBasis, double u, int du, const TsplineBasis* vBasis,
-                      double v, int dv, Weight weight) {
+                      double v, int dv, Weight weight, int hint = 0) {
     const int uOrder = uBasis.order();
     for (int b = 0; b <= dv; ++b) {
         for (int a = 0; a <= du; ++a) {
-            const SpanValues uValues(uBasis, u, a, 0);
+            const SpanValues uValues(uBasis, u, a, hint);
             double* terms = sums.numerator(a, b);
             double total = 0;
             const auto add = [&](double vValue, int l, int j) {
