@@ -136,6 +136,33 @@ TEST(SplineSurface, AgreesWithItsBasisAndTheKernelWhenRational) {
     EXPECT_EQ(TnurbSurfaceBasis(basis).refineU(0.5), 0);
 }
 
+TEST(SplineSurface, TakesEvenWeightsForNoneOnAPeriodicBasisOfTwoSpans) {
+    // Two spans of a periodic cubic: each function appears twice in a span.
+    const DoubleVec knots = DoubleVec::sequence(9);
+    const TnubSurfaceBasis plain(knots, kBezier, 4, 4, 1, 0);
+    const TnurbSurfaceBasis even(knots, kBezier, DoubleGenMat(5, 4, 2.0), 4, 4, 1, 0);
+    const TnubSurface plainSurface(plain, irregularPoints(5, 4));
+    const TnurbSurface evenSurface(even, irregularPoints(5, 4));
+    const TnubCurve plainCurve(TnubBasis(knots, 4, 1), irregularPoints(5, 1).tuples());
+    const TnurbCurve evenCurve(TnurbBasis(knots, 4, DoubleVec(5, 3.0), 1), irregularPoints(5, 1).tuples());
+    for (const auto& [u, v] : {std::pair{3.0, 0.0}, {4.3, 0.6}, {5.0, 1.0}, {2.5, 0.2}}) {
+        EXPECT_NEAR(plain.evaluate(u, v, 0, 0).sum(), 1, 1e-14);
+        EXPECT_NEAR(plain.evaluate(u, v, 1, 2).sum(), 0, 1e-12);
+        for (const auto& [du, dv] : {std::pair{0, 0}, {1, 0}, {0, 1}, {2, 1}, {3, 3}}) {
+            const DoubleVec functions = plain.evaluate(u, v, du, dv);
+            EXPECT_TRUE(isNear(even.evaluate(u, v, du, dv), functions, 1e-12)) << u << " " << du << dv;
+            const DoubleVec point = product(plainSurface.cvs().tuples().columns(), functions);
+            EXPECT_TRUE(isNear(plainSurface.evaluate(u, v, du, dv), point, 1e-12)) << u << " " << du << dv;
+            EXPECT_TRUE(isNear(evenSurface.evaluate(u, v, du, dv), point, 1e-12)) << u << " " << du << dv;
+        }
+        for (int derivative = 0; derivative < 4; ++derivative) {
+            EXPECT_TRUE(isNear(evenCurve.basis().evaluate(u, derivative, 0),
+                               plainCurve.basis().evaluate(u, derivative, 0), 1e-12));
+            EXPECT_TRUE(isNear(evenCurve.evaluate(u, derivative), plainCurve.evaluate(u, derivative), 1e-12));
+        }
+    }
+}
+
 TEST(SplineSurface, StaysPeriodicAndInPlaceThroughRefinement) {
     const TnubSurface before(TnubSurfaceBasis(DoubleVec::sequence(12), kBezier, 4, 4, 1, 0), irregularPoints(8, 4));
     TnubSurface surface = before;
