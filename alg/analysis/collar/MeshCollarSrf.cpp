@@ -70,7 +70,7 @@ public:
         mSamplePoints.clear();
         const skGeom::MeshCurve loop = meshConvertLine(mMesh, mAdjacency, mBoundaries.loops(), boundary);
         if (loop.coords.empty() || !accepts(params, coordinates)) return {};
-        // A place just round a corner would start the band with a stub that points the wrong way.
+        // A place just round a corner would start the band with a short piece that points the wrong way.
         for (MeshCoord& coord : coordinates) snapToVertex(coord, params.snapTolerance);
         order(coordinates, loop, true);
         CollarPoints points;
