@@ -42,7 +42,8 @@ DEFN_EXPORT nk_curve* qb_msf_fillet_theoretical(const qb_msf_header* header);
 
 /// The centre radius that a section of a ball of radius 1 reaches between contacts whose tangents are `angle` radians
 /// apart, with continuity `order` (1 or 2), this degree and the form factor as its centre radius, over the form factor.
-/// 1 on success, when the section has that shape, and 0 when none has. `option` is ignored.
+/// 1 on success, when the section has that shape, and 0 when none has. `option` is ignored. Sections are built to reach
+/// their centre radius, so the ratio is 1 up to rounding; a degree below 3 is raised to 3, so it changes nothing.
 DEFN_EXPORT int qb_form_factor_centralK_ratio(int order, int option, int degree, double formFactor, double angle,
                                               double* ratio);
 
