@@ -146,6 +146,18 @@ std::vector<TopoMeshFace> TestCage::allFaces() const {
     return faces;
 }
 
+std::vector<TopoMeshEdge> TestCage::allEdges() const {
+    std::vector<TopoMeshEdge> edges;
+    for (TopoMeshEdge edge : mesh().edges()) edges.push_back(edge);
+    return edges;
+}
+
+std::vector<TopoMeshVertex> TestCage::allVertices() const {
+    std::vector<TopoMeshVertex> vertices;
+    for (TopoMeshVertex vertex : mesh().vertices()) vertices.push_back(vertex);
+    return vertices;
+}
+
 std::string snapshot(const Cage& cage) {
     const sk::Reference<skGeom::TopoMesh> mesh = cage.getMesh();
     std::map<int, skLinear::Point> points;

@@ -31,6 +31,8 @@ public:
     skGeom::TopoMeshEdge edge(int from, int to) const { return mesh().findEdge(vertex(from), vertex(to)); }
     std::vector<skGeom::TopoMeshFace> faces(std::initializer_list<int> ids) const;
     std::vector<skGeom::TopoMeshFace> allFaces() const;
+    std::vector<skGeom::TopoMeshEdge> allEdges() const;
+    std::vector<skGeom::TopoMeshVertex> allVertices() const;
     /// {faces, half-edges, vertices}.
     std::vector<int> counts() const { return {mesh().numFaces(), mesh().numEdges(), mesh().numVertices()}; }
 

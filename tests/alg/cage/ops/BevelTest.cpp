@@ -12,12 +12,6 @@ using namespace fixtures;
 using skGeom::TopoMeshEdge;
 using testing::ElementsAre;
 
-std::vector<TopoMeshEdge> allEdges(const TestCage& cage) {
-    std::vector<TopoMeshEdge> edges;
-    for (const TopoMeshEdge edge : cage.mesh().edges()) edges.push_back(edge);
-    return edges;
-}
-
 TEST(Bevel, ChamfersEdgesOfACube) {
     const struct {
         std::vector<std::pair<int, int>> edges;
@@ -43,7 +37,7 @@ TEST(Bevel, ChamfersEdgesOfACube) {
 TEST(Bevel, KeepsAFlatChamferFlatInAnyNumberOfSegments) {
     for (const int segments : {1, 2, 3, 4}) {
         const TestCage cage(cube());
-        ASSERT_TRUE(SubdivBevel().bevel(cage, allEdges(cage), 0.25, segments, true, 0));
+        ASSERT_TRUE(SubdivBevel().bevel(cage, cage.allEdges(), 0.25, segments, true, 0));
         EXPECT_TRUE(isClosed(cage));
         EXPECT_NEAR(volume(cage), 17.0 / 3, 1e-12) << segments;
         if (segments > 1) continue;

@@ -14,12 +14,6 @@ using skGeom::TopoMeshEdge;
 using skGeom::TopoMeshVertex;
 using testing::ElementsAre;
 
-std::vector<TopoMeshVertex> allVertices(const TestCage& cage) {
-    std::vector<TopoMeshVertex> vertices;
-    for (const TopoMeshVertex vertex : cage.mesh().vertices()) vertices.push_back(vertex);
-    return vertices;
-}
-
 TEST(Weld, JoinsTwoEdgesEndToEnd) {
     for (const auto& [mode, x] : {std::pair(0, 1.05), {1, 1.1}, {2, 1.1}, {7, 1.1}}) {
         const TestCage cage;
@@ -59,7 +53,7 @@ TEST(Weld, RefusesWithoutChange) {
     EXPECT_FALSE(tool.weld(cage, std::vector{cage.edge(1, 3), cage.edge(1, 3)}, 0, 0));
     EXPECT_FALSE(tool.weld(cage, std::vector{cage.edge(1, 3), TopoMeshEdge()}, 0, 0));
     EXPECT_FALSE(tool.weld(cage, std::vector<TopoMeshEdge>(), 0, 0));
-    EXPECT_TRUE(tool.weld(cage, allVertices(cage), 0, 0.5));
+    EXPECT_TRUE(tool.weld(cage, cage.allVertices(), 0, 0.5));
     EXPECT_EQ(snapshot(cage), before);
 }
 
@@ -85,7 +79,7 @@ TEST(Unweld, PartsABoxThatAWeldClosesAgain) {
         EXPECT_THAT(vertsAndFaces(cage), ElementsAre(16, 10));
         EXPECT_TRUE(isConsistent(cage));
 
-        ASSERT_TRUE(SubdivWeld().weld(cage, allVertices(cage), 0, 1e-6));
+        ASSERT_TRUE(SubdivWeld().weld(cage, cage.allVertices(), 0, 1e-6));
         EXPECT_THAT(vertsAndFaces(cage), ElementsAre(12, 10));
         EXPECT_TRUE(isClosed(cage));
         EXPECT_NEAR(volume(cage), 8, 1e-12);
@@ -98,7 +92,7 @@ TEST(Unweld, MakesASlitOfOneInnerEdge) {
     EXPECT_EQ(subdivUnweld(cage, {cage.edge(0, 1)}), SubdivUnweldResult::kConnected);
     EXPECT_THAT(vertsAndFaces(cage), ElementsAre(8, 6));
     EXPECT_EQ(borderEdges(cage).size(), 2u);
-    EXPECT_TRUE(SubdivWeld().weld(cage, allVertices(cage), 0, 0));
+    EXPECT_TRUE(SubdivWeld().weld(cage, cage.allVertices(), 0, 0));
     EXPECT_TRUE(isClosed(cage));
 }
 
