@@ -11,6 +11,7 @@
 
 namespace skVek {
 
+/// Replaces `box` by the triangle's box.
 QUILLORY_EXPORT void meshTriBoundingBox(skGeom::BoundingBox& box, const float* vertices, const int* triangle);
 
 /// The unit normal by the right-hand rule; (0, 0, 1) for a triangle without area.

@@ -4,8 +4,9 @@
 
 struct nk_surface;
 
-/// Gives two surfaces the same degree and knots in one direction, on the domain of `*a`, keeping their shapes. A
-/// closed direction becomes open. When just one is periodic after the degrees are matched, the knots stay as they are.
+/// Gives two surfaces the same degree and knots in one direction, on the domain of `*a`, keeping their shapes. Both
+/// change in place, so the pointers stay as they are; a null one changes nothing. A closed direction becomes open.
+/// When just one is periodic after the degrees are matched, the knots stay as they are.
 QUILLORY_EXPORT void MS_make_compatible_U(nk_surface** a, nk_surface** b);
 QUILLORY_EXPORT void MS_make_compatible_V(nk_surface** a, nk_surface** b);
 

@@ -56,7 +56,9 @@ QUILLORY_EXPORT std::int32_t smInitializeAlternate(SmHandle handle, const double
 /// The derivative of `order` at the parameter, from the control points as they are now; zero above the degree.
 QUILLORY_EXPORT std::int32_t smDerivative(SmHandle handle, std::int16_t order, double out[3]);
 
+/// Adds (dx, dy, dz) to the edited derivative.
 QUILLORY_EXPORT std::int32_t smTranslate(SmHandle handle, double dx, double dy, double dz);
+/// Multiplies each coordinate of the edited derivative by its factor; not for a position (code 9).
 QUILLORY_EXPORT std::int32_t smScale(SmHandle handle, double sx, double sy, double sz);
 
 /// Turns y towards z (axis 0), x towards z (axis 1) or x towards y (axis 2).

@@ -29,6 +29,7 @@ QUILLORY_EXPORT void TR_mergeFacesOnSurface(nk_face** faces, bool slitsOnly);
 /// Takes `face` out of `*from` and puts it at the end of `*to`.
 QUILLORY_EXPORT void TR_moveFaceBetweenLists(nk_face* face, nk_face** from, nk_face** to);
 
+/// The number of faces in the ring; 0 for null.
 QUILLORY_EXPORT int TR_nFaceInList(nk_face* faces);
 
 /// Makes each face's outer loop its first boundary and marks the others as inner.
