@@ -5,6 +5,7 @@
 
 #include "approximate/PointSystem.h"
 #include "status.h"
+#include "values/blocks.h"
 
 namespace nk {
 namespace {
@@ -147,8 +148,7 @@ Surface skinned(std::vector<Spline> sections, std::span<const double> parameters
                                    : interpolateCubic(parameters, rows.coefs, width);
     Surface surface = asSurface(across, Direction::V, rows);
     // Interpolation overshoots, so very uneven weights may not stay positive.
-    for (std::size_t at = surface.dim; surface.rational && at < surface.coefs.size(); at += surface.stride())
-        if (!(surface.coefs[at] > 0)) return {};
+    if (surface.rational && !hasPositiveWeights(surface.coefs, surface.stride())) return {};
     return surface;
 }
 

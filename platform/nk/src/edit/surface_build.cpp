@@ -1,21 +1,15 @@
-#include <nk/surface_build.h>
-
 #include <nk/flatten.h>
 #include <nk/objects.h>
 #include <nk/reshape.h>
 #include <nk/spline_edit.h>
+#include <nk/surface_build.h>
 
 #include <array>
 
+#include "values/blocks.h"
+
 namespace nk {
 namespace {
-
-/// `stride` values make one homogeneous point, whose weight is the last.
-bool hasPositiveWeights(const std::vector<double>& coefs, int stride) {
-    for (std::size_t at = stride - 1; at < coefs.size(); at += stride)
-        if (!(coefs[at] > 0)) return false;
-    return true;
-}
 
 /// `weightStride` is 0 for polynomial geometry.
 Spline extended(const Spline& spline, Interval range, int weightStride) {

@@ -16,4 +16,11 @@ inline std::vector<double> transposedBlocks(const std::vector<double>& values, s
     return result;
 }
 
+/// Whether the last of each block of `stride` values, the weight of a homogeneous point, is positive.
+inline bool hasPositiveWeights(const std::vector<double>& values, int stride) {
+    for (auto at = static_cast<std::size_t>(stride - 1); at < values.size(); at += stride)
+        if (!(values[at] > 0)) return false;
+    return true;
+}
+
 }  // namespace nk
