@@ -5,11 +5,11 @@
 
 #include <defn/nk_objects.h>
 #include <nk/build.h>
+#include <nk/extend.h>
 #include <nk/flatten.h>
 #include <nk/nodes.h>
 #include <nk/objects.h>
 #include <nk/queries.h>
-#include <nk/surface_build.h>
 #include <nk/vector_ops.h>
 #include <quillory/FreeformCurve.h>
 

@@ -1,5 +1,6 @@
 #include "blend/corner_tools.h"
 
+#include <nk/extend.h>
 #include <nk/intersect_surfaces.h>
 #include <nk/nodes.h>
 #include <nk/surface_build.h>

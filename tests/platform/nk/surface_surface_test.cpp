@@ -1,5 +1,6 @@
 #include "NurbsFixtures.h"
 
+#include <nk/extend.h>
 #include <nk/intersect_surfaces.h>
 #include <nk/primitives.h>
 #include <nk/reshape.h>

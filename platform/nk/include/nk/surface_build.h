@@ -1,7 +1,7 @@
 #pragma once
 
-// Surfaces between curves, and the natural extension of splines and surfaces. Inputs are only read unless a function
-// says otherwise, and the caller owns each new record.
+// Surfaces between curves: ruled surfaces and Coons patches. The curves are only read, and the caller owns each new
+// record.
 
 #include <nk/Spline.h>
 #include <nk/Surface.h>
@@ -24,13 +24,3 @@ NK_EXPORT nk_surface* nk_srf_rule(const nk_spline* a, const nk_spline* b, double
 /// Null when one is missing, or when they leave a gap of more than a hundredth of their size at a corner.
 NK_EXPORT nk_surface* nk_srf_4bs(const nk_spline* vMin, const nk_spline* vMax, const nk_spline* uMax,
                                  const nk_spline* uMin);
-
-// These continue the end spans in place; existing points keep their parameters. They return 0, changing nothing, for
-// null, for a request to shorten, and when a rational continuation would run through infinity.
-
-/// Extends down to the parameter `start`.
-NK_EXPORT int nk_bs_xtd_left(nk_spline* spline, double start);
-/// Extends up to the parameter `end`.
-NK_EXPORT int nk_bs_xtd_right(nk_spline* spline, double end);
-/// Extends each side by a fraction of the range of parameters. A periodic direction stays. `flag` is ignored.
-NK_EXPORT int nk_srf_ext_fract(nk_surface* surface, int flag, double vMin, double uMax, double vMax, double uMin);
