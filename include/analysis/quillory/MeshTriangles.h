@@ -25,7 +25,7 @@ QUILLORY_EXPORT int meshTriPlaneIntersect(const float* vertices, const int* tria
 
 class MeshTriLineIntersect2DImpl;
 
-/// Clips one segment against triangles in the plane. Points and vertices are x, y.
+/// Clips one segment against triangles in the plane. Points and vertices are x, y; the segment's ends are copied.
 class QUILLORY_EXPORT MeshTriLineIntersect2D {
 public:
     MeshTriLineIntersect2D(const float* first, const float* second);
