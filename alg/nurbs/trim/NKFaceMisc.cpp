@@ -1,5 +1,6 @@
 #include <quillory/NKFaceMisc.h>
 
+#include "ScopedTolerance.h"
 #include "face_rings.h"
 
 #include <nk/ArcLength.h>
@@ -134,7 +135,7 @@ void NKFaceMisc::refitTEdges(double fitTol) {
 
 bool NKFaceMisc::tangentContinuous(nk_tedge* a, nk_tedge* b) {
     if (!a->curve || !b->curve) return false;
-    const trim::ScopedTolerance parallel(NK_tol_parall, std::cos(skLinear::toRadians(kTangentDegrees)));
+    const quillory::ScopedTolerance parallel(NK_tol_parall, std::cos(skLinear::toRadians(kTangentDegrees)));
     return continues(a->curve, b->curve) && continues(a->pcurve, b->pcurve);
 }
 

@@ -59,16 +59,4 @@ inline void cutPartnerLink(nk_tedge* edge) {
 /// The plane whose point at (u, v) is (u, v, 0).
 nk_surface* parameterPlane(const nk::Rect& domain);
 
-/// Gives one of the kernel's process-wide tolerances another value for the length of a scope.
-class ScopedTolerance {
-public:
-    ScopedTolerance(double& tolerance, double value) : mTolerance(tolerance), mSaved(std::exchange(tolerance, value)) {}
-    ScopedTolerance(const ScopedTolerance&) = delete;
-    ~ScopedTolerance() { mTolerance = mSaved; }
-
-private:
-    double& mTolerance;
-    double mSaved;
-};
-
 }  // namespace trim

@@ -1,6 +1,6 @@
 #include <quillory/mc_curve_join.h>
 
-#include "face_rings.h"
+#include "ScopedTolerance.h"
 
 #include <nk/closest.h>
 #include <nk/flatten.h>
@@ -71,7 +71,7 @@ void MC_curve_join_ends(nk_curve* curve, double tol) {
     }
     for (nk_spline* spline : chain) nk_crv_app_bs(curve, spline);
 
-    const trim::ScopedTolerance gap(NK_tol_dist2, tol * tol);
+    const quillory::ScopedTolerance gap(NK_tol_dist2, tol * tol);
     nk_crv_bs_merge(0.0, curve);
     finish(curve);
 }
