@@ -5,41 +5,68 @@
 #include <nk/Basis.h>
 
 #include <algorithm>
+#include <cstring>
 #include <type_traits>
 
 namespace nk {
 
+/// Two doubles that are added and multiplied together, in one register where the machine has one. Each lane gives
+/// the bits that a double would.
+using Lanes = double __attribute__((vector_size(2 * sizeof(double))));
+
+inline Lanes loadLanes(const double* from) {
+    Lanes lanes;
+    std::memcpy(&lanes, from, sizeof lanes);
+    return lanes;
+}
+
+/// `x` as a double, or in both lanes.
+template <class T>
+constexpr T filled(double x) {
+    if constexpr (std::is_same_v<T, Lanes>)
+        return Lanes{x, x};
+    else
+        return x;
+}
+
 /// Takes the `degree` functions of degree - 1 in `values` to the degree + 1 functions of `degree` at `t`.
 /// `knot[0]` and `knot[1]` bound the span. At a knot the ratios are exactly 0 or 1, so clamped ends are exact.
-inline void raiseValues(const double* knot, int degree, double t, double* values) {
-    double carried = 0;
+/// `T` is a double, or `Lanes` that evaluate two bases of one degree at once.
+template <class T>
+inline void raiseValues(const T* knot, int degree, T t, T* values) {
+    T carried = filled<T>(0);
     for (int j = 0; j < degree; ++j) {
-        const double lo = knot[j + 1 - degree];
-        const double ratio = (t - lo) / (knot[j + 1] - lo);
-        const double value = values[j];
-        values[j] = carried + (1 - ratio) * value;
+        const T lo = knot[j + 1 - degree];
+        const T ratio = (t - lo) / (knot[j + 1] - lo);
+        const T value = values[j];
+        values[j] = carried + (1.0 - ratio) * value;
         carried = ratio * value;
     }
     values[degree] = carried;
 }
 
 /// The same step, which differentiates once.
-inline void raiseDerivatives(const double* knot, int degree, double* values) {
-    double carried = 0;
+template <class T>
+inline void raiseDerivatives(const T* knot, int degree, T* values) {
+    T carried = filled<T>(0);
     for (int j = 0; j < degree; ++j) {
-        const double slope = degree * values[j] / (knot[j + 1] - knot[j + 1 - degree]);
+        const T slope = static_cast<double>(degree) * values[j] / (knot[j + 1] - knot[j + 1 - degree]);
         values[j] = carried - slope;
         carried = slope;
     }
     values[degree] = carried;
 }
 
+/// `BasisValues` of doubles or `Lanes`.
+template <class T>
+using BasisOf = T[kMaxDerivative + 1][NK_MAX_DEGREE + 1];
+
 /// `Degree` is an int, or an integral constant with which the loops unroll.
-template <int Order, class Degree>
-inline void evaluateBasisOf(const double* knot, Degree degree, double t, BasisValues& values) {
-    values[0][0] = 1;
+template <int Order, class T, class Degree>
+inline void evaluateBasisOf(const T* knot, Degree degree, T t, BasisOf<T>& values) {
+    values[0][0] = filled<T>(1);
     for (int order = degree + 1; order <= Order; ++order)
-        for (int j = 0; j <= degree; ++j) values[order][j] = 0;
+        for (int j = 0; j <= degree; ++j) values[order][j] = filled<T>(0);
     const int highestOrder = std::min<int>(Order, degree);
     for (int step = 1; step <= degree; ++step) {
         const int lowestOrder = degree - step + 1;
@@ -52,13 +79,13 @@ inline void evaluateBasisOf(const double* knot, Degree degree, double t, BasisVa
 
 using Cubic = std::integral_constant<int, 3>;
 
-template <int Order>
-inline void evaluateBasis(const double* knot, Cubic degree, double t, BasisValues& values) {
+template <int Order, class T>
+inline void evaluateBasis(const T* knot, Cubic degree, T t, BasisOf<T>& values) {
     evaluateBasisOf<Order>(knot, degree, t, values);
 }
 
-template <int Order>
-void evaluateBasis(const double* knot, int degree, double t, BasisValues& values) {
+template <int Order, class T>
+void evaluateBasis(const T* knot, int degree, T t, BasisOf<T>& values) {
     switch (degree) {
         case 1:
             return evaluateBasisOf<Order>(knot, std::integral_constant<int, 1>{}, t, values);
@@ -104,9 +131,10 @@ struct SpaceLayout {
 
 /// A sum of control points in homogeneous space; without `Rational` the weight is not kept.
 template <bool Rational>
-struct Homogeneous {
-    Vec3 point;
-    double weight = 0;
+class Homogeneous {
+public:
+    /// What a control point is multiplied by.
+    using Factor = double;
 
     template <class Layout>
     static Homogeneous read(const double* cv, const Layout& layout) {
@@ -116,23 +144,83 @@ struct Homogeneous {
         return {layout.rationality > 0 ? weight * point : point, weight};
     }
 
-    Homogeneous times(double factor) const { return {factor * point, factor * weight}; }
+    Homogeneous times(double factor) const { return {factor * mPoint, factor * mWeight}; }
 
     void add(double factor, const Homogeneous& term) {
-        point += factor * term.point;
-        if constexpr (Rational) weight += factor * term.weight;
+        mPoint += factor * term.mPoint;
+        if constexpr (Rational) mWeight += factor * term.mWeight;
     }
+
+    Vec3 point() const { return mPoint; }
+    double weight() const { return mWeight; }
+
+    Homogeneous() = default;
+
+private:
+    Homogeneous(const Vec3& point, double weight = 0) : mPoint(point), mWeight(weight) {}
+
+    Vec3 mPoint;
+    double mWeight = 0;
 };
 
+/// `Homogeneous` of three coordinates, x and y in one pair of lanes, z and the weight in the other. Each lane does
+/// what `Homogeneous` does to its coordinate, so that both give the same bits.
+template <bool Rational>
+class SpaceHomogeneous {
+public:
+    /// The factor in both lanes.
+    using Factor = Lanes;
+
+    static SpaceHomogeneous read(const double* cv, const SpaceLayout& layout) {
+        const Lanes xy = loadLanes(cv);
+        if constexpr (!Rational) return {xy, Lanes{cv[2], 0}};
+        const Lanes zw = loadLanes(cv + 2);
+        if (layout.rationality <= 0) return {xy, zw};
+        const double weight = zw[1];
+        return {weight * xy, Lanes{weight, 1} * zw};
+    }
+
+    SpaceHomogeneous times(Lanes factor) const { return {factor * mXy, factor * mZw}; }
+
+    void add(Lanes factor, const SpaceHomogeneous& term) {
+        mXy += factor * term.mXy;
+        mZw += factor * term.mZw;
+    }
+
+    Vec3 point() const { return {mXy[0], mXy[1], mZw[0]}; }
+    double weight() const { return mZw[1]; }
+
+    SpaceHomogeneous() = default;
+
+private:
+    SpaceHomogeneous(Lanes xy, Lanes zw) : mXy(xy), mZw(zw) {}
+
+    Lanes mXy{}, mZw{};
+};
+
+/// The sum that reads control points of `Layout`.
+template <bool Rational, class Layout>
+struct SumOf {
+    using type = Homogeneous<Rational>;
+};
+
+template <bool Rational>
+struct SumOf<Rational, SpaceLayout> {
+    using type = SpaceHomogeneous<Rational>;
+};
+
+template <bool Rational, class Layout>
+using Sum = typename SumOf<Rational, Layout>::type;
+
 /// A cursor over control points has `cv()` and `nextU()`, and on a surface `nextV()`.
-template <int Order, bool Rational, class Cursor, class Layout, class Degree>
-inline void sumRow(Cursor cursor, const Layout& layout, Degree degree, const BasisValues& basis,
-                   Homogeneous<Rational> (&sums)[Order + 1]) {
-    const auto first = Homogeneous<Rational>::read(cursor.cv(), layout);
+template <int Order, class Cursor, class Layout, class Degree, class Sum>
+inline void sumRow(Cursor cursor, const Layout& layout, Degree degree, const BasisOf<typename Sum::Factor>& basis,
+                   Sum (&sums)[Order + 1]) {
+    const Sum first = Sum::read(cursor.cv(), layout);
     for (int order = 0; order <= Order; ++order) sums[order] = first.times(basis[order][0]);
     for (int i = 1; i <= degree; ++i) {
         cursor.nextU();
-        const auto cv = Homogeneous<Rational>::read(cursor.cv(), layout);
+        const Sum cv = Sum::read(cursor.cv(), layout);
         for (int order = 0; order <= Order; ++order) sums[order].add(basis[order][i], cv);
     }
 }
@@ -147,25 +235,56 @@ CurvePoint curvePoint(const SpanKnots& span, Cursor cursor, const CvLayout& layo
     constexpr double kBinomial[4][4] = {{1}, {1, 1}, {1, 2, 1}, {1, 3, 3, 1}};
     Vec3 d[kMaxDerivative + 1];
     for (int order = 0; order <= Order; ++order) {
-        d[order] = sums[order].point;
+        d[order] = sums[order].point();
         if constexpr (Rational) {
-            for (int k = 1; k <= order; ++k) d[order] -= kBinomial[order][k] * sums[k].weight * d[order - k];
-            d[order] = d[order] / sums[0].weight;
+            for (int k = 1; k <= order; ++k) d[order] -= kBinomial[order][k] * sums[k].weight() * d[order - k];
+            d[order] = d[order] / sums[0].weight();
         }
     }
     return {d[0], d[1], d[2], d[3]};
 }
 
+/// The bases of both directions of a surface as factors of control points; those of equal degrees in the two lanes at
+/// once.
+template <int Order, class Factor, class Degree>
+inline void surfaceBasis(const SpanKnots& u, const SpanKnots& v, Degree degreeU, Degree degreeV,
+                         BasisOf<Factor>& basisU, BasisOf<Factor>& basisV) {
+    const auto spread = [](const auto& from, BasisOf<Factor>& to, int degree) {
+        for (int order = 0; order <= Order; ++order)
+            for (int j = 0; j <= degree; ++j) to[order][j] = filled<Factor>(from(order, j));
+    };
+    if (degreeU != degreeV) {
+        if constexpr (std::is_same_v<Factor, double>) {
+            evaluateBasis<Order>(u.knot, degreeU, u.t, basisU);
+            evaluateBasis<Order>(v.knot, degreeV, v.t, basisV);
+        } else {
+            BasisValues alongU, alongV;
+            evaluateBasis<Order>(u.knot, degreeU, u.t, alongU);
+            evaluateBasis<Order>(v.knot, degreeV, v.t, alongV);
+            spread([&](int order, int j) { return alongU[order][j]; }, basisU, degreeU);
+            spread([&](int order, int j) { return alongV[order][j]; }, basisV, degreeV);
+        }
+        return;
+    }
+    const Degree degree = degreeU;
+    Lanes knots[2 * NK_MAX_DEGREE];
+    for (int k = 1 - degree; k <= degree; ++k) knots[k + degree - 1] = Lanes{u.knot[k], v.knot[k]};
+    BasisOf<Lanes> both;
+    evaluateBasis<Order>(knots + degree - 1, degree, Lanes{u.t, v.t}, both);
+    spread([&](int order, int j) { return both[order][j][0]; }, basisU, degree);
+    spread([&](int order, int j) { return both[order][j][1]; }, basisV, degree);
+}
+
 template <int Order, bool Rational, class Degree, class Cursor, class Layout>
 SurfacePoint surfacePoint(const SpanKnots& u, const SpanKnots& v, Degree degreeU, Degree degreeV, Cursor cursor,
                           const Layout& layout) {
-    BasisValues basisU, basisV;
-    evaluateBasis<Order>(u.knot, degreeU, u.t, basisU);
-    evaluateBasis<Order>(v.knot, degreeV, v.t, basisV);
-    Homogeneous<Rational> s, su, sv, suu, suv, svv;
+    using Total = Sum<Rational, Layout>;
+    BasisOf<typename Total::Factor> basisU, basisV;
+    surfaceBasis<Order>(u, v, degreeU, degreeV, basisU, basisV);
+    Total s, su, sv, suu, suv, svv;
     for (int j = 0; j <= degreeV; ++j) {
         if (j > 0) cursor.nextV();
-        Homogeneous<Rational> row[Order + 1];
+        Total row[Order + 1];
         sumRow<Order>(cursor, layout, degreeU, basisU, row);
         s.add(basisV[0][j], row[0]);
         if constexpr (Order >= 1) {
@@ -178,18 +297,18 @@ SurfacePoint surfacePoint(const SpanKnots& u, const SpanKnots& v, Degree degreeU
             svv.add(basisV[2][j], row[0]);
         }
     }
-    SurfacePoint p{s.point, su.point, sv.point, suu.point, suv.point, svv.point};
+    SurfacePoint p{s.point(), su.point(), sv.point(), suu.point(), suv.point(), svv.point()};
     if constexpr (Rational) {
-        const double inverse = 1 / s.weight;
-        p.point = p.point / s.weight;
+        const double inverse = 1 / s.weight();
+        p.point = p.point / s.weight();
         if constexpr (Order >= 1) {
-            p.du = inverse * (p.du - su.weight * p.point);
-            p.dv = inverse * (p.dv - sv.weight * p.point);
+            p.du = inverse * (p.du - su.weight() * p.point);
+            p.dv = inverse * (p.dv - sv.weight() * p.point);
         }
         if constexpr (Order >= 2) {
-            p.duu = inverse * (p.duu - 2 * su.weight * p.du - suu.weight * p.point);
-            p.duv = inverse * (p.duv - su.weight * p.dv - sv.weight * p.du - suv.weight * p.point);
-            p.dvv = inverse * (p.dvv - 2 * sv.weight * p.dv - svv.weight * p.point);
+            p.duu = inverse * (p.duu - 2 * su.weight() * p.du - suu.weight() * p.point);
+            p.duv = inverse * (p.duv - su.weight() * p.dv - sv.weight() * p.du - suv.weight() * p.point);
+            p.dvv = inverse * (p.dvv - 2 * sv.weight() * p.dv - svv.weight() * p.point);
         }
     }
     return p;
@@ -204,19 +323,30 @@ CurvePoint evaluateCurveSpan(const SpanKnots& span, Cursor cursor, const CvLayou
     });
 }
 
+template <int Order, class Degree, class Cursor, class Layout>
+SurfacePoint surfacePointOf(const SpanKnots& u, const SpanKnots& v, Degree degreeU, Degree degreeV, Cursor cursor,
+                            const Layout& layout) {
+    return layout.rationality ? surfacePoint<Order, true>(u, v, degreeU, degreeV, cursor, layout)
+                              : surfacePoint<Order, false>(u, v, degreeU, degreeV, cursor, layout);
+}
+
+/// Calls `evaluate(degreeU, degreeV, layout)` with the usual layout, and the degrees of a bicubic, known at compile
+/// time.
+template <class Evaluate>
+SurfacePoint withSurfaceConstants(int degreeU, int degreeV, const CvLayout& layout, Evaluate&& evaluate) {
+    if (layout.dim != SpaceLayout::dim) return evaluate(degreeU, degreeV, layout);
+    const SpaceLayout space{layout.rationality};
+    if (degreeU == Cubic{} && degreeV == Cubic{}) return evaluate(Cubic{}, Cubic{}, space);
+    return evaluate(degreeU, degreeV, space);
+}
+
 template <class Cursor>
 SurfacePoint evaluateSurfaceSpan(const SpanKnots& u, const SpanKnots& v, Cursor cursor, const CvLayout& layout,
                                  int order) {
     return withOrder<2>(order, [&](auto constant) {
-        constexpr int kOrder = decltype(constant)::value;
-        const auto evaluateWith = [&](auto degreeU, auto degreeV, const auto& known) {
-            return layout.rationality ? surfacePoint<kOrder, true>(u, v, degreeU, degreeV, cursor, known)
-                                      : surfacePoint<kOrder, false>(u, v, degreeU, degreeV, cursor, known);
-        };
-        if (layout.dim != SpaceLayout::dim) return evaluateWith(u.degree, v.degree, layout);
-        const SpaceLayout space{layout.rationality};
-        if (u.degree == Cubic{} && v.degree == Cubic{}) return evaluateWith(Cubic{}, Cubic{}, space);
-        return evaluateWith(u.degree, v.degree, space);
+        return withSurfaceConstants(u.degree, v.degree, layout, [&](auto degreeU, auto degreeV, const auto& known) {
+            return surfacePointOf<decltype(constant)::value>(u, v, degreeU, degreeV, cursor, known);
+        });
     });
 }
 

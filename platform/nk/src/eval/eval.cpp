@@ -36,21 +36,40 @@ Node* setHint(const Record& record, Node* node) {
     return node;
 }
 
-/// Walks from `node` to the start of the non-empty span of `domain` that holds `t`, or lies nearest to it.
+/// Walks from `node` to the start of the non-empty span of `domain` that holds `t`, or lies nearest to it: the last
+/// node whose knot is at most `t`, whichever node the walk starts from.
 template <class Node>
 inline Node* walkToSpan(Node* node, const Links<Node>& links, Interval domain, double t, Limit limit) {
     t = domain.clamp(t);
     if (t == domain.hi || (limit == Limit::FromLeft && t > domain.lo)) t = std::nextafter(t, domain.lo);
-    while (*(node->*links.knot) > t) node = node->*links.prev;
-    while (*((node->*links.next)->*links.knot) <= t) node = node->*links.next;
+    if (*(node->*links.knot) > t) {
+        do node = node->*links.prev;
+        while (*(node->*links.knot) > t);
+        return node;
+    }
+    for (Node* next = node->*links.next; *(next->*links.knot) <= t; next = next->*links.next) node = next;
     return node;
+}
+
+/// Where to start a walk: the hint, unless an end of the record lies more than one span nearer to the target.
+/// `spansTo(node)` measures in units of `span`; only the length of the walk depends on the choice.
+template <class Record, class SpansTo>
+auto* nearestStart(const Record& record, double span, SpansTo spansTo) {
+    auto* start = hintOf(record);
+    double spans = spansTo(start) - span;
+    for (auto* end : {record.first, record.last})
+        if (const double toEnd = spansTo(end); toEnd < spans) {
+            start = end;
+            spans = toEnd;
+        }
+    return start;
 }
 
 /// The knots that bear on one span, gathered on the stack.
 class LocalKnots {
 public:
-    template <class Node>
-    LocalKnots(const Node* start, const Links<Node>& links, int degree) : mDegree(degree) {
+    template <class Node, class Degree>
+    LocalKnots(const Node* start, const Links<Node>& links, Degree degree) : mDegree(degree) {
         const Node* before = start;
         const Node* after = start;
         for (int i = 0; i < degree; ++i) {
@@ -88,7 +107,11 @@ nk_cnode* findSpan(const nk_spline* spline, double& t, Limit limit) {
     const Interval domain = domainOf(*spline);
     if (!(domain.lo < domain.hi)) return nullptr;
     t = wrapped(t, domain, spline->form);
-    return setHint(*spline, walkToSpan(hintOf(*spline), kAlongSpline, domain, t, limit));
+    // In units of the mean span.
+    const double span = domain.length(), spans = std::max(spline->spans, 1);
+    nk_cnode* start =
+        nearestStart(*spline, span, [&](const nk_cnode* node) { return spans * std::abs(t - *node->knot); });
+    return setHint(*spline, walkToSpan(start, kAlongSpline, domain, t, limit));
 }
 
 /// Where a surface is to be evaluated.
@@ -102,7 +125,14 @@ nk_snode* findSpan(const nk_surface* surface, Site& site) {
     const Rect domain = domainOf(*surface);
     if (!(domain.u.lo < domain.u.hi && domain.v.lo < domain.v.hi)) return nullptr;
     site.uv = {wrapped(site.uv.x, domain.u, surface->formU), wrapped(site.uv.y, domain.v, surface->formV)};
-    nk_snode* column = walkToSpan(hintOf(*surface), kAlongU, domain.u, site.uv.x, site.limitU);
+    // In units of the mean span's area, spans along u count as many spans along v as the v span is long.
+    const double spanArea = domain.u.length() * domain.v.length();
+    const double perU = std::max(surface->spansU, 1) * domain.v.length();
+    const double perV = std::max(surface->spansV, 1) * domain.u.length();
+    nk_snode* start = nearestStart(*surface, spanArea, [&](const nk_snode* node) {
+        return perU * std::abs(site.uv.x - *node->u) + perV * std::abs(site.uv.y - *node->v);
+    });
+    nk_snode* column = walkToSpan(start, kAlongU, domain.u, site.uv.x, site.limitU);
     return setHint(*surface, walkToSpan(column, kAlongV, domain.v, site.uv.y, site.limitV));
 }
 
@@ -116,12 +146,21 @@ std::optional<CurvePoint> evaluate(const nk_spline* spline, double t, int order,
     return evaluateCurveSpan({nullptr, 0, t}, ChainCursor{spline->first}, layout, order);
 }
 
+/// The surface at `uv` from the span that starts at `node`, in three coordinates from `offset` on.
+template <int Order>
+SurfacePoint evaluateSpan(const nk_snode* node, const nk_surface& surface, Vec2 uv, int offset) {
+    const CvLayout layout{surface.dim, rationalityOf(surface), offset};
+    return withSurfaceConstants(surface.degreeU, surface.degreeV, layout, [&](auto degreeU, auto degreeV, auto known) {
+        const LocalKnots u(node, kAlongU, degreeU), v(node, kAlongV, degreeV);
+        return surfacePointOf<Order>(u.at(uv.x), v.at(uv.y), degreeU, degreeV, GridCursor{node}, known);
+    });
+}
+
 inline std::optional<SurfacePoint> evaluate(const nk_surface* surface, Site site, int order, int offset) {
     const nk_snode* node = findSpan(surface, site);
     if (!node) return {};
-    const LocalKnots u(node, kAlongU, surface->degreeU), v(node, kAlongV, surface->degreeV);
-    return evaluateSurfaceSpan(u.at(site.uv.x), v.at(site.uv.y), GridCursor{node},
-                               {surface->dim, rationalityOf(*surface), offset}, order);
+    return withOrder<2>(
+        order, [&](auto constant) { return evaluateSpan<decltype(constant)::value>(node, *surface, site.uv, offset); });
 }
 
 void store(const Vec3& value, double* out, int offset, int dim) {
@@ -145,14 +184,16 @@ template <int Order>
 bool evaluateInto(const nk_surface* surface, Site site, double* const (&out)[(Order + 1) * (Order + 2) / 2]) {
     const nk_snode* node = findSpan(surface, site);
     if (!node) return false;
-    const LocalKnots u(node, kAlongU, surface->degreeU), v(node, kAlongV, surface->degreeV);
     constexpr Vec3 SurfacePoint::*kParts[] = {&SurfacePoint::point, &SurfacePoint::du,  &SurfacePoint::dv,
                                               &SurfacePoint::duu,   &SurfacePoint::duv, &SurfacePoint::dvv};
-    for (int offset = 0; offset < surface->dim; offset += 3) {
-        const SurfacePoint p = evaluateSurfaceSpan(u.at(site.uv.x), v.at(site.uv.y), GridCursor{node},
-                                                   {surface->dim, rationalityOf(*surface), offset}, Order);
-        for (std::size_t k = 0; k < std::size(out); ++k) store(p.*kParts[k], out[k], offset, surface->dim);
-    }
+    const auto storeAt = [&](int offset, auto dim) {
+        const SurfacePoint p = evaluateSpan<Order>(node, *surface, site.uv, offset);
+        for (std::size_t k = 0; k < std::size(out); ++k) store(p.*kParts[k], out[k], offset, dim);
+    };
+    if (surface->dim == SpaceLayout::dim)
+        storeAt(0, std::integral_constant<int, SpaceLayout::dim>{});
+    else
+        for (int offset = 0; offset < surface->dim; offset += 3) storeAt(offset, surface->dim);
     return true;
 }
 
