@@ -11,11 +11,11 @@
 struct MS_Pow_Grid {
     MS_Pow_Matrix record;
     struct Reduced {
-        const MS_Pow_Patch* patch;  ///< Null until the first evaluation.
-        double perU, perV;          ///< The reciprocal lengths of the patch.
-        double t;
-        double value[4][NK_MAX_DEGREE + 1];  ///< Coordinate k, coefficient of s^a.
-        double slope[4][NK_MAX_DEGREE + 1];  ///< The same, differentiated by t.
+        const MS_Pow_Patch* patch;           ///< Null until the first evaluation.
+        double perU, perV;                   ///< The reciprocal lengths of the patch.
+        double v;                            ///< Where it was reduced.
+        double value[NK_MAX_DEGREE + 1][4];  ///< Coefficient of s^a, coordinate k; zero beyond the coordinates.
+        double slope[NK_MAX_DEGREE + 1][4];  ///< The same, differentiated by t.
     } reduced;
 };
 

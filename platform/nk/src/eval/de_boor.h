@@ -3,31 +3,12 @@
 // The arithmetic of evaluation, shared by the records and the values.
 
 #include <nk/Basis.h>
+#include <nk/Lanes.h>
 
 #include <algorithm>
-#include <cstring>
 #include <type_traits>
 
 namespace nk {
-
-/// Two doubles that are added and multiplied together, in one register where the machine has one. Each lane gives
-/// the bits that a double would.
-using Lanes = double __attribute__((vector_size(2 * sizeof(double))));
-
-inline Lanes loadLanes(const double* from) {
-    Lanes lanes;
-    std::memcpy(&lanes, from, sizeof lanes);
-    return lanes;
-}
-
-/// `x` as a double, or in both lanes.
-template <class T>
-constexpr T filled(double x) {
-    if constexpr (std::is_same_v<T, Lanes>)
-        return Lanes{x, x};
-    else
-        return x;
-}
 
 /// Takes the `degree` functions of degree - 1 in `values` to the degree + 1 functions of `degree` at `t`.
 /// `knot[0]` and `knot[1]` bound the span. At a knot the ratios are exactly 0 or 1, so clamped ends are exact.
