@@ -146,13 +146,21 @@ std::optional<CurvePoint> evaluate(const nk_spline* spline, double t, int order,
     return evaluateCurveSpan({nullptr, 0, t}, ChainCursor{spline->first}, layout, order);
 }
 
+/// The point from the knots and control points of the span that starts at `node`, inlined so that one call lies
+/// between the walk and the sums.
+template <int Order, class Degree, class Layout>
+[[gnu::always_inline]] inline SurfacePoint sumSpan(const nk_snode* node, Vec2 uv, Degree degreeU, Degree degreeV,
+                                                   const Layout& layout) {
+    const LocalKnots u(node, kAlongU, degreeU), v(node, kAlongV, degreeV);
+    return surfacePointOf<Order>(u.at(uv.x), v.at(uv.y), degreeU, degreeV, GridCursor{node}, layout);
+}
+
 /// The surface at `uv` from the span that starts at `node`, in three coordinates from `offset` on.
 template <int Order>
 SurfacePoint evaluateSpan(const nk_snode* node, const nk_surface& surface, Vec2 uv, int offset) {
     const CvLayout layout{surface.dim, rationalityOf(surface), offset};
     return withSurfaceConstants(surface.degreeU, surface.degreeV, layout, [&](auto degreeU, auto degreeV, auto known) {
-        const LocalKnots u(node, kAlongU, degreeU), v(node, kAlongV, degreeV);
-        return surfacePointOf<Order>(u.at(uv.x), v.at(uv.y), degreeU, degreeV, GridCursor{node}, known);
+        return sumSpan<Order>(node, uv, degreeU, degreeV, known);
     });
 }
 
