@@ -7,6 +7,8 @@
 
 #include "NurbsFixtures.h"
 
+#include <cstring>
+
 using namespace fixtures;
 using namespace nk;
 
@@ -56,6 +58,33 @@ TEST(Evaluation, TakesEitherSideOfAKinkFromAnyHintInAnyDimension) {
     EXPECT_EQ(right[4], -1);
     EXPECT_NE(nk_eval1_0(NAN, spline.get(), point), 0);
     EXPECT_NE(nk_eval1_0(0, nullptr, point), 0);
+}
+
+TEST(Evaluation, FindsTheSameSpanFromEveryHint) {
+    // Unclamped in u, with double knots where the derivatives jump, so that walks stop on head, tail and empty spans.
+    const Basis alongU{2, {-2, -0.5, 0, 1, 1, 2.5, 3, 5, 6}}, alongV{2, {0, 0, 0, 1, 1, 2, 4, 4, 4}};
+    Surface value(alongU, alongV, 3);
+    for (int j = 0; j < alongV.count(); ++j)
+        for (int i = 0; i < alongU.count(); ++i) value.setCv(i, j, {1.0 * i, 1.0 * j, std::sin(i + 2.0 * j)});
+    const auto surface = record(value);
+    const Vec2 sites[] = {{0, 0}, {3, 4}, {1, 1}, {0.999, 1.001}, {2.5, 3.9}, {-7, 9}, {4.2, 0.3}};
+    for (const Vec2 uv : sites)
+        for (const Vec2 side : {Vec2{1, 1}, Vec2{-1, 1}, Vec2{1, -1}, Vec2{-1, -1}}) {
+            const double duv[] = {side.x, side.y};
+            double expected[2][3];
+            surface->current = nullptr;
+            ASSERT_EQ(nk_srf_duv_map_dV(surface.get(), uv.x, uv.y, duv, expected[0], expected[1]), 1);
+            const nk_snode* span = nk_find_snode(surface.get(), uv.x, uv.y);
+            for (nk_snode* row = headOf(*surface); row; row = row->nextV)
+                for (nk_snode* hint = row; hint; hint = hint->nextU) {
+                    double found[2][3];
+                    surface->current = hint;
+                    ASSERT_EQ(nk_srf_duv_map_dV(surface.get(), uv.x, uv.y, duv, found[0], found[1]), 1);
+                    EXPECT_EQ(std::memcmp(found, expected, sizeof found), 0) << uv.x << ", " << uv.y;
+                    surface->current = hint;
+                    EXPECT_EQ(nk_find_snode(surface.get(), uv.x, uv.y), span);
+                }
+        }
 }
 
 TEST(Evaluation, NormalsOfASphereAreRadialAtThePolesToo) {
