@@ -107,7 +107,7 @@ nk_cnode* findSpan(const nk_spline* spline, double& t, Limit limit) {
     const Interval domain = domainOf(*spline);
     if (!(domain.lo < domain.hi)) return nullptr;
     t = wrapped(t, domain, spline->form);
-    // In units of the mean span.
+    // Spans from a node to t as if the knots were even, times the length of the domain, which saves a division.
     const double span = domain.length(), spans = std::max(spline->spans, 1);
     nk_cnode* start =
         nearestStart(*spline, span, [&](const nk_cnode* node) { return spans * std::abs(t - *node->knot); });
@@ -125,7 +125,7 @@ nk_snode* findSpan(const nk_surface* surface, Site& site) {
     const Rect domain = domainOf(*surface);
     if (!(domain.u.lo < domain.u.hi && domain.v.lo < domain.v.hi)) return nullptr;
     site.uv = {wrapped(site.uv.x, domain.u, surface->formU), wrapped(site.uv.y, domain.v, surface->formV)};
-    // In units of the mean span's area, spans along u count as many spans along v as the v span is long.
+    // Spans from a node to the site as if the knots were even, times the area of the domain, which saves divisions.
     const double spanArea = domain.u.length() * domain.v.length();
     const double perU = std::max(surface->spansU, 1) * domain.v.length();
     const double perV = std::max(surface->spansV, 1) * domain.u.length();
