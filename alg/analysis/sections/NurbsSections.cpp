@@ -9,6 +9,8 @@
 #include <quillory/mc_curve_join.h>
 #include <quillory/mo_cos_clip_to_face.h>
 
+#include <map>
+
 namespace skVek {
 
 using namespace skLinear;
@@ -16,10 +18,37 @@ using ObjectHandle = skNK::NKSharedHandle<nk_ob>;
 
 namespace {
 
+/// The boundaries of the faces, read once however many planes cut them.
+class Clippers {
+public:
+    explicit Clippers(bool byRing) : mByRing(byRing) {}
+
+    /// Clips against the face's ring, or against the face alone.
+    const FaceRingClipper& of(nk_face* face) {
+        auto found = mEntries.find(face);
+        if (found != mEntries.end()) return found->second.clipper;
+        auto alone = std::make_unique<nk_face>(*face);
+        nk::link(alone.get(), alone.get());
+        FaceRingClipper clipper(mByRing ? face : alone.get());
+        return mEntries.try_emplace(face, std::move(alone), std::move(clipper)).first->second.clipper;
+    }
+
+private:
+    struct Entry {
+        /// The shallow copy that stands for a face without its ring.
+        std::unique_ptr<nk_face> alone;
+        FaceRingClipper clipper;
+    };
+
+    bool mByRing;
+    std::map<const nk_face*, Entry> mEntries;
+};
+
 /// Gathers the pieces of one plane's section.
 class SectionPieces {
 public:
-    SectionPieces(const Plane& plane, double tolerance) : mPlane(plane), mTolerance(tolerance) {}
+    SectionPieces(const Plane& plane, double tolerance, Clippers& clippers)
+        : mPlane(plane), mTolerance(tolerance), mClippers(clippers) {}
 
     void addSurface(const nk_surface* surface) {
         const nk::Owned<nk_crvs_list> contours(
@@ -28,15 +57,13 @@ public:
             for (const nk_crvs* entry : nk::ring(contours->first)) takeSplines(entry->curve);
     }
 
-    void addFace(nk_face* face, bool clipByRing) {
+    void addFace(nk_face* face) {
         const nk::Owned<nk_crvs_list> contours(
             nk_srf_contour_2crv(face->surface, mPlane.point.data(), mPlane.normal.data(), mTolerance, nullptr));
         if (!contours) return;
-        nk_face alone = *face;
-        nk::link(&alone, &alone);
+        const FaceRingClipper& clipper = mClippers.of(face);
         for (const nk_crvs* entry : nk::ring(contours->first)) {
-            MO_cos_clip_to_face(clipByRing ? face : &alone, entry->curve, face->surface, nullptr, nullptr, nullptr, 2,
-                                nullptr);
+            clipper.clip(entry->curve, face->surface);
             for (const nk_spline* piece : nk::ring(entry->curve->first))
                 takeSplines(nk::Owned<nk_curve>(nk_crv_fit_bs_uv(piece, face->surface, mTolerance, nullptr)).get());
         }
@@ -59,6 +86,7 @@ private:
 
     Plane mPlane;
     double mTolerance;
+    Clippers& mClippers;
     nk::Owned<nk_curve> mCurve{nk_bld_crv(3)};
 };
 
@@ -70,12 +98,41 @@ Vector contourShift(const nk_bounds& box, const Plane& plane) {
     return centred && plane.point == Point::origin ? Vector(kShift, kShift, kShift) : Vector::zero;
 }
 
+nk::Owned<nk_curve> sectionOf(nk_ob* first, const Plane& plane, double tolerance, int faceRing, Clippers& clippers) {
+    const nk_bounds* box = nk_box(first);
+    if (!box) return nullptr;
+    const Vector shift = contourShift(*box, plane);
+    SectionPieces pieces(Plane(plane.point + shift, plane.normal), tolerance, clippers);
+    for (nk_ob* member = first; member;) {
+        if (nk_id_object(member) == NK_ID_SURFACE) {
+            pieces.addSurface(static_cast<nk_surface*>(member));
+        } else if (nk_id_object(member) == NK_ID_FACE) {
+            pieces.addFace(static_cast<nk_face*>(member));
+            if (faceRing != 0) break;
+        }
+        nk_ob* const next = nk_next(member);
+        member = next == first || next == member ? nullptr : next;
+    }
+    nk::Owned<nk_curve> section = pieces.finish();
+    if (section && shift != Vector::zero) nk_translate(section.get(), (-shift).data());
+    return section;
+}
+
+void appendSplines(nk::Owned<nk_curve> curve, SplineList& out) {
+    while (curve && curve->first) {
+        nk_spline* spline = curve->first;
+        nk::removeFromRing(curve->first, spline);
+        out.emplace_back(spline);
+    }
+}
+
 template <class Planes>
 void cutWithEach(const ObjectHandle& object, const Planes& planes, double tolerance, int faceRing, SplineList& out,
                  sk::vector<int>* counts) {
     if (counts) counts->clear();
+    Clippers clippers(faceRing != 0);
     for (const Plane& plane : planes) {
-        NurbsPlaneIntersection()(object, plane, tolerance, faceRing, out);
+        appendSplines(sectionOf(object.get(), plane, tolerance, faceRing, clippers), out);
         if (counts) counts->push_back(static_cast<int>(out.size()) - 1);
     }
 }
@@ -84,24 +141,8 @@ void cutWithEach(const ObjectHandle& object, const Planes& planes, double tolera
 
 nk_curve* NurbsPlaneIntersection::intersect(ObjectHandle object, const Plane& plane, double tolerance,
                                             int faceRing) const {
-    nk_ob* const first = object.get();
-    const nk_bounds* box = nk_box(first);
-    if (!box) return nullptr;
-    const Vector shift = contourShift(*box, plane);
-    SectionPieces pieces(Plane(plane.point + shift, plane.normal), tolerance);
-    for (nk_ob* member = first; member;) {
-        if (nk_id_object(member) == NK_ID_SURFACE) {
-            pieces.addSurface(static_cast<nk_surface*>(member));
-        } else if (nk_id_object(member) == NK_ID_FACE) {
-            pieces.addFace(static_cast<nk_face*>(member), faceRing != 0);
-            if (faceRing != 0) break;
-        }
-        nk_ob* const next = nk_next(member);
-        member = next == first || next == member ? nullptr : next;
-    }
-    nk::Owned<nk_curve> section = pieces.finish();
-    if (section && shift != Vector::zero) nk_translate(section.get(), (-shift).data());
-    return section.release();
+    Clippers clippers(faceRing != 0);
+    return sectionOf(object.get(), plane, tolerance, faceRing, clippers).release();
 }
 
 void NurbsPlaneIntersection::operator()(ObjectHandle object, const Plane& plane, double tolerance, int faceRing,
@@ -111,12 +152,7 @@ void NurbsPlaneIntersection::operator()(ObjectHandle object, const Plane& plane,
 }
 
 void NurbsPlaneIntersection::addSplinesToListAndDeleteCurveStructure(nk_curve** curve, SplineList& out) {
-    const nk::Owned<nk_curve> owner(std::exchange(*curve, nullptr));
-    while (owner && owner->first) {
-        nk_spline* spline = owner->first;
-        nk::removeFromRing(owner->first, spline);
-        out.emplace_back(spline);
-    }
+    appendSplines(nk::Owned<nk_curve>(std::exchange(*curve, nullptr)), out);
 }
 
 void NurbsXYZSections::operator()(skUtil::Progress& progress, ObjectHandle object, const Range3d& range,

@@ -47,36 +47,67 @@ nk::Spline gapAfter(const nk_tedge* edge) {
     return norm(b - a) > NK_tol_dist ? nk::line({a.x, a.y, 0}, {b.x, b.y, 0}) : nk::Spline();
 }
 
-/// The curve's ends and the parameters at which it meets a boundary, in order.
-std::vector<double> stopsAlong(const nk_curve* curve, nk_face* faces) {
-    const std::vector<nk::Spline> splines = nk::flatten(curve);
-    const nk::Box box = nk::boxOf(curve);
-    std::vector<double> stops{rangeOf(curve).lo, rangeOf(curve).hi};
-    const auto stopAt = [&](std::span<const nk::Spline> border) {
-        for (const nk::Crossing& crossing : nk::intersect(splines, border, NK_tol_dist)) stops.push_back(crossing.t1);
-    };
-    for (const nk_tedge* edge : trim::edgesOfRing(faces)) {
-        if (box.overlaps(nk::boxOf(edge->pcurve), NK_tol_dist)) stopAt(nk::flatten(edge->pcurve));
-        if (const nk::Spline gap = gapAfter(edge); gap.valid()) stopAt({&gap, 1});
+/// What clipping reads of a ring of faces, each part gathered when it is first needed and kept.
+class Boundaries {
+public:
+    explicit Boundaries(nk_face* faces) : mSurface(faces->surface) {
+        for (const nk_tedge* edge : trim::edgesOfRing(faces)) {
+            mBorders.push_back({edge->pcurve, nk::boxOf(edge->pcurve), {}});
+            if (nk::Spline gap = gapAfter(edge); gap.valid())
+                mBorders.push_back({nullptr, {}, nk::PiecedCurve({std::move(gap)})});
+        }
+        for (const nk_face* face : ring(faces)) {
+            const nk::Box box = nk::boxOf(face);
+            mFaces.push_back({face, box, 1e-5 * box.diagonal(), {}});
+        }
     }
-    std::sort(stops.begin(), stops.end());
-    return stops;
-}
 
-bool liesInFaces(nk::Vec2 uv, nk_face* faces) {
-    const auto point = nk::evaluateSurface(faces, uv);
-    if (!point) return false;
-    const double parameters[] = {uv.x, uv.y};
-    for (nk_face* face : ring(faces)) {
-        const nk::Box box = nk::boxOf(face);
-        const double tolerance = 1e-5 * box.diagonal();
-        if (!box.contains(point->point, tolerance)) continue;
-        int where = NK_OUTSIDE;
-        nk_act_pt_face(face, parameters, tolerance, &where);
-        if (where != NK_OUTSIDE) return true;
+    /// The curve's ends and the parameters at which it meets a boundary, in order.
+    std::vector<double> stopsAlong(const nk_curve* curve) const {
+        const nk::Box box = nk::boxOf(curve);
+        std::vector<double> stops{rangeOf(curve).lo, rangeOf(curve).hi};
+        std::optional<nk::PiecedCurve> pieces;
+        for (Border& border : mBorders) {
+            if (border.pcurve && !box.overlaps(border.box, NK_tol_dist)) continue;
+            if (!border.pieces) border.pieces.emplace(nk::flatten(border.pcurve));
+            if (!pieces) pieces.emplace(nk::flatten(curve));
+            for (const nk::Crossing& crossing : nk::intersect(*pieces, *border.pieces, NK_tol_dist))
+                stops.push_back(crossing.t1);
+        }
+        std::sort(stops.begin(), stops.end());
+        return stops;
     }
-    return false;
-}
+
+    bool holds(nk::Vec2 uv) const {
+        const auto point = nk::evaluateSurface(mSurface, uv);
+        if (!point) return false;
+        return std::any_of(mFaces.begin(), mFaces.end(), [&](Face& face) {
+            if (!face.box.contains(point->point, face.tolerance)) return false;
+            if (!face.region) face.region.emplace(face.record);
+            const auto where = nk::classify(face.record->surface, *face.region, uv, face.tolerance);
+            return where && *where != NK_OUTSIDE;
+        });
+    }
+
+private:
+    struct Border {
+        /// Null for the line over a gap.
+        const nk_curve* pcurve;
+        nk::Box box;
+        std::optional<nk::PiecedCurve> pieces;
+    };
+
+    struct Face {
+        const nk_face* record;
+        nk::Box box;
+        double tolerance;
+        std::optional<nk::TrimRegion> region;
+    };
+
+    const nk_surface* mSurface;
+    mutable std::vector<Border> mBorders;
+    mutable std::vector<Face> mFaces;
+};
 
 /// `uv`, or its like across the seam when `reference` lies on that side.
 nk::Vec2 onSideOf(nk::Vec2 reference, nk::Vec2 uv, const nk::Rect& domain) {
@@ -128,13 +159,13 @@ void joinPieces(nk_curve* curve) {
 
 /// Classifies `stretch`, a part of the track's curve, against the faces. When clipping, what lies inside is kept, of
 /// the partner too if there is one.
-int clipPass(nk_face* faces, const nk_curve* stretch, Track& track, Track* partner, bool clipping) {
+int clipPass(const Boundaries& faces, const nk_curve* stretch, Track& track, Track* partner, bool clipping) {
     int status = kNothing;
-    const std::vector<double> stops = stopsAlong(stretch, faces);
+    const std::vector<double> stops = faces.stopsAlong(stretch);
     for (std::size_t i = 1; i < stops.size() && (clipping || status != kMixed); ++i) {
         const Interval piece{stops[i - 1], stops[i]};
         if (piece.length() < kShortestPiece) continue;
-        const bool inside = liesInFaces(pointOf(track.curve, piece.mid()), faces);
+        const bool inside = faces.holds(pointOf(track.curve, piece.mid()));
         status |= inside ? kInside : kOutside;
         if (!inside || !clipping) continue;
         MC_curve_clip_keep_segment(track.curve, track.kept.get(), piece.lo, piece.hi);
@@ -179,20 +210,37 @@ void MO_cos_clip_to_face(nk_face* face, nk_curve* curve, nk_surface* surface, nk
 
     Track first{surface, curve}, second{surface2, curve2};
     int found = kNothing;
+    const std::optional<Boundaries> ring2 = paired && face2 ? std::optional<Boundaries>(face2) : std::nullopt;
     if (!face) {
-        found = clipPass(face2, curve2, second, &first, clipping);
+        found = clipPass(*ring2, curve2, second, &first, clipping);
     } else {
-        found = clipPass(face, curve, first, paired ? &second : nullptr, clipping);
+        found = clipPass(Boundaries(face), curve, first, paired ? &second : nullptr, clipping);
     }
-    if (face && paired && face2) {
+    if (face && ring2) {
         const Owned<nk_curve> survivors = std::exchange(second.kept, Owned<nk_curve>(nk_bld_crv(2)));
         first.kept.reset(nk_bld_crv(2));
         for (const nk_spline* spline : ring(survivors->first)) {
             const Owned<nk_curve> stretch(nk_crv_bs(nk_copy(spline)));
-            found = clipPass(face2, stretch.get(), second, &first, clipping);
+            found = clipPass(*ring2, stretch.get(), second, &first, clipping);
         }
     }
     if (status) *status = found;
     if (clipping) commit(first);
     if (paired) commit(second);
+}
+
+struct FaceRingClipper::Ring : Boundaries {
+    using Boundaries::Boundaries;
+};
+
+FaceRingClipper::FaceRingClipper(nk_face* faces) : mRing(std::make_unique<Ring>(faces)) {}
+FaceRingClipper::FaceRingClipper(FaceRingClipper&&) noexcept = default;
+FaceRingClipper& FaceRingClipper::operator=(FaceRingClipper&&) noexcept = default;
+FaceRingClipper::~FaceRingClipper() = default;
+
+void FaceRingClipper::clip(nk_curve* curve, const nk_surface* surface) const {
+    if (!curve || !curve->first || !surface) return;
+    Track track{surface, curve};
+    clipPass(*mRing, curve, track, nullptr, true);
+    commit(track);
 }

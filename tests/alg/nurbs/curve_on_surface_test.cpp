@@ -47,6 +47,23 @@ TEST(ClipToFace, TestsOrKeepsWhatLiesInside) {
     }
 }
 
+TEST(ClipToFace, OneClipperServesManyCurves) {
+    const auto face = holedFace();
+    const FaceRingClipper clipper(face.get());
+    const struct {
+        nk::Vec3 from, to;
+        std::vector<double> ends;
+    } cases[] = {{{0, .5}, {1, .5}, {0, .25, .75, 1}},
+                 {{0, .75}, {1, .75}, {0, 1}},
+                 {{.4, .5}, {.6, .5}, {}},
+                 {{-1, .5}, {.5, .5}, {0, .25}}};
+    for (const auto& clip : cases) {
+        const auto curve = uvLine(clip.from, clip.to);
+        clipper.clip(curve.get(), face->surface);
+        EXPECT_THAT(endsOf(curve.get()), Pointwise(DoubleNear(1e-6), clip.ends));
+    }
+}
+
 TEST(ClipToFace, CutsBothSidesOfAnIntersectionInStep) {
     const auto floor = holedFace();
     const auto wall = trimmedFace(parallelogram({0, 5, -1}, {20, 5, -1}, {0, 5, 1}),

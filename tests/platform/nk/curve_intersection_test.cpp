@@ -51,6 +51,8 @@ TEST(CurveIntersection, ReportsEachCrossingAndTouchOfACircleOnce) {
             // A tangency is located only to the square root of the rounding, which grows with the coordinates.
             expectPoints(found, each.points, 1e-6 * std::sqrt(1 + norm(offset)));
             EXPECT_EQ(intersect(moved(each.other, offset), moved(circle(), offset), 1e-6).size(), each.points.size());
+            const PiecedCurve pieced({moved(circle(), offset)});
+            EXPECT_EQ(intersect(pieced, PiecedCurve({moved(each.other, offset)}), 1e-6).size(), each.points.size());
         }
     }
 }

@@ -44,6 +44,11 @@ private:
     Box mBox;
 };
 
+/// Where `uv` lies in `region`, a region of `surface`, within `tolerance`, a distance in model space; nothing where the
+/// surface cannot be evaluated. What `nk_act_pt_face` finds, for many points of one face.
+NK_EXPORT std::optional<nk_containment> classify(const nk_surface* surface, const TrimRegion& region, Vec2 uv,
+                                                 double tolerance);
+
 /// The area that a loop encloses in (u, v): positive when it runs anticlockwise.
 NK_EXPORT double signedArea(const nk_boundary* boundary);
 

@@ -6,6 +6,8 @@
 
 #include <nk/Spline.h>
 
+#include <memory>
+
 enum nk_crossing_kind : int { NK_CROSSING_POINT = 0, NK_OVERLAP_START = 1, NK_OVERLAP_END = 2 };
 
 namespace nk {
@@ -21,6 +23,30 @@ struct Crossing {
 NK_EXPORT std::vector<Crossing> intersect(std::span<const Spline> first, std::span<const Spline> second,
                                           double tolerance);
 NK_EXPORT std::vector<Crossing> intersect(const Spline& first, const Spline& second, double tolerance);
+
+class PiecedCurve;
+/// The same as intersecting the two sequences of splines.
+NK_EXPORT std::vector<Crossing> intersect(const PiecedCurve& first, const PiecedCurve& second, double tolerance);
+
+/// A curve cut once into the pieces that intersection works on, so that it can meet many others without being cut
+/// again. It keeps its own splines.
+class NK_EXPORT PiecedCurve {
+public:
+    /// A sequence of valid splines.
+    explicit PiecedCurve(std::vector<Spline> splines);
+    PiecedCurve(PiecedCurve&&) noexcept;
+    PiecedCurve& operator=(PiecedCurve&&) noexcept;
+    ~PiecedCurve();
+
+    /// Of the splines' control points.
+    const Box& box() const;
+
+private:
+    friend std::vector<Crossing> intersect(const PiecedCurve&, const PiecedCurve&, double);
+    struct Parts;
+    std::unique_ptr<Parts> mParts;
+};
+
 /// Each place once, with the earlier passage first. Joints and the join of a closed curve are no crossings.
 NK_EXPORT std::vector<Crossing> selfIntersect(std::span<const Spline> curve, double tolerance);
 

@@ -286,11 +286,36 @@ Box boxOfAll(std::span<const Spline> curve) {
     return box;
 }
 
+bool boxesMiss(const Box& first, const Box& second, double tolerance) {
+    return !first.overlaps(second, std::max(tolerance, 0.0) + 1e-13 * (norm(first.min) + norm(first.max)));
+}
+
 }  // namespace
 
+struct PiecedCurve::Parts {
+    explicit Parts(std::vector<Spline> curve)
+        : splines(std::move(curve)), box(boxOfAll(splines)), pieces(CurvePiece::cut(splines)) {}
+
+    /// The pieces point into these.
+    const std::vector<Spline> splines;
+    const Box box;
+    const Pieces pieces;
+};
+
+PiecedCurve::PiecedCurve(std::vector<Spline> splines) : mParts(std::make_unique<Parts>(std::move(splines))) {}
+PiecedCurve::PiecedCurve(PiecedCurve&&) noexcept = default;
+PiecedCurve& PiecedCurve::operator=(PiecedCurve&&) noexcept = default;
+PiecedCurve::~PiecedCurve() = default;
+
+const Box& PiecedCurve::box() const { return mParts->box; }
+
+std::vector<Crossing> intersect(const PiecedCurve& first, const PiecedCurve& second, double tolerance) {
+    if (boxesMiss(first.box(), second.box(), tolerance)) return {};
+    return CurveIntersection(first.mParts->pieces, second.mParts->pieces, tolerance).crossings();
+}
+
 std::vector<Crossing> intersect(std::span<const Spline> first, std::span<const Spline> second, double tolerance) {
-    const Box box = boxOfAll(first);
-    if (!box.overlaps(boxOfAll(second), std::max(tolerance, 0.0) + 1e-13 * (norm(box.min) + norm(box.max)))) return {};
+    if (boxesMiss(boxOfAll(first), boxOfAll(second), tolerance)) return {};
     const Pieces a = CurvePiece::cut(first), b = CurvePiece::cut(second);
     return CurveIntersection(a, b, tolerance).crossings();
 }

@@ -180,6 +180,18 @@ nk_containment TrimRegion::classify(Vec2 uv, Vec2 margin) const {
 
 nk_containment TrimRegion::classify(Vec2 uv) const { return classify(uv, 1e-9 * (mBox.max - mBox.min).xy()); }
 
+std::optional<nk_containment> classify(const nk_surface* surface, const TrimRegion& region, Vec2 uv, double tolerance) {
+    const auto at = evaluateSurface(surface, uv, 1);
+    if (!at) return {};
+    // Towards a pole a small distance spans any number of parameters, so the margin is bounded.
+    const auto marginOf = [&](const Vec3& derivative, Interval range) {
+        const double margin = tolerance > 0 ? tolerance / norm(derivative) : 0;
+        return std::clamp(margin, 1e-9 * range.length(), 0.01 * range.length());
+    };
+    const Rect domain = domainOf(*surface);
+    return region.classify(uv, {marginOf(at->du, domain.u), marginOf(at->dv, domain.v)});
+}
+
 double signedArea(const nk_boundary* boundary) { return areaOf(pcurvesOf(boundary)); }
 
 }  // namespace nk
@@ -196,15 +208,10 @@ int nk_bnd_active(double u, double v, const nk_boundary* boundary, int* error) {
 
 int nk_act_pt_face(const nk_face* face, const double* uv, double tolerance, int* where) {
     if (where) *where = NK_OUTSIDE;
-    const auto at = uv && where ? nk::evaluateSurface(face, {uv[0], uv[1]}, 1) : std::nullopt;
-    if (!at) return -1;
-    // Towards a pole a small distance spans any number of parameters, so the margin is bounded.
-    const auto marginOf = [&](const nk::Vec3& derivative, nk::Interval range) {
-        const double margin = tolerance > 0 ? tolerance / nk::norm(derivative) : 0;
-        return std::clamp(margin, 1e-9 * range.length(), 0.01 * range.length());
-    };
-    const nk::Rect domain = nk::domainOf(*face->surface);
-    *where = nk::TrimRegion(face).classify({uv[0], uv[1]}, {marginOf(at->du, domain.u), marginOf(at->dv, domain.v)});
+    if (!uv || !where || !face) return -1;
+    const auto found = nk::classify(face->surface, nk::TrimRegion(face), {uv[0], uv[1]}, tolerance);
+    if (!found) return -1;
+    *where = *found;
     return 0;
 }
 
