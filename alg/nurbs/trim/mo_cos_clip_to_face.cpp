@@ -168,6 +168,13 @@ int clipPass(const Boundaries& faces, const nk_curve* stretch, Track& track, Tra
         const bool inside = faces.holds(pointOf(track.curve, piece.mid()));
         status |= inside ? kInside : kOutside;
         if (!inside || !clipping) continue;
+        if (!partner && stretch == track.curve && piece == rangeOf(stretch)) {
+            // Kept whole, so not copied.
+            nk_set_form_crv_value(track.kept.get(), NK_FORM_UNKNOWN);
+            std::swap(track.curve->first, track.kept->first);
+            std::swap(track.curve->count, track.kept->count);
+            break;
+        }
         MC_curve_clip_keep_segment(track.curve, track.kept.get(), piece.lo, piece.hi);
         if (!partner) continue;
         const Interval match = matchingRange(track, piece, *partner);

@@ -66,21 +66,36 @@ public:
         return result;
     }
 
-    /// Halves the spans that hold a sample whose error exceeds `limit`, the worst first. False when none can be.
-    bool refine(std::span<const double> errors, double limit) {
+    /// Divides the spans that hold a sample whose error exceeds `limit`, the worst first. False when none can be.
+    ///
+    /// Given the order at which the error falls as spans shrink, a span is cut at once into as many pieces as that
+    /// predicts, a power of two up to `kMostPieces`; otherwise it is halved. The cuts are among the samples.
+    bool refine(std::span<const double> errors, double limit, int order = 0) {
+        constexpr unsigned kMostPieces = 8;
         const std::size_t steps = stepsPerSpan();
-        std::vector<std::pair<double, double>> candidates;
+        std::vector<std::pair<double, int>> candidates;
         for (int span = 0; span < spans(); ++span) {
             const auto own = errors.subspan(span * steps, steps + 1);
             const double worst = *std::max_element(own.begin(), own.end());
-            const Interval range{mPoints[span], mPoints[span + 1]};
-            if (worst > limit && range.length() > 2 * shortest()) candidates.emplace_back(worst, range.mid());
+            if (worst > limit && mPoints[span + 1] - mPoints[span] > 2 * shortest())
+                candidates.emplace_back(worst, span);
         }
         std::sort(candidates.rbegin(), candidates.rend());
-        candidates.resize(std::min<std::size_t>(candidates.size(), std::max(mLayout.maxSpans - spans(), 0)));
-        for (const auto& candidate : candidates) mPoints.push_back(candidate.second);
+        int room = std::max(mLayout.maxSpans - spans(), 0);
+        std::vector<double> cuts;
+        for (const auto& [worst, span] : candidates) {
+            const Interval range{mPoints[span], mPoints[span + 1]};
+            unsigned pieces = 2;
+            const double predicted = order > 0 ? std::pow(worst / limit, 1.0 / order) : 0;
+            while (pieces < kMostPieces && pieces < predicted && range.length() > 2 * pieces * shortest()) pieces *= 2;
+            while (pieces > 1 && static_cast<int>(pieces) - 1 > room) pieces /= 2;
+            if (pieces < 2) break;
+            room -= static_cast<int>(pieces) - 1;
+            divide(range, pieces, cuts);
+        }
+        mPoints.insert(mPoints.end(), cuts.begin(), cuts.end());
         std::sort(mPoints.begin(), mPoints.end());
-        return !candidates.empty();
+        return !cuts.empty();
     }
 
     /// Halves spans until the derivatives at the ends decide control points of their own.
@@ -99,6 +114,14 @@ private:
     double shortest() const {
         const Interval domain = mLayout.domain;
         return 1e-8 * domain.length() + 1e-13 * std::max(std::abs(domain.lo), std::abs(domain.hi));
+    }
+
+    /// The inner points of `pieces` even parts of `range`, found by halving as the samples are.
+    static void divide(Interval range, unsigned pieces, std::vector<double>& cuts) {
+        if (pieces < 2) return;
+        cuts.push_back(range.mid());
+        divide({range.lo, range.mid()}, pieces / 2, cuts);
+        divide({range.mid(), range.hi}, pieces / 2, cuts);
     }
 
     /// Adds `t` to the sorted anchors unless it lies outside them or next to one.
@@ -225,7 +248,8 @@ std::optional<CurveFit> fitCurve(int dim, const CurveFunction& function, const C
         if (!spline.valid()) break;
         spline.form = partition.form();
         const std::vector<double> errors = errorsOf(spline, samples, dim);
-        if (!(options.tolerance > 0) || !partition.refine(errors, kCurveMargin * options.tolerance))
+        if (!(options.tolerance > 0) ||
+            !partition.refine(errors, kCurveMargin * options.tolerance, options.layout.degree + 1))
             return CurveFit{std::move(spline), largest(errors)};
     }
     return {};
