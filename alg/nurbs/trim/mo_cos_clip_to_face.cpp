@@ -47,10 +47,33 @@ nk::Spline gapAfter(const nk_tedge* edge) {
     return norm(b - a) > NK_tol_dist ? nk::line({a.x, a.y, 0}, {b.x, b.y, 0}) : nk::Spline();
 }
 
+/// Whether the face's one loop runs once around its surface's whole domain, or it has none.
+bool coversDomain(const nk_face& face) {
+    if (!face.first) return true;
+    if (nk::ringSize(face.first) != 1 || !nk::hasNodes(face.surface)) return false;
+    const nk::Rect domain = nk::domainOf(*face.surface);
+    const auto onSide = [](nk::Interval extent, nk::Interval range) {
+        const double slack = 1e-9 * range.length();
+        return extent.length() <= slack &&
+               (std::abs(extent.lo - range.lo) <= slack || std::abs(extent.hi - range.hi) <= slack);
+    };
+    for (const nk_tedge* edge : ring(face.first->first)) {
+        const nk::Box box = nk::boxOf(edge->pcurve);
+        if (box.empty() || gapAfter(edge).valid() ||
+            !(onSide({box.min.x, box.max.x}, domain.u) || onSide({box.min.y, box.max.y}, domain.v)))
+            return false;
+    }
+    const double area = domain.u.length() * domain.v.length();
+    return std::abs(nk::signedArea(face.first) - area) <= 1e-9 * area;
+}
+
 /// What clipping reads of a ring of faces, each part gathered when it is first needed and kept.
 class Boundaries {
 public:
-    explicit Boundaries(nk_face* faces) : mSurface(faces->surface) {
+    explicit Boundaries(nk_face* faces)
+        : mSurface(faces->surface),
+          mDomain(nk::hasNodes(mSurface) ? std::optional(nk::domainOf(*mSurface)) : std::nullopt),
+          mWhole(mDomain && nk::ringSize(faces) == 1 && coversDomain(*faces)) {
         for (const nk_tedge* edge : trim::edgesOfRing(faces)) {
             mBorders.push_back({edge->pcurve, nk::boxOf(edge->pcurve), {}});
             if (nk::Spline gap = gapAfter(edge); gap.valid())
@@ -60,6 +83,13 @@ public:
             const nk::Box box = nk::boxOf(face);
             mFaces.push_back({face, box, 1e-5 * box.diagonal(), {}});
         }
+    }
+
+    /// Whether the curve lies in the domain of a face that covers it all, and so inside without a doubt.
+    bool holdsWhole(const nk_curve* curve) const {
+        if (!mWhole) return false;
+        const nk::Box box = nk::boxOf(curve);
+        return !box.empty() && mDomain->contains(box.min.xy()) && mDomain->contains(box.max.xy());
     }
 
     /// The curve's ends and the parameters at which it meets a boundary, in order.
@@ -105,6 +135,8 @@ private:
     };
 
     const nk_surface* mSurface;
+    std::optional<nk::Rect> mDomain;
+    bool mWhole;
     mutable std::vector<Border> mBorders;
     mutable std::vector<Face> mFaces;
 };
@@ -161,11 +193,13 @@ void joinPieces(nk_curve* curve) {
 /// the partner too if there is one.
 int clipPass(const Boundaries& faces, const nk_curve* stretch, Track& track, Track* partner, bool clipping) {
     int status = kNothing;
-    const std::vector<double> stops = faces.stopsAlong(stretch);
+    const bool whole = faces.holdsWhole(stretch);
+    const std::vector<double> stops =
+        whole ? std::vector{rangeOf(stretch).lo, rangeOf(stretch).hi} : faces.stopsAlong(stretch);
     for (std::size_t i = 1; i < stops.size() && (clipping || status != kMixed); ++i) {
         const Interval piece{stops[i - 1], stops[i]};
         if (piece.length() < kShortestPiece) continue;
-        const bool inside = faces.holds(pointOf(track.curve, piece.mid()));
+        const bool inside = whole || faces.holds(pointOf(track.curve, piece.mid()));
         status |= inside ? kInside : kOutside;
         if (!inside || !clipping) continue;
         if (!partner && stretch == track.curve && piece == rangeOf(stretch)) {

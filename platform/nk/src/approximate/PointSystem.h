@@ -31,7 +31,9 @@ public:
     }
 
     void addRight(int i, double factor, const double* point) {
-        if (!mHeld[i]) nk_V_peq(value(i), factor, point, mDim);
+        if (mHeld[i]) return;
+        double* const target = value(i);
+        for (int c = 0; c < mDim; ++c) target[c] += factor * point[c];
     }
 
     bool solve() {

@@ -16,6 +16,12 @@ int pointAtKnot(const Basis& basis, double t) {
     return basis.knots[index + 1] == t ? index : -1;
 }
 
+/// The span that holds `t`, found from `near`, the span of the sample before, when it holds it too.
+int spanNear(const Basis& basis, double t, int near) {
+    const bool holds = near >= basis.degree && basis.knots[near] <= t && t < basis.knots[near + 1];
+    return holds ? near : basis.findSpan(t);
+}
+
 /// Each derivative at a clamped end decides one more control point.
 void holdDerivatives(PointSystem& system, const Basis& basis, bool atStart, std::span<const double> derivatives,
                      int dim) {
@@ -45,7 +51,9 @@ Spline leastSquares(const Basis& basis, bool periodic, const Samples& samples, s
     // Offsets from the first sample lose no digits far from the origin, and leave a constant exactly constant.
     std::vector<double> scratch(dim);
     const auto offset = [&](std::size_t index) {
-        nk_V_AmB(samples.at(index), samples.at(0), scratch.data(), dim);
+        const double* const value = samples.at(index);
+        const double* const first = samples.at(0);
+        for (int c = 0; c < dim; ++c) scratch[c] = value[c] - first[c];
         return scratch.data();
     };
     const int unknowns = periodic ? basis.spans() : basis.count();
@@ -75,7 +83,7 @@ Spline leastSquares(const Basis& basis, bool periodic, const Samples& samples, s
     };
     for (std::size_t k = 0; k < size; ++k) {
         const double t = periodic ? basis.domain().wrap(samples.parameters[k]) : samples.parameters[k];
-        const int span = basis.findSpan(t);
+        const int span = spanNear(basis, t, summedSpan);
         BasisValues values;
         basis.evaluate(span, t, 0, values);
         if (span != summedSpan) {
@@ -109,15 +117,19 @@ Spline fitSamples(const Basis& basis, bool periodic, std::span<const double> par
 }
 
 std::vector<double> valuesAt(const Spline& spline, std::span<const double> parameters) {
-    std::vector<double> result(parameters.size() * spline.dim);
+    const int dim = spline.dim;
+    std::vector<double> result(parameters.size() * dim);
     double* value = result.data();
+    int span = -1;
     for (const double t : parameters) {
-        const int span = spline.basis.findSpan(t);
+        span = spanNear(spline.basis, t, span);
         BasisValues weights;
         spline.basis.evaluate(span, t, 0, weights);
-        for (int i = 0; i <= spline.degree(); ++i)
-            nk_V_peq(value, weights[0][i], spline.coef(span - spline.degree() + i), spline.dim);
-        value += spline.dim;
+        for (int i = 0; i <= spline.degree(); ++i) {
+            const double* const coef = spline.coef(span - spline.degree() + i);
+            for (int c = 0; c < dim; ++c) value[c] += weights[0][i] * coef[c];
+        }
+        value += dim;
     }
     return result;
 }
