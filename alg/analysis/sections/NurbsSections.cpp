@@ -18,27 +18,46 @@ using ObjectHandle = skNK::NKSharedHandle<nk_ob>;
 
 namespace {
 
-/// The boundaries of the faces, read once however many planes cut them.
-class Clippers {
+/// What the sections of the faces by many planes share: each face's box, and its boundaries once a plane meets it.
+class FaceCache {
 public:
-    explicit Clippers(bool byRing) : mByRing(byRing) {}
+    explicit FaceCache(bool byRing) : mByRing(byRing) {}
+
+    /// Whether the plane passes clear of the face's control points, which bound it.
+    bool misses(nk_face* face, const Plane& plane) { return missesBox(entryOf(face).box, plane); }
 
     /// Clips against the face's ring, or against the face alone.
-    const FaceRingClipper& of(nk_face* face) {
-        auto found = mEntries.find(face);
-        if (found != mEntries.end()) return found->second.clipper;
-        auto alone = std::make_unique<nk_face>(*face);
-        nk::link(alone.get(), alone.get());
-        FaceRingClipper clipper(mByRing ? face : alone.get());
-        return mEntries.try_emplace(face, std::move(alone), std::move(clipper)).first->second.clipper;
+    const FaceRingClipper& clipperOf(nk_face* face) {
+        Entry& entry = entryOf(face);
+        if (!entry.clipper) {
+            entry.alone = std::make_unique<nk_face>(*face);
+            nk::link(entry.alone.get(), entry.alone.get());
+            entry.clipper.emplace(mByRing ? face : entry.alone.get());
+        }
+        return *entry.clipper;
     }
 
 private:
     struct Entry {
+        nk::Box box;
         /// The shallow copy that stands for a face without its ring.
         std::unique_ptr<nk_face> alone;
-        FaceRingClipper clipper;
+        std::optional<FaceRingClipper> clipper;
     };
+
+    Entry& entryOf(nk_face* face) {
+        auto found = mEntries.find(face);
+        if (found == mEntries.end()) found = mEntries.try_emplace(face, Entry{nk::boxOf(face->surface), {}, {}}).first;
+        return found->second;
+    }
+
+    static bool missesBox(const nk::Box& box, const Plane& plane) {
+        if (box.empty()) return false;
+        const nk::Vec3 centre = box.centre(), half = 0.5 * (box.max - box.min);
+        const Normal& n = plane.normal;
+        const double reach = std::abs(n[0]) * half.x + std::abs(n[1]) * half.y + std::abs(n[2]) * half.z;
+        return std::abs(plane.signedDistance(Point(centre.x, centre.y, centre.z))) - reach > NK_tol_dist;
+    }
 
     bool mByRing;
     std::map<const nk_face*, Entry> mEntries;
@@ -47,8 +66,8 @@ private:
 /// Gathers the pieces of one plane's section.
 class SectionPieces {
 public:
-    SectionPieces(const Plane& plane, double tolerance, Clippers& clippers)
-        : mPlane(plane), mTolerance(tolerance), mClippers(clippers) {}
+    SectionPieces(const Plane& plane, double tolerance, FaceCache& faces)
+        : mPlane(plane), mTolerance(tolerance), mFaces(faces) {}
 
     void addSurface(const nk_surface* surface) {
         const nk::Owned<nk_crvs_list> contours(
@@ -58,10 +77,11 @@ public:
     }
 
     void addFace(nk_face* face) {
+        if (mFaces.misses(face, mPlane)) return;
         const nk::Owned<nk_crvs_list> contours(
             nk_srf_contour_2crv(face->surface, mPlane.point.data(), mPlane.normal.data(), mTolerance, nullptr));
         if (!contours) return;
-        const FaceRingClipper& clipper = mClippers.of(face);
+        const FaceRingClipper& clipper = mFaces.clipperOf(face);
         for (const nk_crvs* entry : nk::ring(contours->first)) {
             clipper.clip(entry->curve, face->surface);
             for (const nk_spline* piece : nk::ring(entry->curve->first))
@@ -86,7 +106,7 @@ private:
 
     Plane mPlane;
     double mTolerance;
-    Clippers& mClippers;
+    FaceCache& mFaces;
     nk::Owned<nk_curve> mCurve{nk_bld_crv(3)};
 };
 
@@ -98,11 +118,11 @@ Vector contourShift(const nk_bounds& box, const Plane& plane) {
     return centred && plane.point == Point::origin ? Vector(kShift, kShift, kShift) : Vector::zero;
 }
 
-nk::Owned<nk_curve> sectionOf(nk_ob* first, const Plane& plane, double tolerance, int faceRing, Clippers& clippers) {
+nk::Owned<nk_curve> sectionOf(nk_ob* first, const Plane& plane, double tolerance, int faceRing, FaceCache& faces) {
     const nk_bounds* box = nk_box(first);
     if (!box) return nullptr;
     const Vector shift = contourShift(*box, plane);
-    SectionPieces pieces(Plane(plane.point + shift, plane.normal), tolerance, clippers);
+    SectionPieces pieces(Plane(plane.point + shift, plane.normal), tolerance, faces);
     for (nk_ob* member = first; member;) {
         if (nk_id_object(member) == NK_ID_SURFACE) {
             pieces.addSurface(static_cast<nk_surface*>(member));
@@ -130,9 +150,9 @@ template <class Planes>
 void cutWithEach(const ObjectHandle& object, const Planes& planes, double tolerance, int faceRing, SplineList& out,
                  sk::vector<int>* counts) {
     if (counts) counts->clear();
-    Clippers clippers(faceRing != 0);
+    FaceCache faces(faceRing != 0);
     for (const Plane& plane : planes) {
-        appendSplines(sectionOf(object.get(), plane, tolerance, faceRing, clippers), out);
+        appendSplines(sectionOf(object.get(), plane, tolerance, faceRing, faces), out);
         if (counts) counts->push_back(static_cast<int>(out.size()) - 1);
     }
 }
@@ -141,8 +161,8 @@ void cutWithEach(const ObjectHandle& object, const Planes& planes, double tolera
 
 nk_curve* NurbsPlaneIntersection::intersect(ObjectHandle object, const Plane& plane, double tolerance,
                                             int faceRing) const {
-    Clippers clippers(faceRing != 0);
-    return sectionOf(object.get(), plane, tolerance, faceRing, clippers).release();
+    FaceCache faces(faceRing != 0);
+    return sectionOf(object.get(), plane, tolerance, faceRing, faces).release();
 }
 
 void NurbsPlaneIntersection::operator()(ObjectHandle object, const Plane& plane, double tolerance, int faceRing,

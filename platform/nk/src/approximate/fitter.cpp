@@ -167,11 +167,14 @@ public:
     }
 
 private:
+    /// Both are in ascending order, so one walk along the known values finds them all.
     static std::vector<std::ptrdiff_t> positionsIn(const std::vector<double>& known,
                                                    const std::vector<double>& wanted) {
         std::vector<std::ptrdiff_t> positions;
+        positions.reserve(wanted.size());
+        auto found = known.begin();
         for (const double t : wanted) {
-            const auto found = std::lower_bound(known.begin(), known.end(), t);
+            while (found != known.end() && *found < t) ++found;
             positions.push_back(found != known.end() && *found == t ? found - known.begin() : -1);
         }
         return positions;

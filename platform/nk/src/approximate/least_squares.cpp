@@ -9,17 +9,17 @@
 namespace nk {
 namespace {
 
-/// The control point through which the curve passes at `t`, or -1.
-int pointAtKnot(const Basis& basis, double t) {
-    if (t == basis.domain().hi) return basis.count() - 1;
-    const int index = basis.findSpan(t) - basis.degree;
-    return basis.knots[index + 1] == t ? index : -1;
-}
-
 /// The span that holds `t`, found from `near`, the span of the sample before, when it holds it too.
 int spanNear(const Basis& basis, double t, int near) {
     const bool holds = near >= basis.degree && basis.knots[near] <= t && t < basis.knots[near + 1];
     return holds ? near : basis.findSpan(t);
+}
+
+/// The control point through which the curve passes at `t`, or -1, given the span that holds `t`.
+int pointAtKnot(const Basis& basis, double t, int span) {
+    if (t == basis.domain().hi) return basis.count() - 1;
+    const int index = span - basis.degree;
+    return basis.knots[index + 1] == t ? index : -1;
 }
 
 /// Each derivative at a clamped end decides one more control point.
@@ -60,8 +60,10 @@ Spline leastSquares(const Basis& basis, bool periodic, const Samples& samples, s
     PointSystem system(unknowns, dim);
     std::vector<const double*> exact(unknowns);
     if (!periodic && basis.isClamped()) {
+        int span = -1;
         for (std::size_t k = 0; k < size; ++k) {
-            if (const int index = pointAtKnot(basis, samples.parameters[k]); index >= 0) {
+            span = spanNear(basis, samples.parameters[k], span);
+            if (const int index = pointAtKnot(basis, samples.parameters[k], span); index >= 0) {
                 system.hold(index, offset(k));
                 exact[index] = samples.at(k);
             }
