@@ -22,6 +22,22 @@ int pointAtKnot(const Basis& basis, double t, int span) {
     return basis.knots[index + 1] == t ? index : -1;
 }
 
+/// Points of this many values are summed per span too.
+constexpr int kSummedDim = 3;
+using Products = double[NK_MAX_DEGREE + 1][NK_MAX_DEGREE + 1];
+using PointSums = double[NK_MAX_DEGREE + 1][kSummedDim];
+
+/// Adds the products of one sample's basis values, and with `point` those of the values and the point.
+/// `Order` is an int, or an integral constant with which the loops unroll.
+template <class Order>
+void addProducts(Order order, const double* values, const double* point, Products& sums, PointSums& points) {
+    for (int a = 0; a < order; ++a) {
+        for (int b = 0; b < order; ++b) sums[a][b] += values[a] * values[b];
+        if (point)
+            for (int c = 0; c < kSummedDim; ++c) points[a][c] += values[a] * point[c];
+    }
+}
+
 /// Each derivative at a clamped end decides one more control point.
 void holdDerivatives(PointSystem& system, const Basis& basis, bool atStart, std::span<const double> derivatives,
                      int dim) {
@@ -72,16 +88,20 @@ Spline leastSquares(const Basis& basis, bool periodic, const Samples& samples, s
         holdDerivatives(system, basis, false, endDerivatives, dim);
     }
 
-    // The samples of one span add to the same entries of the matrix: they are summed on the stack, and each run of
-    // samples in one span adds its sums once.
+    // The samples of one span add to the same entries of the matrix, and points of three values to the same right
+    // sides: they are summed on the stack, and each run of samples in one span adds its sums once.
     const int order = basis.degree + 1;
+    const bool sumPoints = dim == kSummedDim;
     const auto unknownOf = [&](int span, int local) { return (span - basis.degree + local) % unknowns; };
-    double sums[NK_MAX_DEGREE + 1][NK_MAX_DEGREE + 1];
+    Products sums;
+    PointSums points;
     int summedSpan = -1;
     const auto addSums = [&] {
-        for (int a = 0; a < order && summedSpan >= 0; ++a)
+        for (int a = 0; a < order && summedSpan >= 0; ++a) {
             for (int b = 0; b < order; ++b)
                 system.addLeft(unknownOf(summedSpan, a), unknownOf(summedSpan, b), sums[a][b]);
+            if (sumPoints) system.addRight(unknownOf(summedSpan, a), 1, points[a]);
+        }
     };
     for (std::size_t k = 0; k < size; ++k) {
         const double t = periodic ? basis.domain().wrap(samples.parameters[k]) : samples.parameters[k];
@@ -91,13 +111,18 @@ Spline leastSquares(const Basis& basis, bool periodic, const Samples& samples, s
         if (span != summedSpan) {
             addSums();
             summedSpan = span;
-            for (int a = 0; a < order; ++a) std::fill_n(sums[a], order, 0.0);
+            for (int a = 0; a < order; ++a) {
+                std::fill_n(sums[a], order, 0.0);
+                std::fill_n(points[a], kSummedDim, 0.0);
+            }
         }
         const double* target = offset(k);
-        for (int a = 0; a < order; ++a) {
-            system.addRight(unknownOf(span, a), values[0][a], target);
-            for (int b = 0; b < order; ++b) sums[a][b] += values[0][a] * values[0][b];
-        }
+        if (!sumPoints)
+            for (int a = 0; a < order; ++a) system.addRight(unknownOf(span, a), values[0][a], target);
+        if (order == 4)
+            addProducts(std::integral_constant<int, 4>{}, values[0], sumPoints ? target : nullptr, sums, points);
+        else
+            addProducts(order, values[0], sumPoints ? target : nullptr, sums, points);
     }
     addSums();
     if (!system.solve()) return {};

@@ -91,7 +91,14 @@ Surface bezierPatch(const Surface& surface, int spanU, int spanV) {
     for (int j = 0; j <= surface.v.degree; ++j)
         nk_V_copy(surface.coef(spanU - surface.u.degree, spanV - surface.v.degree + j), local.coef(0, j),
                   local.u.count() * local.stride());
-    return clamped(local);
+    // A span between knots of full multiplicity, as on a patch of one span, is a Bezier patch already.
+    if (!local.u.isClamped() || !local.v.isClamped() || !local.valid()) return clamped(local);
+    for (Basis* basis : {&local.u, &local.v}) {
+        const Interval domain = basis->domain();
+        basis->knots.front() = domain.lo;
+        basis->knots.back() = domain.hi;
+    }
+    return local;
 }
 
 Spline isocurve(const Surface& surface, Direction fixed, double value) {
