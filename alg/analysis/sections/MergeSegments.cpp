@@ -121,7 +121,7 @@ skNK::NKSharedHandle<nk_spline> analysis::polylineSpline(const std::vector<doubl
 }
 
 void analysis::chainSegments(SplineList& splines, IdSequences* ids, const MergeSegments::VertexMergeVeto* veto,
-                             const std::deque<Segment>& segments, float tolerance) {
+                             const std::deque<Segment>& segments, float tolerance, std::vector<int>* starts) {
     Chainer chainer(segments, veto, tolerance);
     std::vector<int> chain;
     std::vector<double> xyz;
@@ -130,6 +130,7 @@ void analysis::chainSegments(SplineList& splines, IdSequences* ids, const MergeS
         xyz.resize(3 * chain.size());
         for (std::size_t i = 0; i < chain.size(); ++i) chainer.pointOf(chain[i]).copyTo(&xyz[3 * i]);
         splines.push_back(polylineSpline(xyz));
+        if (starts) starts->push_back(segment);
         if (ids)
             std::transform(chain.begin(), chain.end(), std::back_inserter(ids->emplace_back()),
                            [&](int end) { return chainer.idOf(end); });

@@ -2,6 +2,7 @@
 
 #include "analysis_report.h"
 #include "mesh/triangle_box.h"
+#include "sections/chain_segments.h"
 #include "sections/sweep.h"
 
 #include <plinth/ThreadPool.h>
@@ -10,6 +11,7 @@
 #include <strata/MeshOps.h>
 
 #include <array>
+#include <cfloat>
 #include <optional>
 
 namespace skVek {
@@ -164,6 +166,13 @@ public:
         }
     }
 
+    /// How far apart the planes along the axis lie in the mesh's space; 0 without planes.
+    double planeGap(int axis) const {
+        for (const Family& family : mFamilies)
+            if (family.axis == axis) return std::abs(family.rate) * mFrame.spacing[axis];
+        return 0;
+    }
+
 private:
     struct Family {
         int axis;
@@ -241,11 +250,81 @@ AxisFlags given(const Output* x, const Output* y, const Output* z) {
     return {x != nullptr, y != nullptr, z != nullptr};
 }
 
-void mergeAxes(const AxisSegments& segments, const std::array<SplineList*, 3>& outputs, float tolerance) {
+/// Chains the segments of each plane of a family apart, on the pool. The splines come in the order in which one
+/// chaining of all the segments would give them: by the first segment of each chain.
+class PlaneChains final : public skUtil::ThreadedAlg {
+public:
+    /// The segments' start ids number their planes.
+    PlaneChains(const Segments& segments, float tolerance) : mTolerance(tolerance) {
+        std::vector<std::pair<int, int>> byPlane;
+        for (int index = 0; index < static_cast<int>(segments.size()); ++index)
+            byPlane.emplace_back(segments[index].startId, index);
+        std::sort(byPlane.begin(), byPlane.end());
+        for (std::size_t i = 0; i < byPlane.size(); ++i) {
+            if (i == 0 || byPlane[i].first != byPlane[i - 1].first) mPlanes.emplace_back();
+            mPlanes.back().segments.push_back(segments[byPlane[i].second]);
+            mPlanes.back().indices.push_back(byPlane[i].second);
+        }
+    }
+
+    void appendTo(SplineList& out) {
+        skUtil::ThreadPool::get().run(*this);
+        std::vector<std::pair<int, SplineList::iterator>> order;
+        for (Plane& plane : mPlanes) {
+            auto spline = plane.splines.begin();
+            for (const int start : plane.starts) order.emplace_back(plane.indices[start], spline++);
+        }
+        std::sort(order.begin(), order.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+        for (const auto& [index, spline] : order) out.push_back(std::move(*spline));
+    }
+
+private:
+    struct Plane {
+        Segments segments;
+        /// Of each segment among all.
+        std::vector<int> indices;
+        SplineList splines;
+        std::vector<int> starts;
+    };
+
+    void prepare(int) override {}
+
+    void run(int part, int parts) override {
+        const auto [first, end] = share(mPlanes.size(), part, parts);
+        for (std::size_t index = first; index < end; ++index) {
+            Plane& plane = mPlanes[index];
+            analysis::chainSegments(plane.splines, nullptr, nullptr, plane.segments, mTolerance, &plane.starts);
+        }
+    }
+
+    float mTolerance;
+    std::vector<Plane> mPlanes;
+};
+
+/// Whether no chain can join segments of two planes that lie `gap` apart, each segment within `offPlane` of its own
+/// plane and numbered by it.
+bool chainsKeepToPlanes(const Segments& segments, double gap, double offPlane, float tolerance) {
+    double reach = 0;
+    for (const skGeom::Segment& segment : segments) {
+        if (segment.startId < 0) return false;
+        for (const PointFlt& point : {segment.start, segment.end})
+            for (int i = 0; i < 3; ++i) reach = std::max(reach, std::abs(static_cast<double>(point[i])));
+    }
+    // With room for the rounding of the points to floats.
+    return gap > 2 * (tolerance + offPlane + 8 * FLT_EPSILON * reach);
+}
+
+/// `gaps`, when given, tells how far apart the planes along each axis lie, and `offPlane` how far a segment may lie
+/// from its plane, so that the planes may be chained apart.
+void mergeAxes(const AxisSegments& segments, const std::array<SplineList*, 3>& outputs, float tolerance,
+               const std::array<double, 3>* gaps = nullptr, double offPlane = 0) {
     skOS::StopWatch watch;
     for (int axis = 0; axis < 3; ++axis) {
         if (segments[axis].empty()) continue;
-        MergeSegments()(*outputs[axis], segments[axis], tolerance);
+        if (gaps && chainsKeepToPlanes(segments[axis], (*gaps)[axis], offPlane, tolerance))
+            PlaneChains(segments[axis], tolerance).appendTo(*outputs[axis]);
+        else
+            MergeSegments()(*outputs[axis], segments[axis], tolerance);
         rptDebug(kDebugChannel, kAxisReports[axis], static_cast<int>(segments[axis].size()), watch.clear());
     }
 }
@@ -271,7 +350,8 @@ void MeshXYZSections::operator()(skUtil::Progress&, const CompactMesh& mesh, con
                                  const AffineMatrix& meshToFrame, SplineList* x, SplineList* y, SplineList* z) const {
     XYZSegments job(mesh, vertexMatrix, intersectionTolerance, {box, spacing, frameIsMesh, frameToMesh, meshToFrame},
                     given(x, y, z));
-    mergeAxes(job.collectAxes(kXYZHeading), {x, y, z}, mergeTolerance);
+    const std::array<double, 3> gaps{job.planeGap(0), job.planeGap(1), job.planeGap(2)};
+    mergeAxes(job.collectAxes(kXYZHeading), {x, y, z}, mergeTolerance, &gaps, intersectionTolerance);
 }
 
 void MeshArbitrarySections::operator()(skUtil::Progress& progress, const CompactMesh& mesh,
