@@ -1,6 +1,7 @@
 #include "meshes.h"
 #include "section_measures.h"
 
+#include <nk/flatten.h>
 #include <quillory/MergeSegments.h>
 #include <quillory/MeshSections.h>
 #include <quillory/MeshTriangles.h>
@@ -184,6 +185,25 @@ TEST(MeshXYZSections, NumbersThePlanesOfAFrame) {
     EXPECT_THAT(counts, ElementsAre(16, 16, 16));
     for (const float spacing : {0.0f, -0.5f, 1e-40f, std::nanf("")})
         EXPECT_TRUE(cutCubeAlongZ(spacing).empty()) << spacing;
+}
+
+TEST(MeshXYZSections, ChainsAsOneMergeOfItsSegments) {
+    // Planes far apart are chained one by one, planes too close to tell apart all together.
+    const CompactMesh torus = meshes::torus(3, 1, 60, 40);
+    for (const auto& [spacing, from] : {std::pair{0.3f, -3.9}, std::pair{1e-3f, -0.01}}) {
+        skUtil::Progress progress;
+        const BoundingBox box(Point(from, -4, -1), Point(-from, 4, 1));
+        SplineList chained, merged;
+        std::deque<Segment> segments;
+        MeshXYZSections()(progress, torus, {}, box, {spacing, 0, 0}, 1e-6, 1e-3f, true, {}, {}, &chained, nullptr,
+                          nullptr);
+        MeshXYZSections()(progress, torus, {}, box, {spacing, 0, 0}, 1e-6, 1e-3f, true, {}, {}, &segments, nullptr,
+                          nullptr);
+        MergeSegments()(merged, segments, 1e-3f);
+        ASSERT_EQ(chained.size(), merged.size()) << spacing;
+        for (auto a = chained.begin(), b = merged.begin(); a != chained.end(); ++a, ++b)
+            EXPECT_EQ(nk::flatten(a->get()).coefs, nk::flatten(b->get()).coefs) << spacing;
+    }
 }
 
 TEST(MeshRadialSections, SweepsAWholeTurn) {
