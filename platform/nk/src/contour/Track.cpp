@@ -18,9 +18,22 @@ public:
     Node nodeAt(double value) const {
         const Vec2 uv = arc.pointAt(value);
         Node node{uv, surface.evaluateSpan(spanU, spanV, uv, 1), {}};
-        const Vec2 direction = arc.directionAt(uv);
+        const Vec2 direction = directionAt(node);
         if (const double speed = norm(node.image(direction)); speed > 0) node.velocity = direction / speed;
         return node;
+    }
+
+    /// Across the gradient of the height over the plane, with greater heights on the left: on the arc that is the
+    /// gradient of the arc's polynomial, the height times the surface's positive weight. Where the plane is nearly
+    /// tangent, as beside a contact line that the polynomial has had divided out, the height tells the direction
+    /// poorly and the polynomial itself is asked.
+    Vec2 directionAt(const Node& node) const {
+        constexpr double kLeastSine = 1e-3;
+        const Vec3 across = cross(node.at.du, node.at.dv);
+        const double area = norm(across);
+        if (area > 0 && norm(cross(normal, across)) > kLeastSine * area)
+            return {dot(normal, node.at.dv), -dot(normal, node.at.du)};
+        return arc.directionAt(node.uv);
     }
 
     /// Adds Hermite pieces from `a` to `b`, halving until the middle of each agrees with the arc.
@@ -60,12 +73,13 @@ public:
     Track& track;
     const Arc& arc;
     const Surface& surface;
+    Vec3 normal;
     int spanU, spanV;
     double tolerance;
 };
 
-Track::Track(const Arc& arc, const Surface& surface, int spanU, int spanV, double tolerance) {
-    const Tracer tracer{*this, arc, surface, spanU, spanV, tolerance};
+Track::Track(const Arc& arc, const Surface& surface, const Vec3& normal, int spanU, int spanV, double tolerance) {
+    const Tracer tracer{*this, arc, surface, normal, spanU, spanV, tolerance};
     const Tracer::Node first = tracer.nodeAt(arc.start);
     mPoints.push_back({first.uv.x, first.uv.y, 0});
     tracer.trace(first, tracer.nodeAt(arc.end), 0);

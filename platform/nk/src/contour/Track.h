@@ -13,8 +13,9 @@ inline constexpr double kSameParameter = 2e-7;
 /// A curve in a surface's parameters, of cubic pieces whose own parameter is close to the arc length on the surface.
 class Track {
 public:
-    /// Follows an arc that lies in one span, so that the images differ by at most `tolerance`.
-    Track(const Arc& arc, const Surface& surface, int spanU, int spanV, double tolerance);
+    /// Follows an arc that lies in one span, so that the images differ by at most `tolerance`. The arc is where the
+    /// surface meets the plane with the unit `normal`.
+    Track(const Arc& arc, const Surface& surface, const Vec3& normal, int spanU, int spanV, double tolerance);
 
     Vec2 start() const { return mPoints.front().xy(); }
     Vec2 end() const { return mPoints.back().xy(); }

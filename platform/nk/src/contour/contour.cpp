@@ -43,7 +43,11 @@ bool missesHull(const nk_surface& surface, const Plane& plane, double margin) {
 class Section {
 public:
     Section(const Surface& surface, const Plane& plane, double tolerance)
-        : mSurface(surface), mDomain(surface.domain()), mTolerance(tolerance), mHeights(surface.u, surface.v, 1) {
+        : mSurface(surface),
+          mDomain(surface.domain()),
+          mNormal(plane.normal),
+          mTolerance(tolerance),
+          mHeights(surface.u, surface.v, 1) {
         const Box box = surface.box();
         mNoise = 1e-15 * (norm(box.centre()) + box.diagonal());
         mContact = std::max(std::min(0.01 * tolerance, NK_tol_dist), 16 * mNoise);
@@ -92,7 +96,7 @@ private:
         ZeroSet zeros;
         if (!findZeros(patch, {mContact, mNoise, gap}, zeros)) return false;
         mLines.insert(mLines.end(), zeros.lines.begin(), zeros.lines.end());
-        for (const Arc& arc : zeros.arcs) mTracks.emplace_back(arc, mSurface, spanU, spanV, mTolerance / 4);
+        for (const Arc& arc : zeros.arcs) mTracks.emplace_back(arc, mSurface, mNormal, spanU, spanV, mTolerance / 4);
         return true;
     }
 
@@ -164,6 +168,7 @@ private:
 
     const Surface& mSurface;
     Rect mDomain;
+    Vec3 mNormal;
     double mTolerance;
     double mNoise;
     double mContact;
