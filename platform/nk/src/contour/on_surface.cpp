@@ -30,7 +30,21 @@ Spline exactImage(const Spline& pcurve, const Surface& surface) {
 /// The joints of the parameter curve at which its image has a kink that shows at this tolerance.
 std::vector<double> kinksOfImage(const Spline& pcurve, const Surface& surface, double tolerance) {
     std::vector<double> kinks;
+    const std::pair<Direction, std::vector<double>> creases[] = {{Direction::U, surface.u.kinks()},
+                                                                 {Direction::V, surface.v.kinks()}};
+    const auto nearCrease = [&](Vec2 uv) {
+        for (const auto& [direction, values] : creases) {
+            const double reach = 1e-6 * surface.domain()[direction].length();
+            for (const double crease : values)
+                if (std::abs(uv[direction] - crease) <= reach) return true;
+        }
+        return false;
+    };
     for (const double t : pcurve.basis.kinks()) {
+        // Where the parameters run on smoothly, away from the surface's creases, the image runs on smoothly too.
+        const CurvePoint left = pcurve.evaluate(t, 1, Limit::FromLeft);
+        const CurvePoint right = pcurve.evaluate(t, 1, Limit::FromRight);
+        if (distance(left.d1, right.d1) <= 1e-12 * norm(left.d1) && !nearCrease(left.point.xy())) continue;
         double shorterSpan = kInfinity;
         const auto derivative = [&](Limit limit, double side) {
             const double span = pcurve.basis.range(pcurve.basis.findSpan(t, limit)).length();
