@@ -185,15 +185,19 @@ private:
     std::vector<double> mU, mV, mValues;
 };
 
-/// For each sample, the largest distance of the spline from it over the points of `dim` values that it is made of.
-std::vector<double> errorsOf(const Spline& spline, const Samples& samples, int dim) {
-    const std::vector<double> fitted = valuesAt(spline, samples.parameters);
+/// For each sample, the largest distance of the fitted values from it over the points of `dim` values that it is made
+/// of.
+std::vector<double> errorsOf(const std::vector<double>& fitted, const Samples& samples, int dim) {
     std::vector<double> errors(samples.parameters.size());
     for (std::size_t at = 0; at < fitted.size(); at += dim) {
         double& error = errors[at / samples.dim];
         error = std::max(error, nk_v_dist(&fitted[at], &samples.values[at], dim));
     }
     return errors;
+}
+
+std::vector<double> errorsOf(const Spline& spline, const Samples& samples, int dim) {
+    return errorsOf(valuesAt(spline, samples.parameters), samples, dim);
 }
 
 double largest(const std::vector<double>& values) { return *std::max_element(values.begin(), values.end()); }
@@ -246,11 +250,12 @@ std::optional<CurveFit> fitCurve(int dim, const CurveFunction& function, const C
     SampleGrid grid(dim, alongU);
     while (grid.sample(partition.parameters(), {0.0})) {
         const Samples samples{grid.u(), grid.values(), dim};
+        std::vector<double> fitted;
         Spline spline = leastSquares(partition.basis(), partition.periodic(), samples, options.startDerivatives,
-                                     options.endDerivatives);
+                                     options.endDerivatives, &fitted);
         if (!spline.valid()) break;
         spline.form = partition.form();
-        const std::vector<double> errors = errorsOf(spline, samples, dim);
+        const std::vector<double> errors = errorsOf(fitted, samples, dim);
         if (!(options.tolerance > 0) ||
             !partition.refine(errors, kCurveMargin * options.tolerance, options.layout.degree + 1))
             return CurveFit{std::move(spline), largest(errors)};

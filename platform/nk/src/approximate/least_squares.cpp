@@ -59,7 +59,7 @@ void holdDerivatives(PointSystem& system, const Basis& basis, bool atStart, std:
 }  // namespace
 
 Spline leastSquares(const Basis& basis, bool periodic, const Samples& samples, std::span<const double> startDerivatives,
-                    std::span<const double> endDerivatives) {
+                    std::span<const double> endDerivatives, std::vector<double>* fitted) {
     const int dim = samples.dim;
     const std::size_t size = samples.parameters.size();
     if (!basis.valid() || dim < 1 || size == 0 || samples.values.size() != size * dim) return {};
@@ -103,11 +103,22 @@ Spline leastSquares(const Basis& basis, bool periodic, const Samples& samples, s
             if (sumPoints) system.addRight(unknownOf(summedSpan, a), 1, points[a]);
         }
     };
+    // Kept for the fitted values.
+    std::vector<int> spans;
+    std::vector<double> weights;
+    if (fitted) {
+        spans.reserve(size);
+        weights.reserve(size * order);
+    }
     for (std::size_t k = 0; k < size; ++k) {
         const double t = periodic ? basis.domain().wrap(samples.parameters[k]) : samples.parameters[k];
         const int span = spanNear(basis, t, summedSpan);
         BasisValues values;
         basis.evaluate(span, t, 0, values);
+        if (fitted) {
+            spans.push_back(span);
+            weights.insert(weights.end(), values[0], values[0] + order);
+        }
         if (span != summedSpan) {
             addSums();
             summedSpan = span;
@@ -134,6 +145,16 @@ Spline leastSquares(const Basis& basis, bool periodic, const Samples& samples, s
             nk_V_copy(exact[i], spline.coef(i), dim);
         else
             nk_V_ApbB(samples.at(0), 1, system.value(i % unknowns), spline.coef(i), dim);
+    }
+    if (fitted) {
+        fitted->assign(size * dim, 0.0);
+        for (std::size_t k = 0; k < size; ++k) {
+            double* const value = fitted->data() + k * dim;
+            for (int a = 0; a < order; ++a) {
+                const double* const coef = spline.coef(spans[k] - basis.degree + a);
+                for (int c = 0; c < dim; ++c) value[c] += weights[k * order + a] * coef[c];
+            }
+        }
     }
     return spline;
 }

@@ -14,8 +14,9 @@ struct Samples {
 };
 
 /// `fitSamples`, which over a clamped basis also meets these derivatives, `dim` values for each order, at the ends.
+/// `fitted`, if given, receives the spline's values at the samples, `dim` each, as `valuesAt` finds them.
 Spline leastSquares(const Basis& basis, bool periodic, const Samples& samples, std::span<const double> startDerivatives,
-                    std::span<const double> endDerivatives);
+                    std::span<const double> endDerivatives, std::vector<double>* fitted = nullptr);
 
 /// The values of a polynomial spline of any width at each parameter.
 std::vector<double> valuesAt(const Spline& spline, std::span<const double> parameters);
