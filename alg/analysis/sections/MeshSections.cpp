@@ -11,6 +11,7 @@
 #include <strata/MeshOps.h>
 
 #include <array>
+#include <atomic>
 #include <cfloat>
 #include <optional>
 
@@ -254,21 +255,36 @@ AxisFlags given(const Output* x, const Output* y, const Output* z) {
 /// chaining of all the segments would give them: by the first segment of each chain.
 class PlaneChains final : public skUtil::ThreadedAlg {
 public:
-    /// The segments' start ids number their planes.
-    PlaneChains(const Segments& segments, float tolerance) : mTolerance(tolerance) {
-        std::vector<std::pair<int, int>> byPlane;
-        for (int index = 0; index < static_cast<int>(segments.size()); ++index)
-            byPlane.emplace_back(segments[index].startId, index);
-        std::sort(byPlane.begin(), byPlane.end());
-        for (std::size_t i = 0; i < byPlane.size(); ++i) {
-            if (i == 0 || byPlane[i].first != byPlane[i - 1].first) mPlanes.emplace_back();
-            mPlanes.back().segments.push_back(segments[byPlane[i].second]);
-            mPlanes.back().indices.push_back(byPlane[i].second);
+    /// The segments' start ids number their planes. Points farther than `reach` from the origin are too coarse, in
+    /// floats, to be kept apart by the planes' spacing.
+    PlaneChains(const Segments& segments, float tolerance, double reach) : mTolerance(tolerance), mReach(reach) {
+        const auto [lowest, highest] = std::minmax_element(
+            segments.begin(), segments.end(), [](const auto& a, const auto& b) { return a.startId < b.startId; });
+        if (segments.empty() || lowest->startId < 0 ||
+            static_cast<double>(highest->startId) - lowest->startId >= static_cast<double>(segments.size())) {
+            mFailed = true;
+            return;
+        }
+        const int lowestId = lowest->startId;
+        // Marked, then numbered in the order of the planes.
+        std::vector<int> planeOf(highest->startId - lowestId + 1, -1);
+        for (const skGeom::Segment& segment : segments) planeOf[segment.startId - lowestId] = 0;
+        int count = 0;
+        for (int& plane : planeOf)
+            if (plane == 0) plane = count++;
+        mPlanes.resize(count);
+        for (int index = 0; index < static_cast<int>(segments.size()); ++index) {
+            Plane& plane = mPlanes[planeOf[segments[index].startId - lowestId]];
+            plane.segments.push_back(segments[index]);
+            plane.indices.push_back(index);
         }
     }
 
-    void appendTo(SplineList& out) {
+    /// False, adding nothing, when the planes cannot be chained apart.
+    bool appendTo(SplineList& out) {
+        if (mFailed) return false;
         skUtil::ThreadPool::get().run(*this);
+        if (mFailed) return false;
         std::vector<std::pair<int, SplineList::iterator>> order;
         for (Plane& plane : mPlanes) {
             auto spline = plane.splines.begin();
@@ -276,6 +292,7 @@ public:
         }
         std::sort(order.begin(), order.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
         for (const auto& [index, spline] : order) out.push_back(std::move(*spline));
+        return true;
     }
 
 private:
@@ -291,39 +308,37 @@ private:
 
     void run(int part, int parts) override {
         const auto [first, end] = share(mPlanes.size(), part, parts);
-        for (std::size_t index = first; index < end; ++index) {
+        for (std::size_t index = first; index < end && !mFailed; ++index) {
             Plane& plane = mPlanes[index];
-            analysis::chainSegments(plane.splines, nullptr, nullptr, plane.segments, mTolerance, &plane.starts);
+            const auto isNear = [this](const PointFlt& point) {
+                return std::abs(point[0]) <= mReach && std::abs(point[1]) <= mReach && std::abs(point[2]) <= mReach;
+            };
+            if (!std::all_of(plane.segments.begin(), plane.segments.end(), [&](const skGeom::Segment& segment) {
+                    return isNear(segment.start) && isNear(segment.end);
+                }))
+                mFailed = true;
+            else
+                analysis::chainSegments(plane.splines, nullptr, nullptr, plane.segments, mTolerance, &plane.starts);
         }
     }
 
     float mTolerance;
+    double mReach;
+    std::atomic<bool> mFailed = false;
     std::vector<Plane> mPlanes;
 };
 
-/// Whether no chain can join segments of two planes that lie `gap` apart, each segment within `offPlane` of its own
-/// plane and numbered by it.
-bool chainsKeepToPlanes(const Segments& segments, double gap, double offPlane, float tolerance) {
-    double reach = 0;
-    for (const skGeom::Segment& segment : segments) {
-        if (segment.startId < 0) return false;
-        for (const PointFlt& point : {segment.start, segment.end})
-            for (int i = 0; i < 3; ++i) reach = std::max(reach, std::abs(static_cast<double>(point[i])));
-    }
-    // With room for the rounding of the points to floats.
-    return gap > 2 * (tolerance + offPlane + 8 * FLT_EPSILON * reach);
-}
-
 /// `gaps`, when given, tells how far apart the planes along each axis lie, and `offPlane` how far a segment may lie
-/// from its plane, so that the planes may be chained apart.
+/// from its plane, so that planes that no chain can bridge may be chained apart.
 void mergeAxes(const AxisSegments& segments, const std::array<SplineList*, 3>& outputs, float tolerance,
                const std::array<double, 3>* gaps = nullptr, double offPlane = 0) {
     skOS::StopWatch watch;
     for (int axis = 0; axis < 3; ++axis) {
         if (segments[axis].empty()) continue;
-        if (gaps && chainsKeepToPlanes(segments[axis], (*gaps)[axis], offPlane, tolerance))
-            PlaneChains(segments[axis], tolerance).appendTo(*outputs[axis]);
-        else
+        // A chain bridges the tolerance, the segments' distances from their planes and the rounding of their points to
+        // floats.
+        const double reach = gaps ? ((*gaps)[axis] / 2 - tolerance - offPlane) / (8 * FLT_EPSILON) : 0;
+        if (!(reach > 0 && PlaneChains(segments[axis], tolerance, reach).appendTo(*outputs[axis])))
             MergeSegments()(*outputs[axis], segments[axis], tolerance);
         rptDebug(kDebugChannel, kAxisReports[axis], static_cast<int>(segments[axis].size()), watch.clear());
     }
