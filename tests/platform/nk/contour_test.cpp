@@ -3,6 +3,7 @@
 #include <nk/ArcLength.h>
 #include <nk/closest.h>
 #include <nk/contour.h>
+#include <nk/primitives.h>
 #include <nk/reshape.h>
 #include <nk/ring.h>
 
@@ -138,4 +139,31 @@ TEST(Contour, RefusesWhatItCannotCut) {
     EXPECT_NE(std::exchange(error, 0), 0);
     EXPECT_EQ(nk_srf_contour_2crv(nullptr, zero, up, 1e-4, &error), nullptr);
     EXPECT_NE(error, 0);
+}
+
+TEST(CurveOnSurface, KinksWhereTheCurveOrTheSurfaceDoes) {
+    // A roof creased along u = 1, and curves that cross the crease smoothly or turn on the flat.
+    const Surface roof = extruded(polyline({{-1, -1, 0}, {0, -1, 1}, {1, -1, 0}}), {0, 2, 0});
+    const struct {
+        const char* name;
+        Spline pcurve;
+        std::vector<double> kinks;
+    } cases[] = {
+        {"across the crease", polyline({{0.2, 0.1, 0}, {1, 0.5, 0}, {1.8, 0.9, 0}}, 2), {1}},
+        {"turning on the flat", polyline({{0.1, 0.1, 0}, {0.5, 0.5, 0}, {0.9, 0.1, 0}}, 2), {1}},
+        {"straight on the flat", polyline({{0.1, 0.1, 0}, {0.5, 0.3, 0}, {0.9, 0.5, 0}}, 2), {}},
+    };
+    for (const auto& each : cases) {
+        SCOPED_TRACE(each.name);
+        int error = -1;
+        const Owned<nk_curve> image(
+            nk_crv_fit_bs_uv(curveRecord(each.pcurve).get()->first, record(roof).get(), kTolerance, &error));
+        ASSERT_EQ(error, 0);
+        const Spline curve = flatten(image->first);
+        EXPECT_THAT(curve.basis.kinks(), testing::Pointwise(testing::DoubleNear(1e-9), each.kinks));
+        for (int k = 0; k <= 64; ++k) {
+            const double t = curve.domain().at(k / 64.0);
+            EXPECT_TRUE(isNear(curve.point(t), roof.point(each.pcurve.point(t).xy()), kTolerance));
+        }
+    }
 }
