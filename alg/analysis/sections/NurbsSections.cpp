@@ -2,6 +2,7 @@
 
 #include "sections/covered_pieces.h"
 #include "sections/sweep.h"
+#include "trim/FaceRingClipper.h"
 
 #include <nk/contour.h>
 #include <nk/intersect_curve_surface.h>

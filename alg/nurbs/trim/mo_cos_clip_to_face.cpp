@@ -1,5 +1,6 @@
 #include <quillory/mo_cos_clip_to_face.h>
 
+#include "FaceRingClipper.h"
 #include "face_rings.h"
 
 #include <nk/closest.h>

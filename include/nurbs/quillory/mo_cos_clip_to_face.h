@@ -3,8 +3,6 @@
 #include <nk/records.h>
 #include <quillory/export.h>
 
-#include <memory>
-
 /// Tests or clips a (u, v) curve of `surface` against the ring of `face`.
 ///
 /// `mode` 0 only tests, and needs `status`; 1 does nothing; any other value keeps just the pieces inside the faces.
@@ -19,21 +17,3 @@ QUILLORY_EXPORT void MO_cos_clip_to_face(nk_face* face, nk_curve* curve, nk_surf
 /// Appends a copy of the part of `source` between `a` and `b`, in either order, to `out`.
 /// Does nothing when either lies outside the source's range.
 QUILLORY_EXPORT void MC_curve_clip_keep_segment(nk_curve* source, nk_curve* out, double a, double b);
-
-/// The boundaries of a ring of faces, read as they are needed and kept to clip many (u, v) curves of the first face's
-/// surface as `MO_cos_clip_to_face` does in mode 2 without a second curve. The faces, their surfaces and their edges
-/// must outlive the clipper and stay as they were; a clipper is used on one thread at a time.
-class QUILLORY_EXPORT FaceRingClipper {
-public:
-    explicit FaceRingClipper(nk_face* faces);
-    FaceRingClipper(FaceRingClipper&&) noexcept;
-    FaceRingClipper& operator=(FaceRingClipper&&) noexcept;
-    ~FaceRingClipper();
-
-    /// Leaves `curve` with just its pieces inside the faces.
-    void clip(nk_curve* curve, const nk_surface* surface) const;
-
-private:
-    struct Ring;
-    std::unique_ptr<Ring> mRing;
-};

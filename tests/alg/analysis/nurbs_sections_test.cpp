@@ -115,6 +115,28 @@ TEST(NurbsPlaneIntersection, ClipsToTheTrimmedRegion) {
     }
 }
 
+TEST(NurbsArbitrarySections, ClipsEveryPlaneByTheTrimmingOfItsFaces) {
+    // The planes cross the hole, touch it and miss it, in no order; each face's trimming is read once for all.
+    const Object holed(
+        trimmedFace(plane(10, 10), {rectangle(0, 0, 1, 1), circleLoop({0.5, 0.5}, 0.2, true)}).release());
+    const Object square(trimmedFace(plane(10, 10), {rectangle(0, 0, 1, 1)}).release());
+    const std::list<Plane> planes{
+        {{0, 5, 0}, Normal::y}, {{0, 6, 0}, Normal::y}, {{0, 7, 0}, Normal::y}, {{0, 2, 0}, Normal::y}};
+    const struct {
+        const Object& face;
+        sk::vector<int> counts;
+        std::vector<double> lengths;
+    } cases[] = {{holed, {1, 3, 4, 5}, {3, 3, 3.267949, 3.267949, 10, 10}}, {square, {0, 1, 2, 3}, {10, 10, 10, 10}}};
+    for (const auto& [face, counts, lengths] : cases) {
+        skUtil::Progress progress;
+        SplineList splines;
+        sk::vector<int> got;
+        NurbsArbitrarySections()(progress, face, planes, 1e-4, 0, splines, &got);
+        EXPECT_EQ(got, counts);
+        EXPECT_THAT(lengthsOf(splines), areNear(lengths, 1e-3));
+    }
+}
+
 TEST(NurbsPlaneIntersection, StopsAtAGapInALoop) {
     Loop loop = polygonLoop({{0.1, 0.5}, {0.2, 0.1}, {0.4, 0.5}, {0.2, 0.9}});
     loop[1].setCv(1, {0.4, 0.4999, 0});

@@ -47,29 +47,6 @@ TEST(ClipToFace, TestsOrKeepsWhatLiesInside) {
     }
 }
 
-TEST(ClipToFace, OneClipperServesManyCurves) {
-    // The square runs around the whole domain, so that only what leaves the domain is cut off.
-    const auto holed = holedFace(),
-               square = trimmedFace(plane(10, 10), {polygonLoop({{0, 0}, {1, 0}, {1, 1}, {0, 1}})});
-    const struct {
-        const nk_face* face;
-        nk::Vec3 from, to;
-        std::vector<double> ends;
-    } cases[] = {{holed.get(), {0, .5}, {1, .5}, {0, .25, .75, 1}},
-                 {holed.get(), {0, .75}, {1, .75}, {0, 1}},
-                 {holed.get(), {.4, .5}, {.6, .5}, {}},
-                 {holed.get(), {-1, .5}, {.5, .5}, {0, .25}},
-                 {square.get(), {0, .5}, {1, .5}, {0, 1}},
-                 {square.get(), {-1, .5}, {.5, .5}, {0, .5}},
-                 {square.get(), {1.5, .5}, {2, .5}, {}}};
-    const FaceRingClipper holedClipper(holed.get()), squareClipper(square.get());
-    for (const auto& clip : cases) {
-        const auto curve = uvLine(clip.from, clip.to);
-        (clip.face == holed.get() ? holedClipper : squareClipper).clip(curve.get(), clip.face->surface);
-        EXPECT_THAT(endsOf(curve.get()), Pointwise(DoubleNear(1e-6), clip.ends));
-    }
-}
-
 TEST(ClipToFace, CutsBothSidesOfAnIntersectionInStep) {
     const auto floor = holedFace();
     const auto wall = trimmedFace(parallelogram({0, 5, -1}, {20, 5, -1}, {0, 5, 1}),
