@@ -43,8 +43,12 @@ EdgePoint Strand::facing(int side, const EdgePoint& point, Interval limits) cons
 }
 
 Strand::Station Strand::between(const Station& from, const Station& to, double t) const {
+    return between(from, to, mImages[0]->at(t));
+}
+
+Strand::Station Strand::between(const Station& from, const Station& to, const EdgePoint& first) const {
     Station station;
-    station.sides[0] = mImages[0]->at(t);
+    station.sides[0] = first;
     if (isPaired()) {
         // Staying clear of both neighbours keeps the order even where one side overshoots the other.
         const Interval open{to.sides[1].t, from.sides[1].t};
@@ -121,11 +125,10 @@ void Strand::sampleSmoothPart(const Station& from, const Station& to, int fewest
     }
 }
 
-bool Strand::fails(const Station& from, const Station& to) const {
+bool Strand::fails(const Station& from, const Station& to, const EdgePoint& middle) const {
     const double gap =
         0.5 * (distance(positionOf(from), from.sides[0].point) + distance(positionOf(to), to.sides[0].point));
     const double tolerance = std::max(kBoundaryShare * mCriteria->chord - gap, 0.25 * mCriteria->chord);
-    const EdgePoint middle = mImages[0]->at(0.5 * (from.sides[0].t + to.sides[0].t));
     if (mCriteria->chordFails(from.sides[0], middle, to.sides[0], tolerance)) return true;
 
     const double length = distance(from.sides[0].point, to.sides[0].point);
@@ -142,13 +145,16 @@ bool Strand::fails(const Station& from, const Station& to) const {
 void Strand::refine(const Station& from, const Station& to, int depth) {
     const double spans = std::max(spansBetween(from.sides[0], to.sides[0]),
                                   isPaired() ? mImages[1]->chart().spansBetween(from.sides[1].uv, to.sides[1].uv) : 0);
-    if (depth == kDeepest || mStations.size() >= kMostDivisions || !mCriteria->mayDivide(spans) || !fails(from, to)) {
+    const bool mayDivide = depth < kDeepest && mStations.size() < kMostDivisions && mCriteria->mayDivide(spans);
+    const EdgePoint middle = mayDivide ? mImages[0]->at(0.5 * (from.sides[0].t + to.sides[0].t)) : EdgePoint{};
+    if (!mayDivide || !fails(from, to, middle)) {
         mStations.push_back(to);
         return;
     }
-    const Station middle = between(from, to, 0.5 * (from.sides[0].t + to.sides[0].t));
-    refine(from, middle, depth + 1);
-    refine(middle, to, depth + 1);
+    // The point that was measured becomes the station.
+    const Station station = between(from, to, middle);
+    refine(from, station, depth + 1);
+    refine(station, to, depth + 1);
 }
 
 bool Strand::divide(std::vector<int> segments) {

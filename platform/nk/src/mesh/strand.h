@@ -33,11 +33,14 @@ private:
     /// The point of `side` that faces `point` of the other side.
     EdgePoint facing(int side, const EdgePoint& point, Interval limits) const;
     Station between(const Station& from, const Station& to, double t) const;
+    /// The station whose first side is `first`.
+    Station between(const Station& from, const Station& to, const EdgePoint& first) const;
 
     std::vector<std::array<double, 2>> corners() const;
     void sampleSmoothPart(const Station& from, const Station& to, int fewestSegments);
     double spansBetween(const EdgePoint& from, const EdgePoint& to) const;
-    bool fails(const Station& from, const Station& to) const;
+    /// `middle` is the first side halfway between them in parameter.
+    bool fails(const Station& from, const Station& to, const EdgePoint& middle) const;
     void refine(const Station& from, const Station& to, int depth);
 
     std::array<const EdgeImage*, 2> mImages;
