@@ -79,11 +79,15 @@ Bulge::Bulge(const Sample& from, const Sample& middle, const Sample& to) {
 std::vector<double> spread(std::span<const double> parameters, std::span<const double> demands, int atLeast) {
     // The trace of an even spacing decides where there is no demand at all.
     const double perParameter = 1e-7 / (parameters.back() - parameters.front());
-    std::vector<double> totals{0};
+    std::vector<double> totals;
+    totals.reserve(demands.size() + 1);
+    totals.push_back(0);
     for (std::size_t k = 0; k < demands.size(); ++k)
         totals.push_back(totals.back() + std::max(perParameter * (parameters[k + 1] - parameters[k]), demands[k]));
     const int pieces = std::max(atLeast, static_cast<int>(std::ceil(std::min(kMostDivisions, totals.back() - 1e-4))));
-    std::vector<double> cuts{parameters.front()};
+    std::vector<double> cuts;
+    cuts.reserve(static_cast<std::size_t>(std::max(pieces, 0)) + 1);
+    cuts.push_back(parameters.front());
     for (int k = 1; k < pieces; ++k)
         cuts.push_back(valueAmong(parameters, positionAmong(totals, totals.back() * k / pieces)));
     cuts.push_back(parameters.back());

@@ -10,7 +10,9 @@ std::vector<double> probesOf(const Basis& basis) {
     const std::vector<double> breakpoints = basis.breakpoints();
     const int spans = static_cast<int>(breakpoints.size()) - 1;
     const int perSpan = std::min((2 * (basis.count() - 1) + spans - 1) / spans, 2 * basis.degree + 1);
-    std::vector<double> probes{breakpoints.front()};
+    std::vector<double> probes;
+    probes.reserve(static_cast<std::size_t>(spans) * perSpan + 1);
+    probes.push_back(breakpoints.front());
     for (int span = 0; span < spans; ++span)
         for (int k = 1; k <= perSpan; ++k)
             probes.push_back(Interval{breakpoints[span], breakpoints[span + 1]}.at(static_cast<double>(k) / perSpan));

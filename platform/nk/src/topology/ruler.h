@@ -24,9 +24,12 @@ inline double valueAmong(std::span<const double> marks, double position) {
 /// The ends of `range` with the ascending `marks` that lie between them, clear of both.
 inline std::vector<double> marksWithin(std::span<const double> marks, Interval range) {
     const double margin = 1e-7 * range.length();
-    std::vector<double> within{range.lo};
-    for (auto mark = std::upper_bound(marks.begin(), marks.end(), range.lo);
-         mark != marks.end() && *mark < range.hi - margin; ++mark)
+    const auto first = std::upper_bound(marks.begin(), marks.end(), range.lo);
+    const auto last = std::lower_bound(first, marks.end(), range.hi - margin);
+    std::vector<double> within;
+    within.reserve(static_cast<std::size_t>(last - first) + 2);
+    within.push_back(range.lo);
+    for (auto mark = first; mark != last; ++mark)
         if (*mark > within.back() + margin) within.push_back(*mark);
     within.push_back(range.hi);
     return within;
