@@ -6,7 +6,9 @@
 #include <nk/Lanes.h>
 
 #include <algorithm>
+#include <array>
 #include <type_traits>
+#include <utility>
 
 namespace nk {
 
@@ -65,18 +67,24 @@ inline void evaluateBasis(const T* knot, Cubic degree, T t, BasisOf<T>& values) 
     evaluateBasisOf<Order>(knot, degree, t, values);
 }
 
+/// Degrees below this have loops of constant length. Fillets and blends often reach degree 9 or more.
+inline constexpr int kUnrolledDegrees = 12;
+
+template <int Order, class T, int Degree>
+void evaluateBasisOfDegree(const T* knot, T t, BasisOf<T>& values) {
+    evaluateBasisOf<Order>(knot, std::integral_constant<int, Degree>{}, t, values);
+}
+
+template <int Order, class T, int... Degrees>
+constexpr auto basisEvaluators(std::integer_sequence<int, Degrees...>) {
+    return std::array{&evaluateBasisOfDegree<Order, T, Degrees>...};
+}
+
 template <int Order, class T>
 void evaluateBasis(const T* knot, int degree, T t, BasisOf<T>& values) {
-    switch (degree) {
-        case 1:
-            return evaluateBasisOf<Order>(knot, std::integral_constant<int, 1>{}, t, values);
-        case 2:
-            return evaluateBasisOf<Order>(knot, std::integral_constant<int, 2>{}, t, values);
-        case 3:
-            return evaluateBasisOf<Order>(knot, Cubic{}, t, values);
-        default:
-            return evaluateBasisOf<Order>(knot, degree, t, values);
-    }
+    static constexpr auto kEvaluators = basisEvaluators<Order, T>(std::make_integer_sequence<int, kUnrolledDegrees>{});
+    if (degree >= 0 && degree < kUnrolledDegrees) return kEvaluators[degree](knot, t, values);
+    evaluateBasisOf<Order>(knot, degree, t, values);
 }
 
 /// Calls `function` with `order`, limited to `Highest`, as an integral constant.
@@ -256,43 +264,61 @@ inline void surfaceBasis(const SpanKnots& u, const SpanKnots& v, Degree degreeU,
     spread([&](int order, int j) { return both[order][j][1]; }, basisV, degree);
 }
 
+/// The sums over the rows of control points of one span, each row already summed across u, and the point they make.
+template <int Order, bool Rational, class Total>
+struct SpanSums {
+    Total s, su, sv, suu, suv, svv;
+
+    /// Adds one row, weighed by its function in v and that function's derivatives, `inV[k]`. `row[k]` is the row's
+    /// sum for derivative k in u.
+    void add(const typename Total::Factor* inV, const Total* row) {
+        s.add(inV[0], row[0]);
+        if constexpr (Order >= 1) {
+            su.add(inV[0], row[1]);
+            sv.add(inV[1], row[0]);
+        }
+        if constexpr (Order >= 2) {
+            suu.add(inV[0], row[2]);
+            suv.add(inV[1], row[1]);
+            svv.add(inV[2], row[0]);
+        }
+    }
+
+    SurfacePoint point() const {
+        SurfacePoint p{s.point(), su.point(), sv.point(), suu.point(), suv.point(), svv.point()};
+        if constexpr (Rational) {
+            const double inverse = 1 / s.weight();
+            p.point = p.point / s.weight();
+            if constexpr (Order >= 1) {
+                p.du = inverse * (p.du - su.weight() * p.point);
+                p.dv = inverse * (p.dv - sv.weight() * p.point);
+            }
+            if constexpr (Order >= 2) {
+                p.duu = inverse * (p.duu - 2 * su.weight() * p.du - suu.weight() * p.point);
+                p.duv = inverse * (p.duv - su.weight() * p.dv - sv.weight() * p.du - suv.weight() * p.point);
+                p.dvv = inverse * (p.dvv - 2 * sv.weight() * p.dv - svv.weight() * p.point);
+            }
+        }
+        return p;
+    }
+};
+
 template <int Order, bool Rational, class Degree, class Cursor, class Layout>
 SurfacePoint surfacePoint(const SpanKnots& u, const SpanKnots& v, Degree degreeU, Degree degreeV, Cursor cursor,
                           const Layout& layout) {
     using Total = Sum<Rational, Layout>;
     BasisOf<typename Total::Factor> basisU, basisV;
     surfaceBasis<Order>(u, v, degreeU, degreeV, basisU, basisV);
-    Total s, su, sv, suu, suv, svv;
+    SpanSums<Order, Rational, Total> sums;
     for (int j = 0; j <= degreeV; ++j) {
         if (j > 0) cursor.nextV();
         Total row[Order + 1];
         sumRow<Order>(cursor, layout, degreeU, basisU, row);
-        s.add(basisV[0][j], row[0]);
-        if constexpr (Order >= 1) {
-            su.add(basisV[0][j], row[1]);
-            sv.add(basisV[1][j], row[0]);
-        }
-        if constexpr (Order >= 2) {
-            suu.add(basisV[0][j], row[2]);
-            suv.add(basisV[1][j], row[1]);
-            svv.add(basisV[2][j], row[0]);
-        }
+        typename Total::Factor inV[Order + 1];
+        for (int order = 0; order <= Order; ++order) inV[order] = basisV[order][j];
+        sums.add(inV, row);
     }
-    SurfacePoint p{s.point(), su.point(), sv.point(), suu.point(), suv.point(), svv.point()};
-    if constexpr (Rational) {
-        const double inverse = 1 / s.weight();
-        p.point = p.point / s.weight();
-        if constexpr (Order >= 1) {
-            p.du = inverse * (p.du - su.weight() * p.point);
-            p.dv = inverse * (p.dv - sv.weight() * p.point);
-        }
-        if constexpr (Order >= 2) {
-            p.duu = inverse * (p.duu - 2 * su.weight() * p.du - suu.weight() * p.point);
-            p.duv = inverse * (p.duv - su.weight() * p.dv - sv.weight() * p.du - suv.weight() * p.point);
-            p.dvv = inverse * (p.dvv - 2 * sv.weight() * p.dv - svv.weight() * p.point);
-        }
-    }
-    return p;
+    return sums.point();
 }
 
 template <class Cursor>

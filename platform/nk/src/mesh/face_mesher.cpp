@@ -166,10 +166,29 @@ std::vector<RimPoint> FaceMesher::tangledSegments() const {
 
 void FaceMesher::fill(int& nextId) {
     if (!mGrid) return;
+    // Each node is met by about four points: itself and the middles of the edges to its neighbours.
+    const std::size_t nodes = mGrid->u.size() * mGrid->v.size();
+    if (ChartLines::pays(4 * nodes, 2 * (mGrid->u.size() + mGrid->v.size()))) mLines.emplace(gridLines());
     insertGridNodes();
     for (const Direction direction : kDirections) insertCreases(direction);
     numberVertices(nextId);
     refine(nextId);
+    mLines.reset();
+}
+
+ChartLines FaceMesher::gridLines() const {
+    const auto withMiddles = [](const std::vector<double>& lines) {
+        std::vector<double> all(lines);
+        for (std::size_t k = 1; k < lines.size(); ++k) all.push_back(0.5 * (lines[k - 1] + lines[k]));
+        return all;
+    };
+    return ChartLines(*mChart, withMiddles(mGrid->u), withMiddles(mGrid->v));
+}
+
+Sample FaceMesher::sampleAt(Vec2 uv) const {
+    if (!mLines) return sampleOf(*mChart, uv);
+    const SurfacePoint at = mLines->evaluate(uv);
+    return {uv, at.point, mChart->normal(uv, at)};
 }
 
 void FaceMesher::numberVertices(int& nextId) {
@@ -179,7 +198,7 @@ void FaceMesher::numberVertices(int& nextId) {
 
 bool FaceMesher::insertInside(Vec2 uv, int triangle) {
     if (mPlane.insertInside(toLattice(uv), triangle) == Triangulation::kNone) return false;
-    mVertices.push_back(vertexAt(sampleOf(*mChart, uv)));
+    mVertices.push_back(vertexAt(sampleAt(uv)));
     return true;
 }
 
@@ -286,8 +305,7 @@ FaceMesher::Verdict FaceMesher::judge(int halfEdge) {
     const Vertex& b = mVertices[to];
     const Sample start = sampleWithin(halfEdge / 3, a.sample, a.onCrease);
     const Sample end = sampleWithin(halfEdge / 3, b.sample, b.onCrease);
-    const Bulge bulge(start,
-                      sampleWithin(halfEdge / 3, sampleOf(*mChart, middleOf(halfEdge)), a.onCrease && b.onCrease), end);
+    const Bulge bulge(start, sampleWithin(halfEdge / 3, sampleAt(middleOf(halfEdge)), a.onCrease && b.onCrease), end);
     const double length = distance(a.position, b.position);
     const bool fails = bulge.greatest + 0.5 * (a.gap + b.gap) > mCriteria->chord || length > mCriteria->maxLength ||
                        mCriteria->turnsTooFar(start.normal, end.normal, length);

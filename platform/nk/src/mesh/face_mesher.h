@@ -1,9 +1,11 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 
 #include "grid.h"
 #include "outline.h"
+#include "topology/chart_lines.h"
 #include "triangulation.h"
 
 namespace nk::mesh {
@@ -65,6 +67,9 @@ private:
     void insertRimPoints();
     bool insertBoundary();
 
+    /// Grid nodes and the middles of the edges between them lie on the grid's lines and those halfway between.
+    ChartLines gridLines() const;
+    Sample sampleAt(Vec2 uv) const;
     bool insertInside(Vec2 uv, int triangle);
     void insertGridNodes();
     void insertCreases(Direction direction);
@@ -92,6 +97,7 @@ private:
     std::vector<Outline::Ear> mEars;
     std::vector<Vertex> mVertices;
     std::vector<Verdict> mVerdicts;
+    std::optional<ChartLines> mLines;  ///< While the face is filled.
 };
 
 }  // namespace nk::mesh

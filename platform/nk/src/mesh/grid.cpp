@@ -1,7 +1,9 @@
 #include "grid.h"
 
 #include <numeric>
+#include <optional>
 
+#include "topology/chart_lines.h"
 #include "topology/ruler.h"
 
 namespace nk::mesh {
@@ -35,9 +37,12 @@ public:
             profile.probes = probesOver(direction, region[direction]);
             profile.demands.resize(profile.probes.size() - 1);
         }
+        std::optional<ChartLines> lines;
+        if (ChartLines::pays(mU.probes.size() * mV.probes.size(), mU.probes.size() + mV.probes.size()))
+            lines.emplace(chart, mU.probes, mV.probes);
         for (const double v : mV.probes) {
             for (const double u : mU.probes) {
-                const SurfacePoint at = chart.evaluate({u, v});
+                const SurfacePoint at = lines ? lines->evaluate({u, v}) : chart.evaluate({u, v});
                 mNodes.push_back({at.point, {normalized(at.du), normalized(at.dv)}, chart.normal({u, v}, at)});
             }
         }

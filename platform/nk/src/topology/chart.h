@@ -25,6 +25,8 @@ public:
     /// With first derivatives. Trim curves overshoot the domain, and the polynomial of a short end span soon runs wild
     /// there, so the surface goes on along its tangent plane instead.
     SurfacePoint evaluate(Vec2 uv) const;
+    /// Where `evaluate` follows the surface itself.
+    const Rect& trusted() const { return mTrusted; }
     /// The unit normal, given what `evaluate` returned.
     Vec3 normal(Vec2 uv, const SurfacePoint& at) const;
 
