@@ -167,10 +167,15 @@ public:
         }
     }
 
-    /// How far apart the planes along the axis lie in the mesh's space; 0 without planes.
+    /// How far apart at least the planes along the axis lie in the mesh's space; 0 or less when they may meet.
     double planeGap(int axis) const {
         for (const Family& family : mFamilies)
-            if (family.axis == axis) return std::abs(family.rate) * mFrame.spacing[axis];
+            if (family.axis == axis) {
+                // Each position in the frame is rounded twice to floats, so two planes may come closer than the
+                // spacing by 3 float epsilons of the box's far end, and fall together far from the frame's origin.
+                const double far = std::max(std::abs(mFrame.box.min[axis]), std::abs(mFrame.box.max[axis]));
+                return std::abs(family.rate) * (mFrame.spacing[axis] - 3 * FLT_EPSILON * far);
+            }
         return 0;
     }
 

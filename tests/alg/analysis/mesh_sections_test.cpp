@@ -188,18 +188,26 @@ TEST(MeshXYZSections, NumbersThePlanesOfAFrame) {
 }
 
 TEST(MeshXYZSections, ChainsAsOneMergeOfItsSegments) {
-    // Planes far apart are chained one by one, planes too close to tell apart all together.
+    // Planes far apart are chained one by one, planes too close to tell apart all together, and so are the planes of a
+    // far frame whose positions round to the same floats.
     const CompactMesh torus = meshes::torus(3, 1, 60, 40);
-    for (const auto& [spacing, from] : {std::pair{0.3f, -3.9}, std::pair{1e-3f, -0.01}}) {
+    const struct {
+        float spacing;
+        double from, to, far;
+        float tolerance;
+    } cases[] = {{0.3f, -3.9, 3.9, 0, 1e-3f}, {1e-3f, -0.01, 0.01, 0, 1e-3f}, {3e-4f, 3.45, 3.55, 1e4, 1e-5f}};
+    for (const auto& [spacing, from, to, far, tolerance] : cases) {
         skUtil::Progress progress;
-        const BoundingBox box(Point(from, -4, -1), Point(-from, 4, 1));
+        const BoundingBox box(Point(far + from, -4, -1), Point(far + to, 4, 1));
+        const AffineMatrix toMesh = AffineMatrix().translate({-far, 0, 0});
+        const AffineMatrix fromMesh = toMesh.inverse();
         SplineList chained, merged;
         std::deque<Segment> segments;
-        MeshXYZSections()(progress, torus, {}, box, {spacing, 0, 0}, 1e-6, 1e-3f, true, {}, {}, &chained, nullptr,
-                          nullptr);
-        MeshXYZSections()(progress, torus, {}, box, {spacing, 0, 0}, 1e-6, 1e-3f, true, {}, {}, &segments, nullptr,
-                          nullptr);
-        MergeSegments()(merged, segments, 1e-3f);
+        MeshXYZSections()(progress, torus, {}, box, {spacing, 0, 0}, 1e-6, tolerance, far == 0, toMesh, fromMesh,
+                          &chained, nullptr, nullptr);
+        MeshXYZSections()(progress, torus, {}, box, {spacing, 0, 0}, 1e-6, tolerance, far == 0, toMesh, fromMesh,
+                          &segments, nullptr, nullptr);
+        MergeSegments()(merged, segments, tolerance);
         ASSERT_EQ(chained.size(), merged.size()) << spacing;
         for (auto a = chained.begin(), b = merged.begin(); a != chained.end(); ++a, ++b)
             EXPECT_EQ(nk::flatten(a->get()).coefs, nk::flatten(b->get()).coefs) << spacing;
