@@ -52,6 +52,17 @@ TEST(FitCurve, MeetsItsToleranceBetweenTheSamples) {
     }
 }
 
+TEST(FitCurve, SpendsItsLastSpansEvenly) {
+    // 64 cubic spans fit this narrow bump within the tolerance only when none is spent where it is not needed.
+    const auto bump = [](double t) { return Vec3{1 / (1 + 1000 * (t - 0.5) * (t - 0.5)), t}; };
+    const auto fit = fitCurve(bump, {.layout = {.maxSpans = 64}, .tolerance = 1e-4});
+    ASSERT_TRUE(fit);
+    EXPECT_LE(fit->error, 1e-4);
+    double worst = 0;
+    for (int i = 0; i <= 2999; ++i) worst = std::max(worst, distance(fit->spline.point(i / 2999.0), bump(i / 2999.0)));
+    EXPECT_LE(worst, 1e-4);
+}
+
 TEST(FitCurve, MeetsEndDerivativesAndOwnsUpToFailure) {
     const auto parabola = [](double t) { return Vec3{t, t * t}; };
     const auto fit = fitCurve(parabola, {.startDerivatives = {0, 1, 0, 2, 0, 0}, .endDerivatives = {1, 2, 3}});

@@ -2,6 +2,7 @@
 #include <nk/vector_ops.h>
 
 #include <bit>
+#include <tuple>
 
 #include "approximate/least_squares.h"
 #include "values/blocks.h"
@@ -69,29 +70,48 @@ public:
     /// Divides the spans that hold a sample whose error exceeds `limit`, the worst first. False when none can be.
     ///
     /// Given the order at which the error falls as spans shrink, a span is cut at once into as many pieces as that
-    /// predicts, a power of two up to `kMostPieces`; otherwise it is halved. The cuts are among the samples.
+    /// predicts, a power of two up to `kMostPieces`; otherwise it is halved. When the spans left do not suffice for
+    /// all the predicted pieces, fewer are cut from each span, down to halving the worst spans that there is room for,
+    /// so that the last spans are spent evenly. The cuts are among the samples.
     bool refine(std::span<const double> errors, double limit, int order = 0) {
         constexpr unsigned kMostPieces = 8;
         const std::size_t steps = stepsPerSpan();
-        std::vector<std::pair<double, int>> candidates;
+        struct Candidate {
+            double worst;
+            int span;
+            unsigned pieces = 2;
+        };
+        std::vector<Candidate> candidates;
         for (int span = 0; span < spans(); ++span) {
             const auto own = errors.subspan(span * steps, steps + 1);
             const double worst = *std::max_element(own.begin(), own.end());
             if (worst > limit && mPoints[span + 1] - mPoints[span] > 2 * shortest())
-                candidates.emplace_back(worst, span);
+                candidates.push_back({worst, span});
         }
-        std::sort(candidates.rbegin(), candidates.rend());
+        std::sort(candidates.begin(), candidates.end(), [](const Candidate& a, const Candidate& b) {
+            return std::tie(a.worst, a.span) > std::tie(b.worst, b.span);
+        });
         int room = std::max(mLayout.maxSpans - spans(), 0);
+        long wanted = 0;
+        for (Candidate& candidate : candidates) {
+            const double length = mPoints[candidate.span + 1] - mPoints[candidate.span];
+            const double predicted = order > 0 ? std::pow(candidate.worst / limit, 1.0 / order) : 0;
+            while (candidate.pieces < kMostPieces && candidate.pieces < predicted &&
+                   length > 2 * candidate.pieces * shortest())
+                candidate.pieces *= 2;
+            wanted += candidate.pieces - 1;
+        }
+        // Short of room, every span is cut into no more pieces than all can have.
+        for (unsigned most = kMostPieces; wanted > room && most > 2; most /= 2) {
+            wanted = 0;
+            for (Candidate& candidate : candidates)
+                wanted += (candidate.pieces = std::min(candidate.pieces, most / 2)) - 1;
+        }
         std::vector<double> cuts;
-        for (const auto& [worst, span] : candidates) {
-            const Interval range{mPoints[span], mPoints[span + 1]};
-            unsigned pieces = 2;
-            const double predicted = order > 0 ? std::pow(worst / limit, 1.0 / order) : 0;
-            while (pieces < kMostPieces && pieces < predicted && range.length() > 2 * pieces * shortest()) pieces *= 2;
-            while (pieces > 1 && static_cast<int>(pieces) - 1 > room) pieces /= 2;
-            if (pieces < 2) break;
-            room -= static_cast<int>(pieces) - 1;
-            divide(range, pieces, cuts);
+        for (const Candidate& candidate : candidates) {
+            if (room < 1) break;
+            room -= static_cast<int>(candidate.pieces) - 1;
+            divide({mPoints[candidate.span], mPoints[candidate.span + 1]}, candidate.pieces, cuts);
         }
         mPoints.insert(mPoints.end(), cuts.begin(), cuts.end());
         std::sort(mPoints.begin(), mPoints.end());
@@ -236,14 +256,12 @@ auto inThreeValues(const std::function<Vec3(Parameter)>& function) {
     };
 }
 
-}  // namespace
-
-std::optional<CurveFit> fitCurve(int dim, const CurveFunction& function, const CurveFitOptions& options) {
-    if (dim < 1 || !isSound(options.layout)) return {};
+/// `predict` lets a badly fitting span be cut into as many pieces as its error predicts; otherwise spans are halved.
+/// `spent` tells whether refinement stopped for want of spans.
+std::optional<CurveFit> fitCurveBy(int dim, const CurveFunction& function, const CurveFitOptions& options, bool predict,
+                                   bool& spent) {
     const int startOrders = static_cast<int>(options.startDerivatives.size()) / dim;
     const int endOrders = static_cast<int>(options.endDerivatives.size()) / dim;
-    if (std::max(startOrders, endOrders) > std::min(options.layout.degree, kMaxDerivative)) return {};
-
     Partition partition(options.layout, 8);
     partition.makeRoom(startOrders, endOrders);
     const SurfaceFunction alongU = [&](Vec2 at, double* value) { return function(at.x, value); };
@@ -257,10 +275,30 @@ std::optional<CurveFit> fitCurve(int dim, const CurveFunction& function, const C
         spline.form = partition.form();
         const std::vector<double> errors = errorsOf(fitted, samples, dim);
         if (!(options.tolerance > 0) ||
-            !partition.refine(errors, kCurveMargin * options.tolerance, options.layout.degree + 1))
+            !partition.refine(errors, kCurveMargin * options.tolerance, predict ? options.layout.degree + 1 : 0)) {
+            spent = partition.spans() >= options.layout.maxSpans;
             return CurveFit{std::move(spline), largest(errors)};
+        }
     }
     return {};
+}
+
+}  // namespace
+
+std::optional<CurveFit> fitCurve(int dim, const CurveFunction& function, const CurveFitOptions& options) {
+    if (dim < 1 || !isSound(options.layout)) return {};
+    const int startOrders = static_cast<int>(options.startDerivatives.size()) / dim;
+    const int endOrders = static_cast<int>(options.endDerivatives.size()) / dim;
+    if (std::max(startOrders, endOrders) > std::min(options.layout.degree, kMaxDerivative)) return {};
+    bool spent = false;
+    std::optional<CurveFit> fit = fitCurveBy(dim, function, options, true, spent);
+    // Spans cut into many pieces early may leave too few for the rest when `maxSpans` binds, where halving alone
+    // would have spent them evenly.
+    if (fit && fit->error > options.tolerance && spent) {
+        std::optional<CurveFit> halved = fitCurveBy(dim, function, options, false, spent);
+        if (halved && halved->error < fit->error) return halved;
+    }
+    return fit;
 }
 
 std::optional<CurveFit> fitCurve(const std::function<Vec3(double)>& function, const CurveFitOptions& options) {
