@@ -42,7 +42,8 @@ public:
     const Box& box() const;
 
 private:
-    friend std::vector<Crossing> intersect(const PiecedCurve&, const PiecedCurve&, double);
+    // A friend function would redeclare the exported intersect without its import attribute, which MinGW rejects.
+    friend struct PiecedCurveReader;
     struct Parts;
     std::unique_ptr<Parts> mParts;
 };

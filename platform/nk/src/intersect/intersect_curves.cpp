@@ -309,9 +309,14 @@ PiecedCurve::~PiecedCurve() = default;
 
 const Box& PiecedCurve::box() const { return mParts->box; }
 
+struct PiecedCurveReader {
+    static const Pieces& pieces(const PiecedCurve& curve) { return curve.mParts->pieces; }
+};
+
 std::vector<Crossing> intersect(const PiecedCurve& first, const PiecedCurve& second, double tolerance) {
     if (boxesMiss(first.box(), second.box(), tolerance)) return {};
-    return CurveIntersection(first.mParts->pieces, second.mParts->pieces, tolerance).crossings();
+    return CurveIntersection(PiecedCurveReader::pieces(first), PiecedCurveReader::pieces(second), tolerance)
+        .crossings();
 }
 
 std::vector<Crossing> intersect(std::span<const Spline> first, std::span<const Spline> second, double tolerance) {
