@@ -95,16 +95,17 @@ private:
     /// A pair of pieces that are flat within the tolerance can hold both crossings of a curve that grazes the surface,
     /// and yield only the second. The curve then comes to `crossing` from the other side than the one it approached at
     /// `from`, and crossed in between.
-    SurfaceContact firstCrossing(SurfaceContact from, SurfaceContact crossing) const {
+    SurfaceContact firstCrossing(SurfaceContact from, const SurfaceContact& crossing) const {
         const double before = side(from);
         if (std::abs(before) <= mNoise || before * dot(mSpline.tangent(crossing.t), mSurface.normal(crossing.uv)) < 0)
             return crossing;
-        for (;;) {
-            const double t = (from.t + crossing.t) / 2;
-            if (t <= from.t || t >= crossing.t) return crossing;
+        SurfaceContact beyond = crossing;
+        for (double t = (from.t + beyond.t) / 2; from.t < t && t < beyond.t; t = (from.t + beyond.t) / 2) {
             const SurfaceContact middle = contactAt(t, from);
-            (side(middle) * before > 0 ? from : crossing) = middle;
+            (side(middle) * before > 0 ? from : beyond) = middle;
         }
+        // Where the normal turns over, as it can at a pole, the side changes without a crossing.
+        return beyond.gap <= mNoise ? beyond : crossing;
     }
 
     SurfaceHit hit(const SurfaceContact& contact, int kind) const {
