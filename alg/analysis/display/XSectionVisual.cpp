@@ -3,6 +3,7 @@
 #include "display/CurvatureDisplay.h"
 #include "sections/sweep.h"
 
+#include <limits>
 #include <optional>
 
 namespace skVek {
@@ -72,14 +73,16 @@ struct ParallelPlanes {
 
     bool reach(const Range1d& heights) const { return heights.min <= end && start <= heights.max; }
 
-    /// The numbers [first, second) of the planes above the lowest of these heights, up to the highest.
+    /// The numbers [first, second) of the planes above the lowest of these heights, up to the highest. None where they
+    /// would not be ints, nor where more planes than a sweep may have would cut the one triangle.
     std::pair<int, int> within(const Range1d& heights) const {
         if (!reach(heights) || step < 0) return {0, 0};
         if (step == 0) return {0, 1};
         const double rate = 1 / step;
         const double first = start > heights.min ? 0 : std::trunc((heights.min - start) * rate) + 1;
         const double last = std::trunc(((heights.max > end ? end + 1e-5 : heights.max) - start) * rate) + 1;
-        if (!(first < last && last < analysis::kMaxPlanes)) return {0, 0};
+        if (!(first < last && last - first < analysis::kMaxPlanes && last <= std::numeric_limits<int>::max()))
+            return {0, 0};
         return {static_cast<int>(first), static_cast<int>(last)};
     }
 

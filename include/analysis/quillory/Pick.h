@@ -59,7 +59,9 @@ public:
     RayPick(const skLinear::Point& origin, const skLinear::Vector& direction)
         : mOrigin(origin), mDirection(direction) {}
 
-    /// Only the nearest hit of the surface counts: where the face has trimmed it away, the ray misses.
+    /// Only the nearest hit of the surface counts: where the face has trimmed it away, the ray misses. A ray that
+    /// comes within 0.0001 of the surface in object space hits it: where it first crosses it, or, where it passes
+    /// within that distance without crossing, near its closest approach.
     bool evalSurface(nk_surface* surface, nk_face* face) override;
     /// The ray reaches as far as the diagonal of the octree's box is long.
     bool evalMesh(const skGeom::CompactMesh& mesh, const skGeom::Octree& octree,

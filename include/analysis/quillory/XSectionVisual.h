@@ -26,6 +26,8 @@ public:
 
     /// Parallel planes. `parameters` is {nx, ny, nz, start, step, end}: plane k is n . x = start + k * step, up to
     /// `end`. A step of 0 gives one plane and a negative one none. The sink sees `firstPlane` moved by k * step.
+    /// Plane numbers are ints: a triangle whose planes would pass the largest int, or that 2^24 planes or more would
+    /// cut, is not cut.
     void sections(const VQ_Polygons* polygons, const VQ_PrincCurv* curvature, const double* parameters,
                   double tolerance, int showCurvature, int samples, float combScale, const skLinear::Plane& firstPlane,
                   const skLinear::AffineMatrix& toCurvatureSpace, const skLinear::AffineMatrix& fromCurvatureSpace);

@@ -11,14 +11,15 @@
 
 namespace skVek {
 
-/// Sets `points` to x, y and z of each point in turn.
+/// Sets `points` to x, y and z of each point in turn. Float points go no finer than a ten-millionth of the curve's
+/// size, whatever the tolerance; double points keep to the tolerance as given, up to 65536 segments.
 QUILLORY_EXPORT bool tessCrvToPoints(const nk_spline* curve, sk::vector<float>& points, double tolerance);
 QUILLORY_EXPORT bool tessCrvToPoints(const nk_spline* curve, sk::vector<double>& points, double tolerance);
 
-/// Sets the polyline to the points, in float precision, and their curve parameters, and marks it modified.
+/// Sets the polyline to the float points and their curve parameters, and marks it modified.
 QUILLORY_EXPORT bool tessCrvToPolyline(const nk_spline* curve, skGeom::Polyline& polyline, double tolerance);
 
-/// Sets `strips` to one strip; failure empties it.
+/// Sets `strips` to one strip of the float points; failure empties it.
 QUILLORY_EXPORT bool tessCrvToStrips(const nk_spline* curve, skGeom::LineStrips& strips, double tolerance);
 
 /// Sets the polyline to `count` points, at least 2, at even parameters. It is not marked modified.
@@ -28,7 +29,7 @@ QUILLORY_EXPORT bool tessCrvUniformToPolyline(const nk_spline* curve, skGeom::Po
 QUILLORY_EXPORT nk_spline* tessCrvFromPoint(sk::vector<double>& points);
 QUILLORY_EXPORT nk_spline* tessCrvFromPoint(const sk::vector<float>& points);
 
-/// A new spline of degree 1 through the adaptive points, which the caller owns.
+/// A new spline of degree 1 through the adaptive double points, which the caller owns.
 QUILLORY_EXPORT nk_spline* tessCrvToDeg1(const nk_spline* curve, double tolerance);
 
 }  // namespace skVek

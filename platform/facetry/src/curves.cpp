@@ -15,13 +15,24 @@ bool sampleAt(const nk::Spline& spline, std::vector<double> at, sk::vector<skLin
     return true;
 }
 
+bool adaptiveSamples(const nk::Spline& spline, const nk::MeshOptions& options, sk::vector<skLinear::Point>& points,
+                     sk::vector<double>& parameters) {
+    return sampleAt(spline, nk::tessellate(spline, options), points, parameters);
+}
+
 }  // namespace
 
 bool TesselateCurve::compute() {
     mData = {};
+    if (!isSupported()) return false;
+    const nk::Spline value = mSpline->value();
+    nk::MeshOptions options = meshOptions();
+    // Floats hold no more than this near the origin.
+    if (options.chordTolerance > 0 && value.valid())
+        options.chordTolerance = std::max(options.chordTolerance, 1e-7 * value.box().diagonal());
     sk::vector<skLinear::Point> points;
     sk::vector<double> parameters;
-    if (!tesselate_spline_adaptive(*mSpline, *this, points, parameters)) return false;
+    if (!adaptiveSamples(value, options, points, parameters)) return false;
     sk::vector<CurveSample>& samples = mData.pointLists.emplace_back();
     for (std::size_t k = 0; k < points.size(); ++k) samples.push_back({skLinear::PointFlt(points[k]), parameters[k]});
     return true;
@@ -29,9 +40,7 @@ bool TesselateCurve::compute() {
 
 bool tesselate_spline_adaptive(const skNK::nkCompactSpline& spline, const TessellationProperties& properties,
                                sk::vector<skLinear::Point>& points, sk::vector<double>& parameters) {
-    const nk::Spline value = spline.value();
-    return properties.isSupported() &&
-           sampleAt(value, nk::tessellate(value, properties.meshOptions()), points, parameters);
+    return properties.isSupported() && adaptiveSamples(spline.value(), properties.meshOptions(), points, parameters);
 }
 
 bool sample_spline_fixed_domain(const skNK::nkCompactSpline& spline, int count, sk::vector<skLinear::Point>& points,

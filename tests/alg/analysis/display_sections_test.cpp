@@ -89,6 +89,31 @@ TEST(XSectionVisual, CutsAtTheHeightsOfItsParameters) {
     }
 }
 
+TEST(XSectionVisual, DrawsThePlanesOfAFarStartAsThoseOfANearOne) {
+    // A plane at height h in (-1, 1) cuts the torus in circles of radii 3 +- sqrt(1 - h^2); polygons of 200 sides
+    // through them are 2 * 200 * sin(pi / 200) * 6 long together, whatever h.
+    const double perPlane = 2400 * std::sin(nk::kPi / 200);
+    const struct {
+        double start, step;
+        std::size_t planes;
+    } cases[] = {{-1, 0.01, 150},           {-1e5, 0.01, 150},          {-1.7e5, 0.01, 150}, {-2e5, 0.01, 150},
+                 {-2e5 - 0.003, 0.01, 150}, {-1e7 - 0.001, 0.005, 300}, {-1e8, 0.01, 0}};
+    const Patch ring(meshes::torus(3, 1, 200, 100));
+    for (const auto& [start, step, planes] : cases) {
+        const double parameters[] = {0, 0, 1, start, step, 0.5};
+        Recorder out;
+        XSectionVisual(out).sections(&ring.polygons, nullptr, parameters, 1e-6, 0, 0, 0, {{0, 0, start}, Normal::z}, {},
+                                     {});
+        std::map<double, double> lengths;
+        for (const auto& [from, to, plane] : out.strokes[Recorder::kSection]) {
+            EXPECT_NEAR(plane->signedDistance(from), 0, 1e-6);
+            lengths[std::round(plane->point[2] / step)] += distance(from, to);
+        }
+        EXPECT_EQ(lengths.size(), planes) << start;
+        for (const auto& [height, length] : lengths) EXPECT_NEAR(length, perPlane, 1e-5) << start << ", " << height;
+    }
+}
+
 TEST(XSectionVisual, CutsAtListedOffsetsStrictlyInsideTriangles) {
     const Patch cube(meshes::cube());
     const double offsets[] = {10, 11, 13};

@@ -68,6 +68,41 @@ TEST(RayPick, TakesTheNearestHitOfASurfaceUnlessItIsTrimmedAway) {
     EXPECT_EQ(pick.getHits().size(), 1u);
 }
 
+TEST(RayPick, MeetsAGrazingRayWhereItEntersTheSurface) {
+    // Rays pass 2 - depth from the centre of a ball of radius 2, and start 6 before their closest approach. One that
+    // crosses enters at 6 - sqrt(4 - b^2); one that comes within the pick's tolerance of 0.0001 only touches, within
+    // sqrt(2.0001^2 - b^2) of its closest approach.
+    const auto halfChord = [](double radius, double depth) {
+        return std::sqrt(radius * radius - std::pow(2 - depth, 2));
+    };
+    const struct {
+        double depth;
+        std::optional<double> t;
+        double within;
+    } cases[] = {{1e-4, 6 - halfChord(2, 1e-4), 1e-8},
+                 {1e-6, 6 - halfChord(2, 1e-6), 1e-8},
+                 {-0.5e-4, 6, halfChord(2.0001, -0.5e-4)},
+                 {-2e-4, {}, 0}};
+    const nk::Owned<nk_surface> ball = record(sphere(2));
+    for (const AffineMatrix& placement :
+         {AffineMatrix(), AffineMatrix().rotate(Normal(1, 2, 3), 0.7).translate({1e4, -3e3, 2e3})})
+        for (const auto& [depth, t, within] : cases)
+            for (int k = 0; k < 50; ++k) {
+                const Vector nearest = Vector(std::sin(k), std::cos(3 * k), std::sin(7 * k + 1)).normalized();
+                const Vector along =
+                    cross(nearest, Vector(std::cos(5 * k), std::sin(11 * k), std::cos(2 * k))).normalized();
+                const Point origin = Point() + nearest * (2 - depth) - along * 6;
+                RayPick pick(origin * placement, along * placement);
+                pick.setTransform(placement);
+                ASSERT_EQ(pick.evalSurface(ball.get(), nullptr), t.has_value()) << depth << ", ray " << k;
+                if (t) {
+                    const Point expected = (origin + along * *t) * placement;
+                    EXPECT_LT(distance(pick.getHits().back().point, expected), within + (depth < 0 ? 1e-4 : 0))
+                        << depth << ", ray " << k;
+                }
+            }
+}
+
 TEST(BoxPick, TakesEachItemWhollyInsideOnce) {
     HitItem item;
     BoxPick pick({3, 3, 1}, {-1, -1, -1});

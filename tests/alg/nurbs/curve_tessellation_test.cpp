@@ -33,6 +33,28 @@ TEST(CurveTessellation, StaysWithinTheToleranceWithoutWaste) {
     }
 }
 
+TEST(CurveTessellation, KeepsAFineToleranceInDoublePoints) {
+    // A chord of sag s spans 2 acos(1 - s / r) of a circle of radius r.
+    const auto fewestPoints = [](double radius, double sag) {
+        return 1 + static_cast<std::size_t>(std::ceil(nk::kPi / std::acos(1 - sag / radius)));
+    };
+    for (const Vec3& centre : {Vec3{}, Vec3{1e5, -2e4, 3e4}})
+        for (const auto& [radius, tolerance] : {std::pair{10.0, 1e-6}, {10.0, 1e-7}, {0.1, 1e-8}}) {
+            sk::vector<double> points;
+            ASSERT_TRUE(skVek::tessCrvToPoints(record(circle(radius, centre)).get(), points, tolerance));
+            const std::size_t count = points.size() / 3;
+            EXPECT_GE(count, fewestPoints(radius, tolerance));
+            EXPECT_LE(count, 1.3 * fewestPoints(radius, tolerance));
+            double sag = 0;
+            for (std::size_t k = 1; k < count; ++k) {
+                const Vec3 middle = 0.5 * (Vec3::load(&points[3 * k - 3]) + Vec3::load(&points[3 * k]));
+                sag = std::max(sag, radius - distance(middle, centre));
+            }
+            // Coordinates 1e5 out round by 1.5e-11.
+            EXPECT_LE(sag, tolerance + 1e-15 * norm(centre)) << radius << " at " << centre.x;
+        }
+}
+
 TEST(CurveTessellation, FillsEachKindOfOutput) {
     const auto curve = record(circle(2));
     sk::vector<float> floats;

@@ -82,6 +82,45 @@ TEST(RaySurface, ReusesItsTreeForManyRays) {
     nk_spa_tr_del(&tree);
 }
 
+TEST(RaySurface, MeetsAGrazingRayWhereItEntersAndTouchesOneThatPassesWithinTheTolerance) {
+    constexpr double kTolerance = 1e-4;
+    // Rays start 6 before their closest approach, at b = 2 - depth from the centre of a ball of radius 2. One that
+    // crosses enters at 6 - sqrt(4 - b^2); one that only touches is met once where it runs within the tolerance, that
+    // is within sqrt((2 + tolerance)^2 - b^2) of its closest approach.
+    const auto halfChord = [](double radius, double depth) {
+        return std::sqrt(radius * radius - std::pow(2 - depth, 2));
+    };
+    const struct {
+        double depth;
+        std::optional<double> t;
+        double within;
+    } cases[] = {{1e-4, 6 - halfChord(2, 1e-4), 1e-9},
+                 {1e-5, 6 - halfChord(2, 1e-5), 1e-9},
+                 {1e-7, 6 - halfChord(2, 1e-7), 1e-8},
+                 {-0.5e-4, 6, halfChord(2 + kTolerance, -0.5e-4)},
+                 {-0.99e-4, 6, halfChord(2 + kTolerance, -0.99e-4)},
+                 {-1.01e-4, {}, 0},
+                 {-2e-4, {}, 0}};
+    for (const Vec3& centre : {Vec3{}, Vec3{1e4, -2e4, 5e3}}) {
+        const SurfaceRecord ball = record(sphere(2, centre));
+        for (const auto& [depth, t, within] : cases)
+            for (int k = 0; k < 40; ++k) {
+                const Vec3 nearest = normalized(Vec3{std::sin(k), std::cos(3 * k), std::sin(7 * k + 1)});
+                const Vec3 along = normalized(cross(nearest, Vec3{std::cos(5 * k), std::sin(11 * k), std::cos(2 * k)}));
+                const Vec3 origin = centre + (2 - depth) * nearest - 6 * along;
+                const double from[] = {origin.x, origin.y, origin.z};
+                const double direction[] = {along.x, along.y, along.z};
+                nk_rsxd* hits = nullptr;
+                ASSERT_EQ(nk_x_ray_srf_eps(from, direction, ball.get(), 0, kTolerance, nullptr, &hits), 0);
+                Values found;
+                for (const nk_rsxd* hit : nk::ring(hits)) found.push_back(hit->t);
+                nk_db_rsxd(&hits);
+                EXPECT_THAT(found, Pointwise(DoubleNear(within + 1e-12 * norm(centre)), t ? Values{*t} : Values{}))
+                    << "depth " << depth << ", ray " << k << " by " << centre.x;
+            }
+    }
+}
+
 TEST(CurveSurface, TellsCrossingsTouchesAndStretches) {
     struct Hit {
         Vec3 point;

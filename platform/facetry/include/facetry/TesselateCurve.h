@@ -20,7 +20,8 @@ struct CurveData {
     sk::vector<sk::vector<CurveSample>> pointLists;
 };
 
-/// Tessellates a curve, which must outlive it.
+/// Tessellates a curve, which must outlive it. Its points are floats, so it goes no finer than a ten-millionth of the
+/// curve's size, whatever chordal deviation is asked.
 class FACETRY_EXPORT TesselateCurve : public TessellationProperties {
 public:
     TesselateCurve(const skNK::nkCompactSpline& spline, const TessellationProperties& properties)
@@ -35,7 +36,8 @@ private:
     CurveData mData;
 };
 
-/// The points of `TesselateCurve` in double precision, with their parameters. False, changing nothing, on failure.
+/// The points of an adaptive tessellation in double precision, with their parameters, to the chordal deviation as
+/// asked. False, changing nothing, on failure.
 FACETRY_EXPORT bool tesselate_spline_adaptive(const skNK::nkCompactSpline& spline,
                                               const TessellationProperties& properties,
                                               sk::vector<skLinear::Point>& points, sk::vector<double>& parameters);

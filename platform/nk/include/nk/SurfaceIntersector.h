@@ -19,7 +19,9 @@ struct SurfaceHit {
 /// A surface prepared for intersection with many curves and rays. Threads may share it.
 ///
 /// A crossing, a tangency or a touch within the tolerance is reported once, also at a pole, on a seam or on a joint of
-/// the curve; a stretch that lies on the surface by its two ends. Crossings are exact, whatever the tolerance.
+/// the curve; a stretch that lies on the surface by its two ends. Crossings are exact, whatever the tolerance. Where
+/// the curve stays within the tolerance from one crossing to the next, as one that grazes the surface does, the first
+/// of them is reported; a touch that does not cross, near its closest approach.
 class NK_EXPORT SurfaceIntersector {
 public:
     explicit SurfaceIntersector(Surface surface);

@@ -11,8 +11,9 @@ namespace nk {
 
 /// A limit of 0 is none. Whatever is asked, a face stops at about two million triangles, and a curve at 2^16 segments.
 struct MeshOptions {
-    /// The greatest distance from the geometry. No finer than floats can hold; unless positive, a hundred-thousandth
-    /// of the size of the curve, or of each set of joined faces.
+    /// The greatest distance from the geometry; unless positive, a hundred-thousandth of the size of the curve, or of
+    /// each set of joined faces. A curve keeps what is asked; faces, whose points are floats, go no finer than a
+    /// ten-millionth of their size.
     double chordTolerance = 0;
     /// The greatest turn, in radians, of the normal or of a curve's tangent along one mesh edge. At most 45 degrees.
     double angleTolerance = 0;

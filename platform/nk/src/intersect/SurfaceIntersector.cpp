@@ -10,16 +10,19 @@ namespace {
 
 /// A part of a curve that stays within the tolerance of the surface.
 struct Stretch {
-    SurfaceHit from, to, closest;
-    double gap = 0;  ///< At `closest`.
+    /// `meeting` is where the curve first crosses the surface, or, if it does not, where it comes closest.
+    SurfaceHit from, to, meeting;
+    double gap = 0;  ///< At `meeting`.
+    bool crosses = false;
     bool liesOnSurface = false;
     bool reachesStart = false;
     bool reachesEnd = false;
 
     void extendBy(const Stretch& next) {
-        if (next.gap < gap) {
-            closest = next.closest;
+        if (!crosses && next.gap < gap) {
+            meeting = next.meeting;
             gap = next.gap;
+            crosses = next.crosses;
         }
         if (!liesOnSurface) from = next.from;
         if (next.liesOnSurface) to = next.to;
@@ -31,8 +34,9 @@ struct Stretch {
 /// Gathers the contacts of one spline into stretches, by following its distance from the surface.
 class StretchFinder {
 public:
-    StretchFinder(const Surface& surface, const Spline& spline, int index, double tolerance)
-        : mSurface(surface), mSpline(spline), mIndex(index), mTolerance(tolerance) {}
+    /// A gap of `noise` or less is a crossing.
+    StretchFinder(const Surface& surface, const Spline& spline, int index, double tolerance, double noise)
+        : mSurface(surface), mSpline(spline), mIndex(index), mTolerance(tolerance), mNoise(noise) {}
 
     std::vector<Stretch> gather(std::span<const SurfaceContact> contacts) const {
         std::vector<Stretch> stretches;
@@ -83,21 +87,49 @@ private:
         return std::abs(dot(mSpline.tangent(contact.t), mSurface.normal(contact.uv))) > kSteepSine;
     }
 
+    /// Positive on the side that the surface's normal points to.
+    double side(const SurfaceContact& contact) const {
+        return dot(mSpline.point(contact.t) - mSurface.point(contact.uv), mSurface.normal(contact.uv));
+    }
+
+    /// A pair of pieces that are flat within the tolerance can hold both crossings of a curve that grazes the surface,
+    /// and yield only the second. The curve then comes to `crossing` from the other side than the one it approached at
+    /// `from`, and crossed in between.
+    SurfaceContact firstCrossing(SurfaceContact from, const SurfaceContact& crossing) const {
+        const double before = side(from);
+        if (std::abs(before) <= mNoise || before * dot(mSpline.tangent(crossing.t), mSurface.normal(crossing.uv)) < 0)
+            return crossing;
+        SurfaceContact beyond = crossing;
+        for (double t = (from.t + beyond.t) / 2; from.t < t && t < beyond.t; t = (from.t + beyond.t) / 2) {
+            const SurfaceContact middle = contactAt(t, from);
+            (side(middle) * before > 0 ? from : beyond) = middle;
+        }
+        // Where the normal turns over, as it can at a pole, the side changes without a crossing.
+        return beyond.gap <= mNoise ? beyond : crossing;
+    }
+
     SurfaceHit hit(const SurfaceContact& contact, int kind) const {
         return {contact.t, contact.uv, mSpline.point(contact.t), kind, mIndex};
     }
 
+    /// A curve that grazes the surface crosses it twice within the tolerance, and is met where it enters.
     Stretch measure(std::span<const SurfaceContact> contacts, Interval limits) const {
-        const SurfaceContact& closest =
-            *std::min_element(contacts.begin(), contacts.end(), [](auto& a, auto& b) { return a.gap < b.gap; });
+        const double least =
+            std::min_element(contacts.begin(), contacts.end(), [](auto& a, auto& b) { return a.gap < b.gap; })->gap;
+        SurfaceContact meeting = *std::find_if(contacts.begin(), contacts.end(),
+                                               [&](auto& contact) { return contact.gap <= std::max(least, mNoise); });
         const Interval domain = mSpline.domain();
         Stretch stretch;
-        stretch.closest = hit(closest, NK_CROSSING_POINT);
-        stretch.gap = closest.gap;
+        stretch.crosses = meeting.gap <= mNoise;
         stretch.reachesStart = limits.lo == domain.lo && reaches(contacts.front(), domain.lo);
         stretch.reachesEnd = limits.hi == domain.hi && reaches(contacts.back(), domain.hi);
-        if (std::all_of(contacts.begin(), contacts.end(), [this](auto& contact) { return crossesSteeply(contact); }))
+        const auto meet = [&](const SurfaceContact& at) {
+            stretch.meeting = hit(at, NK_CROSSING_POINT);
+            stretch.gap = at.gap;
             return stretch;
+        };
+        if (std::all_of(contacts.begin(), contacts.end(), [this](auto& contact) { return crossesSteeply(contact); }))
+            return meet(meeting);
 
         // Four times the tolerance lengthens the stretch of a crossing four times and that of a tangency twice, but
         // hardly one that lies on the surface.
@@ -110,18 +142,19 @@ private:
         const Vec3 middle = mSpline.point((from.t + to.t) / 2);
         const double length = distance(stretch.from.point, middle) + distance(middle, stretch.to.point);
         stretch.liesOnSurface = widened < 1.25 * (to.t - from.t) && length > 10 * mTolerance;
-        return stretch;
+        return meet(stretch.crosses && !stretch.liesOnSurface ? firstCrossing(from, meeting) : meeting);
     }
 
     const Surface& mSurface;
     const Spline& mSpline;
     int mIndex;
     double mTolerance;
+    double mNoise;
 };
 
 bool continuesInto(const Stretch& before, const Stretch& after, std::span<const Spline> curve, double tolerance) {
-    const Spline& ending = curve[before.liesOnSurface ? before.to.spline : before.closest.spline];
-    const Spline& starting = curve[after.liesOnSurface ? after.from.spline : after.closest.spline];
+    const Spline& ending = curve[before.liesOnSurface ? before.to.spline : before.meeting.spline];
+    const Spline& starting = curve[after.liesOnSurface ? after.from.spline : after.meeting.spline];
     return before.reachesEnd && after.reachesStart && distance(ending.endPoint(), starting.startPoint()) <= tolerance;
 }
 
@@ -163,10 +196,9 @@ bool isSearchable(const Surface& surface) {
 struct SurfaceIntersector::Prepared {
     explicit Prepared(Surface value) : surface(std::move(value)), tree(surface) {}
 
-    /// No less than the rounding noise of the coordinates.
-    double attainable(double tolerance) const {
-        return std::max(1e-12 * (norm(tree.box().centre()) + tree.box().diagonal()), tolerance);
-    }
+    /// A bound on the rounding of the coordinates.
+    double noise() const { return 1e-12 * (norm(tree.box().centre()) + tree.box().diagonal()); }
+    double attainable(double tolerance) const { return std::max(noise(), tolerance); }
 
     Surface surface;
     PatchTree tree;
@@ -186,7 +218,8 @@ std::vector<SurfaceHit> SurfaceIntersector::intersect(std::span<const Spline> cu
     std::vector<Stretch> stretches;
     for (int index = 0; index < std::ssize(curve); ++index) {
         const std::vector<SurfaceContact> contacts = mPrepared->tree.contacts(surface, curve[index], tolerance);
-        for (const Stretch& stretch : StretchFinder(surface, curve[index], index, tolerance).gather(contacts)) {
+        for (const Stretch& stretch :
+             StretchFinder(surface, curve[index], index, tolerance, mPrepared->noise()).gather(contacts)) {
             if (!stretches.empty() && continuesInto(stretches.back(), stretch, curve, tolerance))
                 stretches.back().extendBy(stretch);
             else
@@ -197,7 +230,7 @@ std::vector<SurfaceHit> SurfaceIntersector::intersect(std::span<const Spline> cu
 
     std::vector<SurfaceHit> hits;
     for (const Stretch& stretch : stretches) {
-        hits.push_back(stretch.liesOnSurface ? stretch.from : stretch.closest);
+        hits.push_back(stretch.liesOnSurface ? stretch.from : stretch.meeting);
         if (stretch.liesOnSurface) hits.push_back(stretch.to);
     }
     return hits;

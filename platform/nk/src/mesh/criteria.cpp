@@ -29,8 +29,8 @@ double greatestHeight(double atMiddle, double slopeSum) {
 
 }  // namespace
 
-Criteria::Criteria(const MeshOptions& options, double size)
-    : chord(options.chordTolerance > 0 ? std::max(options.chordTolerance, 1e-7 * size) : 1e-5 * size),
+Criteria::Criteria(const MeshOptions& options, double size, double finest)
+    : chord(options.chordTolerance > 0 ? std::max(options.chordTolerance, finest) : 1e-5 * size),
       angle(options.angleTolerance > 0 ? std::clamp(options.angleTolerance, 1e-3, kPi / 4) : kPi / 4),
       cosAngle(std::cos(angle)),
       maxLength(options.maxEdgeLength > 0 ? options.maxEdgeLength : kInfinity),

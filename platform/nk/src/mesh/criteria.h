@@ -23,12 +23,12 @@ inline Sample sampleOf(const Chart& chart, Vec2 uv) {
     return {uv, at.point, chart.normal(uv, at)};
 }
 
-/// The options, made safe for a model of a given size.
+/// The options, made safe for a model of a given size, with a chord tolerance no finer than `finest`.
 ///
 /// Meshing has two stages. The layout spaces points evenly by *demand*, the number of pieces that a stretch of geometry
 /// is expected to need. Refinement then measures each piece, and divides the few that fail.
 struct Criteria {
-    Criteria(const MeshOptions& options, double size);
+    Criteria(const MeshOptions& options, double size, double finest);
 
     /// The demand of the stretch of curve between two probes, for a sag of `tolerance`.
     double demand(const EdgePoint& from, const EdgePoint& to, double tolerance) const;

@@ -10,7 +10,7 @@ class CurveSampler {
 public:
     CurveSampler(const Spline& spline, const MeshOptions& options)
         : mSpline(spline),
-          mCriteria(options, spline.box().diagonal()),
+          mCriteria(options, spline.box().diagonal(), 0),
           mBreakpoints(spline.basis.breakpoints()),
           mProbes(probesOf(spline.basis)) {}
 

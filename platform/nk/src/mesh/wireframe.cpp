@@ -16,7 +16,8 @@ Wireframe::Wireframe(std::span<const nk_face* const> faces, const MeshOptions& o
     for (const Edge& edge : mEdges)
         for (const EdgePoint& probe : edge.image.probes()) box.add(probe.point);
     const double size = box.diagonal();
-    mCriteria.emplace(options, size);
+    // The mesh's points are floats.
+    mCriteria.emplace(options, size, 1e-7 * size);
     for (Face& face : mFaces) layGrid(face);
     findPartners();
     placeCorners(size);
