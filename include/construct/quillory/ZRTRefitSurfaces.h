@@ -27,7 +27,9 @@ public:
     ZRTRefitSurfaces(ZRTRefitSurfaces&&) noexcept;
     ~ZRTRefitSurfaces();
 
-    /// A degree of 0 means 3. Without smoothing, spans are added where that brings a surface markedly closer.
+    /// A degree of 0 means 3. Without smoothing, spans are added while a surface misses half the curve-fit tolerance
+    /// (`get_crv_fit_tolerance`) and that brings it closer. The part of a surface beyond the rim of the mesh neither is
+    /// drawn to it nor counts: it goes on from the rest as it bends least.
     void setParameters(int minDegree, bool smooth, double smoothFactor);
     /// Points move along `direction`, or the normal if that is zero, instead of to the closest point of the mesh.
     void setProjection(bool project, const skLinear::Vector& direction);

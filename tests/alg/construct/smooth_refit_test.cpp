@@ -7,7 +7,9 @@
 #include <quillory/ZRTSurfaceMeshApprox.h>
 #include <strata/MeshCache.h>
 #include <strata/MeshCoord.h>
+#include <strata/Octree.h>
 #include <strata/TotDataTree.h>
+#include <strata/TriangleTree.h>
 
 #include "meshes.h"
 #include "modelling_fixtures.h"
@@ -96,6 +98,43 @@ TEST(RefitSurfaces, MovesAFaceOntoTheMesh) {
         EXPECT_EQ(results.front().first->degreeU, 4);
         EXPECT_EQ(std::abs(pointOn(results.front().first, 1, 1).x - 2) < 1e-6, project);
         EXPECT_LT(largest(nk::flatten(results.front().second->first->first->next->curve).at(0), offSaddle), 2e-3);
+    }
+}
+
+TEST(RefitSurfaces, RefinesOverTheMeshWherePartOfThePatchRunsPastItsRim) {
+    // A bowl meshed over [-6, 6] x [-4, 4]; the patch reaches from x = 2 to 9, three units past the rim.
+    const auto bowl = [](double x, double y) { return 0.03 * (x * x + 2 * y * y) - 0.02 * x * y; };
+    for (const skLinear::AffineMatrix& frame :
+         {skLinear::AffineMatrix(), skLinear::AffineMatrix().rotate({1, 2, 3}, 0.7).translate({40, -25, 10})}) {
+        const auto placed = [&](double x, double y, double z) { return nk::toVec(Point(x, y, z) * frame); };
+        skGeom::CompactMesh mesh = meshes::grid(48, 32, [&](double u, double v) {
+            const double x = 12 * u - 6, y = 8 * v - 4;
+            return nk::toPoint(placed(x, y, bowl(x, y)));
+        });
+        skGeom::MeshCache cache;
+        const nk::Surface patch =
+            nk::extruded(nk::line(placed(2, -4, 0), placed(9, -4, 0)), placed(0, 8, 0) - placed(0, 0, 0));
+        ZRTRefitSurfaces refit;
+        refit.setInputMesh(mesh, cache);
+        refit.setInputObjects({{shared(patch), {}}});
+        refit.setParameters(3, false, 0);
+        ASSERT_TRUE(refit.run());
+        ZRTRefitSurfaces::Objects results;
+        refit.getResults(results);
+        const nk::Surface result = nk::flatten(results.front().first.get());
+        const skGeom::TriangleTree& tree = cache.getOctreeTris(mesh)->tree();
+        const skLinear::AffineMatrix back = frame.inverse();
+        double worst = 0;
+        for (int i = 0; i <= 100; ++i) {
+            for (int j = 0; j <= 100; ++j) {
+                const Vec3 point = result.point(result.domain().at(i / 100.0, j / 100.0));
+                if (nk::toVec(nk::toPoint(point) * back).x > 6) continue;
+                worst = std::max(worst, tree.closest(nk::toPoint(point))->distance);
+            }
+        }
+        // The facets themselves stand up to 1.7e-3 off the bowl, and no smooth surface comes much nearer to them.
+        EXPECT_LT(worst, 1.5e-3);
+        EXPECT_GE(result.u.spans(), 8);
     }
 }
 

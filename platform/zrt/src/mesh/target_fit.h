@@ -22,8 +22,9 @@ struct TargetFit {
     bool ofDisplacement = false;
 };
 
-/// `start` moved to the targets by least squares. Its spans are halved while the result misses the fitting tolerance
-/// and that at least halves the error, which it does for a shape but not for noise. Nothing without enough targets.
+/// `start` moved to the targets by least squares. Without smoothing its spans are halved while the largest error misses
+/// half the fitting tolerance and halving lowers it, up to 32 spans in a direction and two targets for each control
+/// point that they bear on. The others go on as the surface bends least. Nothing without enough targets.
 std::optional<nk::Surface> fitToTargets(nk::Surface start, const TargetFit& fit);
 
 }  // namespace skZRT
