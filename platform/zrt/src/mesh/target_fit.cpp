@@ -13,8 +13,6 @@ constexpr int kMostSpans = 32;
 /// Enough to decide the control points that no target bears on, such as those beyond the rim of a mesh, at any span
 /// count up to the most.
 constexpr double kLeastBending = 1e-6;
-/// A smoothing factor of 1 gives this weight.
-constexpr double kSmoothingScale = 0.01;
 
 struct Attempt {
     nk::Surface surface;
@@ -37,9 +35,10 @@ std::optional<Attempt> attempt(const nk::Surface& start, const TargetFit& fit) {
     const std::vector<Target> targets = fit.targetsFor(start);
     if (targets.size() < 3) return {};
     const double share = 1.0 / static_cast<double>(targets.size());
-    const double bending = std::max(kSmoothingScale * fit.smoothing, kLeastBending);
     Fairing fairing(start, false);
-    fairing.resistBending(bending, bending, fit.ofDisplacement);
+    fairing.resistBending(kLeastBending, kLeastBending, Fairing::Unit::span, fit.ofDisplacement);
+    if (fit.smoothing > 0)
+        fairing.resistBending(fit.smoothing, fit.smoothing, Fairing::Unit::waveOfDomain, fit.ofDisplacement);
     for (const Target& target : targets) fairing.attract(target.uv, target.point, share);
     std::optional<nk::Surface> surface = fairing.solve();
     if (!surface) return {};

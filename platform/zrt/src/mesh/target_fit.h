@@ -16,7 +16,8 @@ struct Target {
 struct TargetFit {
     /// The targets for a surface that has the shape and parameters of the start, and perhaps more knots.
     std::function<std::vector<Target>(const nk::Surface&)> targetsFor;
-    /// The weight of the bending energy. Spans are only ever added without it.
+    /// The weight of the bending energy against the mean squared misfit, as in smoothing (`smoothing.h`). Spans are
+    /// only ever added without it.
     double smoothing = 0;
     /// It is the displacement that is kept smooth, and not the shape.
     bool ofDisplacement = false;
