@@ -27,7 +27,11 @@ public:
     ZRTRefitSurfaces(ZRTRefitSurfaces&&) noexcept;
     ~ZRTRefitSurfaces();
 
-    /// A degree of 0 means 3. Without smoothing, spans are added where that brings a surface markedly closer.
+    /// A degree of 0 means 3. Without smoothing, spans are added while a surface misses half the curve-fit tolerance
+    /// (`get_crv_fit_tolerance`) and that brings it closer. The part of a surface beyond the rim of the mesh neither is
+    /// drawn to it nor counts: it goes on from the rest as it bends least. A smoothing factor weighs as the weight of
+    /// `ZRTSmoothSurface` does, against the mean squared distance from the mesh: 1 halves a wave a tenth of the domain
+    /// long and leaves a shape that spans the domain nearly as it is.
     void setParameters(int minDegree, bool smooth, double smoothFactor);
     /// Points move along `direction`, or the normal if that is zero, instead of to the closest point of the mesh.
     void setProjection(bool project, const skLinear::Vector& direction);

@@ -18,8 +18,10 @@ public:
     ZRTSmoothCurve(ZRTSmoothCurve&&) noexcept;
     ~ZRTSmoothCurve();
 
-    /// Smooths the last result further. The weight 1 about halves a wave six spans long.
-    /// False, keeping the last result, without a curve or for a negative weight.
+    /// Smooths the last result further, taking out unevenness and keeping fair shape: the weight 1 halves a wave a
+    /// tenth of the parameter domain long, a wave k times as long changes about k⁴ times less, and a circle keeps its
+    /// radius to about a thousandth. A scaled or moved curve smooths to the result scaled or moved alike. False,
+    /// keeping the last result, without a curve or for a negative weight.
     bool smooth(double weight, bool evaluateDeviation);
 
     void getResult(skNK::NKSharedHandle<nk_spline>& result) const;

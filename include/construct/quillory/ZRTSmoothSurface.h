@@ -18,8 +18,10 @@ public:
     ZRTSmoothSurface(ZRTSmoothSurface&&) noexcept;
     ~ZRTSmoothSurface();
 
-    /// Smooths the last result further. The weight 1 about halves a wave six spans long in its direction.
-    /// `borderInfluence`, from 0 to 1, is the share of the way to the middle over which the smoothing fades in.
+    /// Smooths the last result further, taking out unevenness and keeping fair shape: the weight 1 halves a wave a
+    /// tenth of the parameter domain long in its direction, a wave k times as long changes about k⁴ times less, and a
+    /// sphere keeps its radius to about a thousandth. A scaled or moved surface smooths to the result scaled or moved
+    /// alike. `borderInfluence`, from 0 to 1, is the share of the way to the middle over which the smoothing fades in.
     /// False, keeping the last result, without a surface or for a negative weight.
     bool smooth(double weightU, double weightV, bool preserveBorder, double borderInfluence, bool evaluateDeviation);
     /// Does the last step again, from where it started, with another influence.

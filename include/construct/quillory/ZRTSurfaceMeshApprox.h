@@ -45,7 +45,10 @@ public:
     void setCornerPoints(const sk::vector<skLinear::Point>& corners);
 
     /// A degree of 0 means 3. `extrapolate` extends each side by a twentieth; with `meshBoundary` the corners are
-    /// vertices, instead of those of the rectangle around the sub-mesh. Empty on failure.
+    /// vertices, instead of those of the rectangle around the sub-mesh. Without smoothing, spans are added while that
+    /// brings the surface closer; a smoothing factor weighs as the weight of `ZRTSmoothSurface` does, against the mean
+    /// squared distance from the vertices, so that 1 leaves a shape that spans the mesh nearly as it is. Empty on
+    /// failure.
     skNK::NKSharedHandle<nk_surface> createSurface(int degreeU, int degreeV, bool extrapolate, bool meshBoundary,
                                                    bool smooth, double smoothFactor);
 

@@ -29,7 +29,7 @@ std::optional<nk::Surface> smoothed(const nk::Surface& surface, double weightU, 
     if (!(weightU >= 0 && weightV >= 0 && std::isfinite(weightU + weightV))) return {};
     Fairing fairing(surface, holdBorder);
     fairing.resistMoving(1);
-    fairing.resistBending(weightU, weightV);
+    fairing.resistBending(weightU, weightV, Fairing::Unit::waveOfDomain);
     return fairing.solve();
 }
 

@@ -7,7 +7,11 @@
 #include <quillory/ZRTSurfaceMeshApprox.h>
 #include <strata/MeshCache.h>
 #include <strata/MeshCoord.h>
+#include <strata/Octree.h>
 #include <strata/TotDataTree.h>
+#include <strata/TriangleTree.h>
+
+#include <numeric>
 
 #include "meshes.h"
 #include "modelling_fixtures.h"
@@ -35,7 +39,7 @@ TEST(SmoothSurface, LowersBendingAndHoldsTheBorder) {
         noisy.coefs[i] += 0.2 * std::sin(static_cast<double>(i * i));
     const SurfaceHandle input = shared(noisy);
     SurfaceHandle result = input, again, half;
-    for (const double weight : {0.01, 0.1, 1.0}) {
+    for (const double weight : {10.0, 100.0, 1000.0}) {
         const double before = bendingOf(result);
         ZRTSmoothSurface smoother(input);
         ASSERT_TRUE(smoother.smooth(weight, weight, true, 0, true));
@@ -71,6 +75,179 @@ TEST(SmoothCurve, KeepsEndsAndSeams) {
     }
 }
 
+/// A shape scaled by 10 and moved far away.
+Vec3 farAndLarger(const Vec3& point) { return 10 * point + Vec3{1e4, -1e4, 1e4}; }
+
+/// Every other inner knot of each span, `times` over.
+nk::Basis finer(nk::Basis basis, int times, std::vector<double>& knots) {
+    knots.clear();
+    for (int k = 0; k < times; ++k) {
+        std::vector<double> middles;
+        for (const int span : basis.nonEmptySpans()) middles.push_back(basis.range(span).mid());
+        knots.insert(knots.end(), middles.begin(), middles.end());
+        basis = nk::refined(nk::Spline(basis, 1), middles).basis;
+    }
+    return basis;
+}
+
+/// The mean distance from a centre, and how unevenly it bends: the root mean square deviation of its curvature from the
+/// mean, which noise raises far more than it moves the shape.
+struct Roundness {
+    double radius = 0, unevenness = 0;
+};
+
+double meanOf(const std::vector<double>& values) {
+    return std::accumulate(values.begin(), values.end(), 0.0) / static_cast<double>(values.size());
+}
+
+double spreadOf(const std::vector<double>& values) {
+    const double mean = meanOf(values);
+    double sum = 0;
+    for (const double value : values) sum += (value - mean) * (value - mean);
+    return std::sqrt(sum / static_cast<double>(values.size()));
+}
+
+Roundness roundnessOf(const nk::Spline& curve) {
+    std::vector<double> radii, curvatures;
+    for (int i = 0; i < 400; ++i) {
+        const nk::CurvePoint at = curve.evaluate(curve.domain().at((i + 0.5) / 400), 2);
+        radii.push_back(norm(at.point));
+        curvatures.push_back(norm(cross(at.d1, at.d2)) / std::pow(norm(at.d1), 3));
+    }
+    return {meanOf(radii), spreadOf(curvatures)};
+}
+
+/// Distances from the origin, or from the y axis with `aboutY`. The normal curvatures along u and along v each count
+/// their deviation from their own mean. The tenth of v at either end is left out, where a pole may be.
+Roundness roundnessOf(const nk::Surface& surface, bool aboutY = false) {
+    std::vector<double> radii, alongU, alongV;
+    for (int j = 6; j <= 54; ++j) {
+        for (int i = 0; i < 60; ++i) {
+            const nk::SurfacePoint at = surface.evaluate(surface.domain().at((i + 0.5) / 60, j / 60.0), 2);
+            const Vec3 normal = normalized(cross(at.du, at.dv));
+            radii.push_back(norm(aboutY ? Vec3{at.point.x, 0, at.point.z} : at.point));
+            alongU.push_back(dot(at.duu, normal) / squaredNorm(at.du));
+            alongV.push_back(dot(at.dvv, normal) / squaredNorm(at.dv));
+        }
+    }
+    return {meanOf(radii), std::hypot(spreadOf(alongU), spreadOf(alongV)) / std::sqrt(2)};
+}
+
+/// A control point moved along its distance from `centre` by up to 4 %, by a hash of its indices.
+Vec3 roughened(const Vec3& point, const Vec3& centre, int i, int j = 0) {
+    const double hash = 43758.5453 * std::sin(12.9898 * i + 78.233 * j);
+    return centre + (1 + 0.08 * (hash - std::floor(hash) - 0.5)) * (point - centre);
+}
+
+nk::Spline roughened(nk::Spline curve) {
+    const int period = curve.count() - 1;  // closed, so that the seam moves as one
+    for (int i = 0; i < curve.count(); ++i) curve.setCv(i, roughened(curve.cv(i), {}, i % period));
+    return curve;
+}
+
+TEST(SmoothCurve, TakesOutUnevennessAndKeepsARoundShape) {
+    std::vector<double> knots;
+    const nk::Spline fair = circle(3);
+    const nk::Spline noisy = roughened(nk::refined(fair, (finer(fair.basis, 4, knots), knots)));
+    const Roundness before = roundnessOf(noisy);
+    ASSERT_GT(before.unevenness, 0.5);
+    for (const double weight : {0.01, 0.1, 1.0}) {
+        ZRTSmoothCurve smoother(shared(fair));
+        ASSERT_TRUE(smoother.smooth(weight, false));
+        SplineHandle result;
+        smoother.getResult(result);
+        const Roundness round = roundnessOf(nk::flatten(result.get()));
+        EXPECT_NEAR(round.radius, 3, 0.01 * 3) << weight;
+        EXPECT_LT(round.unevenness, 1e-3) << weight;
+    }
+    for (const double weight : {0.1, 1.0}) {
+        nk::Spline moved = noisy;
+        for (int i = 0; i < moved.count(); ++i) moved.setCv(i, farAndLarger(noisy.cv(i)));
+        SplineHandle result, far;
+        ZRTSmoothCurve near(shared(noisy)), away(shared(moved));
+        ASSERT_TRUE(near.smooth(weight, false) && away.smooth(weight, false));
+        near.getResult(result);
+        away.getResult(far);
+        const nk::Spline smoothed = nk::flatten(result.get()), smoothedFar = nk::flatten(far.get());
+        const Roundness after = roundnessOf(smoothed);
+        EXPECT_NEAR(after.radius, before.radius, 0.02 * 3) << weight;
+        EXPECT_LT(after.unevenness, (weight < 1 ? 0.6 : 0.3) * before.unevenness) << weight;
+        for (const double t : {0.1, 1.3, 2.9, 3.7})
+            EXPECT_TRUE(isNear(smoothedFar.point(t), farAndLarger(smoothed.point(t)), 1e-7)) << weight;
+    }
+}
+
+nk::Surface refined(nk::Surface surface, int times) {
+    std::vector<double> knots;
+    for (const nk::Direction direction : {nk::Direction::U, nk::Direction::V}) {
+        finer(surface.basis(direction), times, knots);
+        surface = nk::refined(surface, direction, knots);
+    }
+    return surface;
+}
+
+TEST(SmoothSurface, TakesOutUnevennessAndKeepsARoundShape) {
+    const nk::Surface fair = sphere(3);
+    nk::Surface noisy = refined(fair, 3);
+    for (int j = 1; j + 1 < noisy.v.count(); ++j)
+        for (int i = 0; i < noisy.u.count(); ++i)
+            noisy.setCv(i, j, roughened(noisy.cv(i, j), {}, i % (noisy.u.count() - 1), j));
+    const Roundness before = roundnessOf(noisy);
+    ASSERT_GT(before.unevenness, 0.1);
+    for (const double weight : {0.01, 0.1, 1.0}) {
+        ZRTSmoothSurface smoother(shared(fair));
+        ASSERT_TRUE(smoother.smooth(weight, weight, false, 0, false));
+        SurfaceHandle result;
+        smoother.getResult(result);
+        const Roundness round = roundnessOf(nk::flatten(result.get()));
+        EXPECT_NEAR(round.radius, 3, 0.01 * 3) << weight;
+        EXPECT_LT(round.unevenness, 1e-3) << weight;
+    }
+    for (const double weight : {0.1, 1.0}) {
+        nk::Surface moved = noisy;
+        for (int j = 0; j < moved.v.count(); ++j)
+            for (int i = 0; i < moved.u.count(); ++i) moved.setCv(i, j, farAndLarger(noisy.cv(i, j)));
+        SurfaceHandle result, far;
+        ZRTSmoothSurface near(shared(noisy)), away(shared(moved));
+        ASSERT_TRUE(near.smooth(weight, weight, false, 0, false) && away.smooth(weight, weight, false, 0, false));
+        near.getResult(result);
+        away.getResult(far);
+        const Roundness after = roundnessOf(nk::flatten(result.get()));
+        EXPECT_NEAR(after.radius, before.radius, 0.02 * 3) << weight;
+        EXPECT_LT(after.unevenness, (weight < 1 ? 0.8 : 0.5) * before.unevenness) << weight;
+        for (const nk::Vec2 uv : {nk::Vec2{0.3, 0.2}, nk::Vec2{1.7, 1.1}, nk::Vec2{3.9, 1.8}})
+            EXPECT_TRUE(
+                isNear(pointOn(far, uv.x / 4, uv.y / 2), farAndLarger(pointOn(result, uv.x / 4, uv.y / 2)), 1e-7))
+                << weight;
+    }
+}
+
+TEST(SmoothSurface, LeavesTheFreeBorderOfARoughSheetWhereItIs) {
+    // A quarter of a cylinder of radius 5 round the y axis, 10 long.
+    nk::Surface sheet = nk::extruded(nk::arc({}, {5, 0, 0}, {0, 0, 5}, nk::kPi / 2), {0, 10, 0});
+    sheet = nk::elevated(sheet, nk::Direction::V, 2);
+    sheet = refined(sheet, 4);
+    const SurfaceHandle fair = shared(sheet);
+    for (int j = 0; j < sheet.v.count(); ++j)
+        for (int i = 0; i < sheet.u.count(); ++i)
+            sheet.setCv(i, j, roughened(sheet.cv(i, j), {0, sheet.cv(i, j).y, 0}, i, j));
+    ZRTSmoothSurface smoother(shared(sheet));
+    ASSERT_TRUE(smoother.smooth(10, 10, false, 0, false));
+    SurfaceHandle result;
+    smoother.getResult(result);
+    const Roundness before = roundnessOf(sheet, true), after = roundnessOf(nk::flatten(result.get()), true);
+    EXPECT_LT(after.unevenness, 0.5 * before.unevenness);
+    EXPECT_NEAR(after.radius, 5, 0.02 * 5);
+    // Along the border the noise stays in part, but on the whole the border stays where it was.
+    double moved = 0;
+    for (int k = 0; k < 100; ++k) {
+        const double t = k / 100.0;
+        for (const nk::Vec2 uv : {nk::Vec2{t, 0}, nk::Vec2{1, t}, nk::Vec2{1 - t, 1}, nk::Vec2{0, 1 - t}})
+            moved += distance(pointOn(result, uv.x, uv.y), pointOn(fair, uv.x, uv.y)) / 400;
+    }
+    EXPECT_LT(moved, 0.05);
+}
+
 skGeom::CompactMesh saddle() {
     return meshes::grid(40, 40, [](double u, double v) {
         return Point(3 * u - 0.5, 3 * v - 0.5, 0.1 * (3 * u - 0.5) * (3 * v - 0.5));
@@ -99,6 +276,43 @@ TEST(RefitSurfaces, MovesAFaceOntoTheMesh) {
     }
 }
 
+TEST(RefitSurfaces, RefinesOverTheMeshWherePartOfThePatchRunsPastItsRim) {
+    // A bowl meshed over [-6, 6] x [-4, 4]; the patch reaches from x = 2 to 9, three units past the rim.
+    const auto bowl = [](double x, double y) { return 0.03 * (x * x + 2 * y * y) - 0.02 * x * y; };
+    for (const skLinear::AffineMatrix& frame :
+         {skLinear::AffineMatrix(), skLinear::AffineMatrix().rotate({1, 2, 3}, 0.7).translate({40, -25, 10})}) {
+        const auto placed = [&](double x, double y, double z) { return nk::toVec(Point(x, y, z) * frame); };
+        skGeom::CompactMesh mesh = meshes::grid(48, 32, [&](double u, double v) {
+            const double x = 12 * u - 6, y = 8 * v - 4;
+            return nk::toPoint(placed(x, y, bowl(x, y)));
+        });
+        skGeom::MeshCache cache;
+        const nk::Surface patch =
+            nk::extruded(nk::line(placed(2, -4, 0), placed(9, -4, 0)), placed(0, 8, 0) - placed(0, 0, 0));
+        ZRTRefitSurfaces refit;
+        refit.setInputMesh(mesh, cache);
+        refit.setInputObjects({{shared(patch), {}}});
+        refit.setParameters(3, false, 0);
+        ASSERT_TRUE(refit.run());
+        ZRTRefitSurfaces::Objects results;
+        refit.getResults(results);
+        const nk::Surface result = nk::flatten(results.front().first.get());
+        const skGeom::TriangleTree& tree = cache.getOctreeTris(mesh)->tree();
+        const skLinear::AffineMatrix back = frame.inverse();
+        double worst = 0;
+        for (int i = 0; i <= 100; ++i) {
+            for (int j = 0; j <= 100; ++j) {
+                const Vec3 point = result.point(result.domain().at(i / 100.0, j / 100.0));
+                if (nk::toVec(nk::toPoint(point) * back).x > 6) continue;
+                worst = std::max(worst, tree.closest(nk::toPoint(point))->distance);
+            }
+        }
+        // The facets themselves stand up to 1.7e-3 off the bowl, and no smooth surface comes much nearer to them.
+        EXPECT_LT(worst, 1.5e-3);
+        EXPECT_GE(result.u.spans(), 8);
+    }
+}
+
 TEST(SurfaceMeshApprox, FitsTheSelection) {
     skGeom::CompactMesh mesh = saddle(), unselected = saddle();
     skGeom::MeshCache cache;
@@ -117,6 +331,41 @@ TEST(SurfaceMeshApprox, FitsTheSelection) {
     std::vector<Point> corners;
     EXPECT_FALSE(approx.getCornerPoints(corners));
     EXPECT_FALSE(approx.createSurface(3, 3, false, false, false, 0));
+}
+
+TEST(SurfaceMeshApprox, SmoothsWithoutFlatteningACurvedMesh) {
+    // A paraboloid that rises 1.3 from its centre to the middle of each side, as it stands and scaled by 10 far away.
+    const auto height = [](double x, double y) { return 1.3 * (x * x + y * y) / 4; };
+    for (const double scale : {1.0, 10.0}) {
+        const Vec3 offset = scale > 1 ? Vec3{1e4, -1e4, 1e4} : Vec3{};
+        const auto off = [&](Vec3 q) {
+            q = (q - offset) / scale;
+            return scale * (q.z - height(q.x, q.y));
+        };
+        skGeom::CompactMesh mesh = meshes::grid(40, 40, [&](double u, double v) {
+            const double x = 4 * u - 2, y = 4 * v - 2;
+            return nk::toPoint(offset + scale * Vec3{x, y, height(x, y)});
+        });
+        skGeom::MeshCache cache;
+        ZRTMeshSelector(mesh, cache).select({2 * (20 * 40 + 20), 0.3, 0.3, 0.4}, 89, false);
+        ZRTSurfaceMeshApprox approx;
+        approx.setInputMesh(mesh, cache, {});
+        EXPECT_LT(largest(approx.createSurface(3, 3, false, false, true, 1), off), 0.01 * scale) << scale;
+
+        ZRTRefitSurfaces refit;
+        refit.setInputMesh(mesh, cache);
+        // With smoothing no spans are added, so the patch brings enough of its own.
+        nk::Surface flat = nk::extruded(
+            nk::line(offset + scale * Vec3{-1.5, -1.5, 0}, offset + scale * Vec3{1.5, -1.5, 0}), scale * Vec3{0, 3, 0});
+        for (const nk::Direction direction : {nk::Direction::U, nk::Direction::V})
+            flat = nk::elevated(flat, direction, 3);
+        refit.setInputObjects({{shared(refined(flat, 2)), {}}});
+        refit.setParameters(3, true, 1);
+        ASSERT_TRUE(refit.run());
+        ZRTRefitSurfaces::Objects results;
+        refit.getResults(results);
+        EXPECT_LT(largest(results.front().first, off), 0.01 * scale) << scale;
+    }
 }
 
 TEST(MeshSelector, AddsAndSubtractsFaces) {

@@ -9,8 +9,9 @@ class MeshCache;
 
 namespace skZRT {
 
-/// Moves surfaces onto a mesh. Each keeps its parameters, and so its trimming. Without smoothing, spans are added where
-/// that brings it markedly closer.
+/// Moves surfaces onto a mesh. Each keeps its parameters, and so its trimming. Without smoothing, spans are added while
+/// the surface misses half the fitting tolerance and that brings it closer. The part of a surface beyond the mesh's rim
+/// is not drawn to the mesh and does not count: it goes on from the rest as it bends least.
 class ZRT_EXPORT RefitSurfacesOperator {
 public:
     /// A surface and its face; either may be empty. Only the part within the face is drawn to the mesh.

@@ -14,7 +14,8 @@ class MeshCache;
 namespace skZRT {
 
 /// Fits one surface to a mesh that can be seen whole from a plane. Four corners, projected onto that plane, give each
-/// vertex between them its parameters. Without smoothing, spans are added where that brings it markedly closer.
+/// vertex between them its parameters. Without smoothing, spans are added while the surface misses half the fitting
+/// tolerance and that brings it closer.
 class ZRT_EXPORT SurfaceMeshApproxOperator {
 public:
     using Corners = std::array<skLinear::Point, 4>;

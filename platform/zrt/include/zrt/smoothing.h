@@ -1,7 +1,11 @@
 #pragma once
 
-// Smoothing minimises the squared displacement plus a weight times the bending energy, over the same knots.
-// The weight 1 about halves a wave six spans long; 0 changes nothing, and a negative one fails.
+// Smoothing minimises the mean squared displacement plus a weight times the mean squared second derivative, over the
+// same knots, with 1/(20π) of the domain as the unit of each parameter. So it weighs unevenness against the whole
+// shape, whatever the net: the weight 1 halves a wave a tenth of the domain long, a wave k times as long changes about
+// k⁴ times less, and a fair shape that spans the domain keeps its size (a circle or a sphere keeps its radius to about
+// a thousandth at the weight 1). Scaling or moving the input scales or moves the result alike. 0 changes nothing, and a
+// negative weight fails.
 
 #include <zrt/types.h>
 

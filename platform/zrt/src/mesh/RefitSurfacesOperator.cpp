@@ -3,6 +3,7 @@
 #include <nk/nk.h>
 #include <nk/reshape.h>
 #include <parlo/tolerances.h>
+#include <strata/MeshAdjacency.h>
 #include <strata/MeshCache.h>
 #include <strata/Octree.h>
 #include <strata/TriangleTree.h>
@@ -13,24 +14,48 @@
 #include "tools/records.h"
 #include "tools/sampling.h"
 
+#include <set>
+
 namespace skZRT {
 
 using nk::Vec3;
 
 namespace {
 
+/// The edges that have one triangle only, each as its two vertices in increasing order.
+std::set<std::pair<int, int>> borderEdgesOf(const skGeom::MeshBoundaries& boundaries) {
+    std::set<std::pair<int, int>> edges;
+    for (int loop = 0; loop < boundaries.numBoundaries(); ++loop) {
+        const std::span<const int> vertices = boundaries.boundary(loop);
+        for (std::size_t i = 0; i < vertices.size(); ++i) {
+            const int a = vertices[i], b = vertices[(i + 1) % vertices.size()];
+            edges.emplace(std::min(a, b), std::max(a, b));
+        }
+    }
+    return edges;
+}
+
 struct Projection {
     const skGeom::CompactMesh& mesh;
     const skGeom::TriangleTree& tree;
+    std::set<std::pair<int, int>> borderEdges;
     /// Nothing for the closest point, and zero for the surface's normal.
     std::optional<Vec3> direction;
 
-    /// The foot on the plane of the nearest triangle, so that a point beyond the mesh's rim is not drawn in to it.
+    /// The foot on the plane of the nearest triangle; nothing beyond a border edge of that triangle, where the mesh
+    /// says nothing and the surface goes on as it bends least.
     std::optional<Vec3> closest(const Vec3& point) const {
         const auto hit = tree.closest(toPoint(point));
         if (!hit) return {};
-        const Vec3 normal = normalized(areaNormalOf(mesh, hit->coord.triangle));
-        return point + dot(nk::toVec(hit->point) - point, normal) * normal;
+        const int* corners = mesh.getTriangle(hit->coord.triangle);
+        const Vec3 area = areaNormalOf(mesh, hit->coord.triangle), normal = normalized(area);
+        const Vec3 foot = point + dot(nk::toVec(hit->point) - point, normal) * normal;
+        for (int k = 0; k < 3; ++k) {
+            const int a = corners[(k + 1) % 3], b = corners[(k + 2) % 3];
+            const bool outside = dot(cross(vertexOf(mesh, a) - foot, vertexOf(mesh, b) - foot), area) < 0;
+            if (outside && borderEdges.contains({std::min(a, b), std::max(a, b)})) return {};
+        }
+        return foot;
     }
 
     std::optional<Vec3> along(const Vec3& point, const Vec3& line) const {
@@ -79,6 +104,7 @@ bool RefitSurfacesOperator::run() {
     mResults.clear();
     if (!mMesh || mInputs.empty() || mMinDegree > NK_MAX_DEGREE) return false;
     const Projection projection{*mMesh, mCache->getOctreeTris(*mMesh)->tree(),
+                                borderEdgesOf(*mCache->getBoundaries(*mMesh)),
                                 mProject ? std::optional(nk::toVec(mDirection)) : std::nullopt};
     Objects results;
     for (const auto& input : mInputs) {

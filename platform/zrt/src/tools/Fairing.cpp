@@ -101,11 +101,12 @@ Fairing::Fairing(nk::Surface surface, bool holdBorder)
       mMatrix(*std::max_element(mUnknowns.begin(), mUnknowns.end()) + 1),
       mRight(3 * static_cast<std::size_t>(mMatrix.size())) {}
 
-Fairing::Form Fairing::formOf(const nk::Basis& basis, int order, bool closed) {
+Fairing::Form Fairing::formOf(const nk::Basis& basis, int order, bool closed, Unit unitOf) {
     using Terms = std::vector<std::pair<int, double>>;
     const std::vector<int> spans = basis.nonEmptySpans();
     const double length = basis.domain().length();
-    const double unit = length / static_cast<double>(spans.size());
+    const double meanSpan = length / static_cast<double>(spans.size());
+    const double unit = unitOf == Unit::span ? meanSpan : length / (20 * nk::kPi);
     std::map<std::pair<int, int>, double> sums;
     const auto addSquare = [&](const Terms& terms, double weight) {
         for (const auto& [row, a] : terms)
@@ -125,11 +126,12 @@ Fairing::Form Fairing::formOf(const nk::Basis& basis, int order, bool closed) {
             integrate(range, basis.degree,
                       [&](double t, double weight) { addSquare(withTerms({}, span, t, order, 1), weight); });
         if (order < 2 || (i == 0 ? !closed : basis.multiplicity(range.lo) < basis.degree)) continue;
-        // A polygon bends only at its corners; any other spline is to keep its joints smooth.
+        // A polygon bends only at its corners, where a turn spread over a span counts; any other spline is to keep
+        // its joints smooth.
         const double stiffness = basis.degree == 1 ? 1 : 100;
         const int before = i == 0 ? spans.back() : spans[i - 1];
         addSquare(withTerms(withTerms({}, span, range.lo, 1, 1), before, basis.range(before).hi, 1, -1),
-                  stiffness * unit);
+                  stiffness * unit * unit / meanSpan);
     }
     Form form;
     for (const auto& [place, value] : sums) form.push_back({place.first, place.second, value});
@@ -154,14 +156,15 @@ void Fairing::addProduct(const Form& alongU, const Form& alongV, double weight, 
 }
 
 void Fairing::resistMoving(double weight) {
-    addProduct(formOf(mSurface.u, 0, false), formOf(mSurface.v, 0, false), weight, true);
+    addProduct(formOf(mSurface.u, 0, false, Unit::span), formOf(mSurface.v, 0, false, Unit::span), weight, true);
 }
 
-void Fairing::resistBending(double weightU, double weightV, bool ofDisplacement) {
+void Fairing::resistBending(double weightU, double weightV, Unit unit, bool ofDisplacement) {
     const double weights[] = {weightV, 2 * std::sqrt(weightU * weightV), weightU};
     for (int orderU = 0; orderU <= 2; ++orderU)
-        addProduct(formOf(mSurface.u, orderU, hasSeam(mSurface, Direction::U)),
-                   formOf(mSurface.v, 2 - orderU, hasSeam(mSurface, Direction::V)), weights[orderU], ofDisplacement);
+        addProduct(formOf(mSurface.u, orderU, hasSeam(mSurface, Direction::U), unit),
+                   formOf(mSurface.v, 2 - orderU, hasSeam(mSurface, Direction::V), unit), weights[orderU],
+                   ofDisplacement);
 }
 
 void Fairing::attract(nk::Vec2 uv, const Vec3& target, double weight) {

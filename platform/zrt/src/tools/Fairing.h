@@ -21,9 +21,19 @@ public:
 
     /// The squared displacement.
     void resistMoving(double weight);
-    /// The squared second derivatives, with a span as the unit of each parameter. A crease counts as a tight bend.
-    /// With `ofDisplacement` the bending that the surface already has is free.
-    void resistBending(double weightU, double weightV, bool ofDisplacement = false);
+    /// The length of parameter that counts as one when derivatives are measured.
+    enum class Unit {
+        /// The mean span: it decides the control points evenly on any net.
+        span,
+        /// A wave a tenth of the domain long has 2π units, so that bending is weighed as unevenness against the whole:
+        /// the weight 1 halves such a wave, a wave k times as long loses about k⁴ times less, and a fair shape that
+        /// spans the domain, such as a circle, keeps its size to about a thousandth. It does not depend on the net.
+        waveOfDomain,
+    };
+
+    /// The squared second derivatives. A crease counts as a tight bend. With `ofDisplacement` the bending that the
+    /// surface already has is free.
+    void resistBending(double weightU, double weightV, Unit unit, bool ofDisplacement = false);
     /// The squared distance of the point at `uv` from `target`.
     void attract(nk::Vec2 uv, const nk::Vec3& target, double weight);
 
@@ -38,7 +48,7 @@ private:
     };
     using Form = std::vector<Entry>;
 
-    static Form formOf(const nk::Basis& basis, int order, bool closed);
+    static Form formOf(const nk::Basis& basis, int order, bool closed, Unit unit);
     void addProduct(const Form& alongU, const Form& alongV, double weight, bool ofDisplacement);
     int unknownAt(int i, int j) const { return mUnknowns[static_cast<std::size_t>(j) * mSurface.u.count() + i]; }
     void addToRight(int unknown, const nk::Vec3& value);
