@@ -54,6 +54,33 @@ TEST(LatticeOracle, IsRightAtSharpCreasesFromEightThreads) {
     }
 }
 
+TEST(LatticeOracle, JudgesPointsOnAndNearTheFacesOfATurnedOrFarCell) {
+    const AffineMatrix placements[] = {
+        AffineMatrix().rotateZ(0.5),
+        AffineMatrix().translate({1e4, 0, 0}).scale(0.1, 0.1, 0.1),
+        AffineMatrix().translate({-7e3, 4e3, 1e4}).rotate(Normal(1, 2, 3), 0.7).scale(0.1, 0.1, 0.1),
+    };
+    for (const AffineMatrix& placement : placements) {
+        const LatticeOracle oracle(latticeOf({{0, 0, 0}}, placement));
+        // On each side of the cell, 81 points, and the same points a twentieth of the cell within and beyond it.
+        int wrong[3] = {};
+        for (int axis = 0; axis < 3; ++axis)
+            for (const int side : {0, 1})
+                for (int k = 0; k < 81; ++k) {
+                    Point local;
+                    local[axis] = side;
+                    local[(axis + 1) % 3] = k % 9 / 8.0;
+                    local[(axis + 2) % 3] = k / 9 / 8.0;
+                    Vector outward;
+                    outward[axis] = side ? 1 : -1;
+                    for (const int offset : {-1, 0, 1})
+                        wrong[offset + 1] +=
+                            oracle.isOutside((local + outward * (0.05 * offset)) * placement, 0) != (offset > 0);
+                }
+        EXPECT_THAT(wrong, testing::Each(0)) << "within, on and beyond, for the cell at " << placement[3][0];
+    }
+}
+
 TEST(LatticeOracle, OutlivesAMovedVertexButNotANewCell) {
     // Only the copy of an oracle holds the lattice, which therefore goes while it sends its signal.
     auto held = latticeOf(kLShape);
