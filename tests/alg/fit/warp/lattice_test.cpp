@@ -157,4 +157,50 @@ TEST_F(TopFace, IsLockedByEachCrossingOfACurve) {
                  cutWithMesh(invalid, wall));
 }
 
+TEST(LatticeFaceIntersect, MeshLocksWhatASurfaceLocksAtTheBordersOfRanges) {
+    const AffineMatrix placements[] = {
+        AffineMatrix(),
+        AffineMatrix().scale(0.1, 0.1, 0.1),
+        AffineMatrix().rotateZ(0.5),
+        AffineMatrix().translate({-3, 2, 5}).rotate(Normal(1, 2, 3), 0.7),
+        AffineMatrix().translate({1e4, 0, 0}).scale(0.1, 0.1, 0.1),
+    };
+    const auto square = meshes::grid(1, 1, [](double u, double v) { return Point(u, v, 0); });
+    const skGeom::Octree octree(square);
+    const skGeom::OctreeTris triangles(square, octree);
+    skUtil::Progress progress;
+    for (const AffineMatrix& placement : placements) {
+        sk::vector<sk::Reference<skWarp::LatticeFace>> faces;
+        latticeOf({{0, 0, 0}}, placement)->getLatticeFaces(faces);
+        for (const auto& face : faces) {
+            // The side is flat: its corners at the lowest corners of their ranges, stretched twice, give its points.
+            Point corner[2][2];
+            for (const auto& [vertex, range] : face->vertexRanges)
+                corner[int(2 * range.min[0])][int(2 * range.min[1])] = vertex.point();
+            const Vector across[2] = {corner[1][0] - corner[0][0], corner[0][1] - corner[0][0]};
+            const Vector outward = cross(across[0], across[1]) / across[0].length();
+            // Walls through the side where ranges meet, at u or v = 0.5, and a twentieth of the side within one.
+            for (const int axis : {0, 1})
+                for (const double at : {0.5, 0.55}) {
+                    const Point origin = corner[0][0] + across[axis] * at - across[1 - axis] - outward;
+                    const Vector along = across[1 - axis] * 3;
+                    const Vector up = outward * 2;
+                    const AffineMatrix wall = AffineMatrix().setFrame(origin, along, up, cross(along, up));
+
+                    LatticeFaceIntersect byMesh(face, progress);
+                    EXPECT_TRUE(byMesh.intersect(square, wall.rows, octree, triangles));
+                    LatticeFaceIntersect bySurface(face, progress);
+                    const auto surface = record(
+                        nk::extruded(nk::line(nk::Vec3::load(origin.data()), nk::Vec3::load((origin + along).data())),
+                                     nk::Vec3::load(up.data())));
+                    EXPECT_TRUE(bySurface.intersect(surface.get()));
+
+                    EXPECT_EQ(bySurface.lockedVertices().size(), at == 0.5 ? 4u : 2u);
+                    EXPECT_EQ(byMesh.lockedVertices(), bySurface.lockedVertices())
+                        << "at " << at << " along " << axis << " on a side of the cell at " << placement[3][0];
+                }
+        }
+    }
+}
+
 }  // namespace
