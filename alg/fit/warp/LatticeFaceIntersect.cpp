@@ -6,6 +6,8 @@
 #include <plinth/report.h>
 #include <quillory/LatticeFaceIntersect.h>
 
+#include <cmath>
+#include <limits>
 #include <ostream>
 
 #include "lattice_mesh.h"
@@ -14,17 +16,58 @@ namespace skVek {
 
 using skLinear::Point2;
 using skLinear::Range2d;
+using skLinear::Vector;
+using skLinear::Vector2;
 
 namespace {
 
 /// Fixed when the library is loaded: a host's later changes to the kernel's tolerance do not reach it.
 const double kIntersectionTolerance = 1000 * NK_tol_dist;
 
-Point2 parametersOf(const skGeom::CompactMesh& mesh, const skGeom::MeshCoord& coord) {
+/// The Frobenius norm of a matrix's linear part, which bounds how much it stretches any vector.
+double stretchOf(const skLinear::AffineMatrix& matrix) {
+    double sum = 0;
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j) sum += matrix[i][j] * matrix[i][j];
+    return std::sqrt(sum);
+}
+
+/// The parameters that a hit on the face mesh may have: its corners and UVs, and the other mesh's corners, are floats,
+/// and where a hit lies in space is only as sure as they are.
+Range2d parametersOf(const skGeom::CompactMesh& faceMesh, const skGeom::CompactMesh& other,
+                     const skLinear::AffineMatrix& placement, const skGeom::MeshIntersectPair& hit) {
+    const int* corners = faceMesh.getTriangle(hit.first.triangle);
+    Point2 uvs[3];
     Point2 uv;
-    for (int k = 0; k < 3; ++k)
-        uv += skLinear::Vector2(Point2(mesh.getUVs() + 2 * mesh.getTriangle(coord.triangle)[k])) * coord.weights[k];
-    return uv;
+    double uvSize = 0;
+    for (int k = 0; k < 3; ++k) {
+        uvs[k] = Point2(faceMesh.getUVs() + 2 * corners[k]);
+        uv += Vector2(uvs[k]) * hit.first.weights[k];
+        uvSize += std::abs(hit.first.weights[k]) * Vector2(uvs[k]).length();
+    }
+
+    // How far the parameters move for a move in space: at most the Frobenius norm of the triangle's map from space to
+    // parameters, whose square is trace(F G^-1 F^T), with F the triangle's sides in parameters and G the Gram matrix of
+    // its sides in space.
+    const skLinear::Point origin = skGeom::pointAt(faceMesh.getVertices(), corners[0]);
+    const Vector sides[2] = {skGeom::pointAt(faceMesh.getVertices(), corners[1]) - origin,
+                             skGeom::pointAt(faceMesh.getVertices(), corners[2]) - origin};
+    const Vector2 uvSides[2] = {uvs[1] - uvs[0], uvs[2] - uvs[0]};
+    const double g00 = dot(sides[0], sides[0]);
+    const double g01 = dot(sides[0], sides[1]);
+    const double g11 = dot(sides[1], sides[1]);
+    const double stretch2 = (g11 * dot(uvSides[0], uvSides[0]) - 2 * g01 * dot(uvSides[0], uvSides[1]) +
+                             g00 * dot(uvSides[1], uvSides[1])) /
+                            (g00 * g11 - g01 * g01);
+    if (!std::isfinite(stretch2) || stretch2 < 0) {
+        // A triangle without area tells nothing of where on it the hit lies.
+        Range2d all;
+        for (const Point2& corner : uvs) all.extend(corner);
+        return all;
+    }
+    const double inSpace = floatReach(faceMesh, hit.first) + floatReach(other, hit.second) * stretchOf(placement);
+    const double reach = std::sqrt(stretch2) * inSpace + std::numeric_limits<float>::epsilon() * uvSize;
+    return {uv - Vector2(reach, reach), uv + Vector2(reach, reach)};
 }
 
 Range2d boundsOf(const std::vector<nk::Vec2>& run) {
@@ -82,10 +125,7 @@ bool LatticeFaceIntersect::intersect(const skGeom::CompactMesh& mesh, const doub
     std::deque<skGeom::MeshIntersectPair> points;
     std::deque<skGeom::MeshIntersectPair> segments;
     mMeshIntersector->intersect(mesh, octree, triangles, matrix, mProgress, points, segments);
-    for (const skGeom::MeshIntersectPair& pair : points) {
-        const Point2 uv = parametersOf(*mFaceMesh, pair.first);
-        checkVertices(uv[0], uv[1]);
-    }
+    for (const skGeom::MeshIntersectPair& pair : points) checkVertices(parametersOf(*mFaceMesh, mesh, matrix, pair));
     return !mLocked.empty();
 }
 

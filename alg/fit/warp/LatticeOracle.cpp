@@ -118,7 +118,9 @@ bool LatticeOracle::isOutside(const Point& point, int thread) const {
     mQueries[thread].compute(point, &coord);
     if (!coord.valid()) return true;
     const Point nearest = coord.evaluate(mHull->getVertices(), mHull->getTriangles());
-    return !equivalent(point, nearest) && dot(point - nearest, hullNormal(coord)) > 0;
+    // The hull's corners are floats: a point on the hull is as far from it as their rounding takes the hull.
+    const double onHull = std::max(skLinear::epsilonTol, floatReach(*mHull, coord));
+    return !equivalent(point, nearest, onHull) && dot(point - nearest, hullNormal(coord)) > 0;
 }
 
 /// The angle-weighted normal of the vertex, edge or triangle that the place lies on. It tells the sides apart for every

@@ -28,6 +28,9 @@ public:
     // Each returns whether any vertex is locked, now or from before; but false for an invalid object or for null.
 
     /// `placement` is a 4 x 4 matrix for row vectors. The face is tessellated once, and needs its lattice for that.
+    /// Both meshes are floats, so a hit also locks the ranges within twice their rounding of it, mapped to the face's
+    /// parameters: in space about 1.2e-7 of the distance from the origin. A wall on the border of two ranges locks
+    /// both. So does a wall 1e-4 inside one range on a face 1e4 away, where floats hold only about 1e-3.
     bool intersect(const skGeom::CompactMesh& mesh, const double (*placement)[4], const skGeom::Octree& octree,
                    const skGeom::OctreeTris& triangles);
     /// Prints the parameters of each intersection on the face.

@@ -24,8 +24,10 @@ public:
     /// Never lowers the number. Not safe while queries run.
     void setNumThreads(int count) override;
     bool isValid() const override;
-    /// A point on the hull is inside. So is every point for an invalid oracle, and every point in the lattice's box for
-    /// a thread index that was not announced. Threads may ask at once.
+    /// A point on the hull is inside. The hull is held in floats, so a point counts as on it within twice their
+    /// rounding there: about 1.2e-7 of its distance from the origin, 1e-3 at 1e4 away. Every point is inside for an
+    /// invalid oracle, and every point in the lattice's box for a thread index that was not announced. Threads may ask
+    /// at once.
     bool isOutside(const skLinear::Point& point, int thread) const override;
     /// Writes nothing.
     void writePF(ioWriteContext& context) override;

@@ -54,6 +54,33 @@ TEST(LatticeOracle, IsRightAtSharpCreasesFromEightThreads) {
     }
 }
 
+TEST(LatticeOracle, JudgesPointsOnAndNearTheFacesOfATurnedOrFarCell) {
+    const AffineMatrix placements[] = {
+        AffineMatrix().rotateZ(0.5),
+        AffineMatrix().translate({1e4, 0, 0}).scale(0.1, 0.1, 0.1),
+        AffineMatrix().translate({-7e3, 4e3, 1e4}).rotate(Normal(1, 2, 3), 0.7).scale(0.1, 0.1, 0.1),
+    };
+    for (const AffineMatrix& placement : placements) {
+        const LatticeOracle oracle(latticeOf({{0, 0, 0}}, placement));
+        // On each side of the cell, 81 points, and the same points a twentieth of the cell within and beyond it.
+        int wrong[3] = {};
+        for (int axis = 0; axis < 3; ++axis)
+            for (const int side : {0, 1})
+                for (int k = 0; k < 81; ++k) {
+                    Point local;
+                    local[axis] = side;
+                    local[(axis + 1) % 3] = k % 9 / 8.0;
+                    local[(axis + 2) % 3] = k / 9 / 8.0;
+                    Vector outward;
+                    outward[axis] = side ? 1 : -1;
+                    for (const int offset : {-1, 0, 1})
+                        wrong[offset + 1] +=
+                            oracle.isOutside((local + outward * (0.05 * offset)) * placement, 0) != (offset > 0);
+                }
+        EXPECT_THAT(wrong, testing::Each(0)) << "within, on and beyond, for the cell at " << placement[3][0];
+    }
+}
+
 TEST(LatticeOracle, OutlivesAMovedVertexButNotANewCell) {
     // Only the copy of an oracle holds the lattice, which therefore goes while it sends its signal.
     auto held = latticeOf(kLShape);
@@ -128,6 +155,52 @@ TEST_F(TopFace, IsLockedByEachCrossingOfACurve) {
     LatticeFaceIntersect invalid({}, progress);
     EXPECT_FALSE(invalid.intersect(arch.get()) || invalid.intersect(record(plane()).get()) ||
                  cutWithMesh(invalid, wall));
+}
+
+TEST(LatticeFaceIntersect, MeshLocksWhatASurfaceLocksAtTheBordersOfRanges) {
+    const AffineMatrix placements[] = {
+        AffineMatrix(),
+        AffineMatrix().scale(0.1, 0.1, 0.1),
+        AffineMatrix().rotateZ(0.5),
+        AffineMatrix().translate({-3, 2, 5}).rotate(Normal(1, 2, 3), 0.7),
+        AffineMatrix().translate({1e4, 0, 0}).scale(0.1, 0.1, 0.1),
+    };
+    const auto square = meshes::grid(1, 1, [](double u, double v) { return Point(u, v, 0); });
+    const skGeom::Octree octree(square);
+    const skGeom::OctreeTris triangles(square, octree);
+    skUtil::Progress progress;
+    for (const AffineMatrix& placement : placements) {
+        sk::vector<sk::Reference<skWarp::LatticeFace>> faces;
+        latticeOf({{0, 0, 0}}, placement)->getLatticeFaces(faces);
+        for (const auto& face : faces) {
+            // The side is flat: its corners at the lowest corners of their ranges, stretched twice, give its points.
+            Point corner[2][2];
+            for (const auto& [vertex, range] : face->vertexRanges)
+                corner[int(2 * range.min[0])][int(2 * range.min[1])] = vertex.point();
+            const Vector across[2] = {corner[1][0] - corner[0][0], corner[0][1] - corner[0][0]};
+            const Vector outward = cross(across[0], across[1]) / across[0].length();
+            // Walls through the side where ranges meet, at u or v = 0.5, and a twentieth of the side within one.
+            for (const int axis : {0, 1})
+                for (const double at : {0.5, 0.55}) {
+                    const Point origin = corner[0][0] + across[axis] * at - across[1 - axis] - outward;
+                    const Vector along = across[1 - axis] * 3;
+                    const Vector up = outward * 2;
+                    const AffineMatrix wall = AffineMatrix().setFrame(origin, along, up, cross(along, up));
+
+                    LatticeFaceIntersect byMesh(face, progress);
+                    EXPECT_TRUE(byMesh.intersect(square, wall.rows, octree, triangles));
+                    LatticeFaceIntersect bySurface(face, progress);
+                    const auto surface = record(
+                        nk::extruded(nk::line(nk::Vec3::load(origin.data()), nk::Vec3::load((origin + along).data())),
+                                     nk::Vec3::load(up.data())));
+                    EXPECT_TRUE(bySurface.intersect(surface.get()));
+
+                    EXPECT_EQ(bySurface.lockedVertices().size(), at == 0.5 ? 4u : 2u);
+                    EXPECT_EQ(byMesh.lockedVertices(), bySurface.lockedVertices())
+                        << "at " << at << " along " << axis << " on a side of the cell at " << placement[3][0];
+                }
+        }
+    }
 }
 
 }  // namespace
