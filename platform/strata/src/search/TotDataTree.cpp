@@ -28,14 +28,16 @@ std::vector<float> finitePoints(int count, const float* points) {
 }
 
 // The rules of a search: a point or a ball whose points are at least this far from the line and from the origin
-// `improves` on the one held, or could hold a point that does; balls are searched in `order`, and none after one that
-// is `beyond` can improve. A rule that `kReaches` needs the distances from the origin.
+// `improves` on the one held, or could hold a point that does; only a point `within` this distance of the line can;
+// balls are searched in `order`, and none after one that is `beyond` can improve. A rule that `kReaches` needs the
+// distances from the origin.
 
 /// The point nearest to the line.
 struct NearestOfAll {
     static constexpr bool kReaches = false;
 
     bool improves(double heldDistance, double, double distance, double) const { return distance < heldDistance; }
+    double within(double heldDistance) const { return heldDistance; }
     double order(double distance, double) const { return distance; }
     bool beyond(double heldDistance, double, double distance, double) const { return distance >= heldDistance; }
 };
@@ -48,6 +50,7 @@ struct Nearest {
     bool improves(double heldDistance, double, double distance, double reach) const {
         return distance < heldDistance && distance <= tube && reach <= this->reach;
     }
+    double within(double heldDistance) const { return std::min(heldDistance, tube); }
     double order(double distance, double) const { return distance; }
     bool beyond(double heldDistance, double, double distance, double) const {
         return distance >= heldDistance || distance > tube;
@@ -62,6 +65,7 @@ struct NearestToOrigin {
     bool improves(double, double heldReach, double distance, double reach) const {
         return distance <= tube && reach < std::min(heldReach, this->reach);
     }
+    double within(double) const { return tube; }
     double order(double, double reach) const { return reach; }
     bool beyond(double, double heldReach, double, double reach) const {
         return reach >= std::min(heldReach, this->reach);
@@ -106,6 +110,10 @@ void TotDataTree::search(const skGeom::PointTree::Node& node, TclosestToRay& ray
     if (node.numChildren == 0) {
         for (const int index : mTree.points(node)) {
             const Point point = skGeom::pointAt(mPoints.data(), index);
+            // Most points are too far from the line, which their squared distance tells.
+            const skLinear::Vector offset = point - ray.mOrigin;
+            const double along = dot(offset, ray.mDirection), bound = rule.within(ray.mDistance);
+            if (!((offset - ray.mDirection * along).length2() <= bound * bound)) continue;
             const double distance = ray.distanceTo(point, 0);
             if (distance == skLinear::rangeLimit) continue;
             double reach = 0;
