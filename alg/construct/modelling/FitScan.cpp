@@ -5,6 +5,9 @@
 #include <quillory/FitScan.h>
 #include <strata/TotDataTree.h>
 
+#include <algorithm>
+#include <array>
+
 namespace skVek {
 
 using skLinear::Point;
@@ -29,13 +32,12 @@ struct SurfaceSystem {
     template <class FindTarget>
     int solve(int stepsU, int stepsV, FindTarget findTarget) {
         if (error != 0) return error;
-        bool found = false;
         const auto add = [&](double u, double v) {
             const double uv[] = {u, v};
             Point target;
             if (!findTarget(u, v, target)) return;
             nk_mvls_at_pt_s(system, target.data(), 0, uv, 1.0, &error);
-            found = true;
+            targets.push_back({{u, v}, target});
         };
         const nk::Rect domain = nk::domainOf(*surface);
         for (const double u : {domain.u.lo, domain.u.hi})
@@ -43,11 +45,35 @@ struct SurfaceSystem {
         nk_haze samples;
         for (const int kind : {10, -11, -12, -13, -1}) nk_haze_srf_init(surface, stepsU, stepsV, &samples, kind);
         while (nk_haze_srf(&samples)) add(samples.at[0], samples.at[1]);
-        if (!found) return kFailed;
+        if (targets.empty()) return kFailed;
         nk_mvls_solve(system, &error);
         return error;
     }
 
+    /// Whether the surface passes within this distance of every target, measured along its normals; at a pole,
+    /// from the point of the target's parameters.
+    bool reaches(double tolerance) const {
+        return std::all_of(targets.begin(), targets.end(), [&](const Target& target) {
+            const auto [u, v] = target.uv;
+            Point point;
+            skLinear::Vector normal;
+            if (nk_eval2_0normal(u, v, surface, point.data(), normal.data()) == 0)
+                return std::abs(dot(target.point - point, normal)) <= tolerance;
+            return nk_eval2_0(u, v, surface, point.data()) == 0 && distance(target.point, point) <= tolerance;
+        });
+    }
+    /// The length of the diagonal of the targets' box.
+    double extent() const {
+        skLinear::Range3d box;
+        for (const Target& target : targets) box.extend(target.point);
+        return targets.empty() ? 0 : box.size().length();
+    }
+
+    struct Target {
+        std::array<double, 2> uv;
+        Point point;
+    };
+    std::vector<Target> targets;
     int error = 0;
     nk_surface* surface;
     nk_mvls* system;
@@ -134,8 +160,12 @@ int FitScan::fitSurface() {
     if (mFitOptions & kSecondDifferences) nk_mvls_haze_pgon(fit.system, 0, 1.0, 2, 0, &fit.error);
     if (mFitOptions & kThirdDifferences) nk_mvls_haze_pgon(fit.system, 0, 1.0, 3, 0, &fit.error);
     if (mFitOptions & kBending) nk_haze_srf_smooth(fit.system, 0, 1e-9, &fit.error);
-    return fit.solve(4 * mResultSurface->degreeU, 4 * mResultSurface->degreeV,
-                     [&](double u, double v, Point& point) { return calculatePoint(u, v, point) == 1; });
+    const int error = fit.solve(4 * mResultSurface->degreeU, 4 * mResultSurface->degreeV,
+                                [&](double u, double v, Point& point) { return calculatePoint(u, v, point) == 1; });
+    if (error != 0) return error;
+    // A fit to points that do not belong together, such as some of a closed scan's far side, passes far from them.
+    const double spacing = mScanPoints ? mScanPoints->spacing() : 0;
+    return fit.reaches(std::max(2 * spacing, fit.extent() / 20)) ? 0 : kFailed;
 }
 
 }  // namespace skVek

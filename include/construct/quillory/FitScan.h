@@ -24,7 +24,8 @@ public:
 
     /// The result has the input's structure; otherwise the degrees, spans and forms below.
     bool mCopyInputSurface = true;
-    /// Unless 0, only scan points within this distance along a ray count. A scan with a far side needs it.
+    /// Unless 0, only scan points within this distance along a ray count. Without it a ray runs both ways, and finds
+    /// the side of a closed scan that it meets nearest to its start.
     double mClipDistance = 0;
     std::int32_t mUDegree = 5, mVDegree = 5;
     std::int32_t mUSpans = 5, mVSpans = 5;
@@ -50,7 +51,10 @@ public:
     /// It has no effect on the fit.
     void setDataSize(double size);
 
-    /// Returns 0 on success, 3 without an input surface, and 1 when there is no scan or the rays find too little of it.
+    /// Returns 0 on success, 3 without an input surface, and 1 when there is no scan, the rays find too little of it,
+    /// or the result misses a point that they found, along its normal, by more than twice the scan's spacing and a
+    /// twentieth of the found points' extent, as when some rays found a far side of the scan through a gap in the
+    /// near one.
     int createResultSurface();
     /// It is fitted only after a success.
     skNK::NKSharedHandle<nk_surface> resultSurface() const;

@@ -158,6 +158,55 @@ TEST(FilletFlange, CrossesAPole) {
         EXPECT_NEAR(norm(toVec(sectionAt(flange, t).mEndPoint)), std::sqrt(52 * 52 + 4), 0.01);
 }
 
+/// A flange along a line of a cylinder of this radius round the axis through `origin` along `along`: the rail lies on
+/// the line nearest to -up (inside, where the floor's normals face the axis) or to +up (outside, facing away), and
+/// the floor spans 70 degrees to each side of it.
+FilletFlange flangeOnCylinder(double radius, bool inside, const Vec3& origin, const Vec3& along, const Vec3& side) {
+    const Vec3 up = cross(along, side), down = inside ? -up : up;
+    const double half = 70 * nk::kPi / 180, c = std::cos(half), s = std::sin(half);
+    const nk::Surface round =
+        extruded(nk::arc(origin - 30 * along, radius * (c * down - s * side), radius * (s * down + c * side), 2 * half),
+                 60 * along);
+    const bool facesAxis = dot(round.normal({0.5, 0.5}), down) < 0;
+    FilletFlange flange;
+    flange.loadBaseObjects({skNK::NKSharedHandle<nk_ob>(toRecord(round))}, {facesAxis != inside});
+    const Vec3 foot = origin + radius * down;
+    flange.loadRail({skNK::NKSharedHandle<nk_curve>(toCurve(nk::line(foot - 20 * along, foot + 20 * along)))}, {0});
+    flange.parameters().mFilletContinuity = kG1Circular;
+    flange.parameters().mFilletRadius = 2;
+    return flange;
+}
+
+TEST(FilletFlange, SizesItsWallFromWhereTheBallTouchesOnACurvedFloor) {
+    const Vec3 far{1e4, -3e3, 2e3}, along = normalized(Vec3{1, 2, 2}), side = normalized(Vec3{2, -1, 0});
+    const struct {
+        double radius;
+        bool inside;
+        Vec3 origin, along, side;
+    } cases[] = {
+        {4.3, true, {}, {1, 0, 0}, {0, 1, 0}}, {7, true, far, along, side}, {4.3, false, {}, {1, 0, 0}, {0, 1, 0}},
+        {3, false, far, along, side},          {40, true, {}, along, side},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(&c - cases);
+        // The ball's centre lies 2 from the wall and R - 2 (inside) or R + 2 (outside) from the axis.
+        const double fromAxis = c.inside ? c.radius - 2 : c.radius + 2, across = std::sqrt(fromAxis * fromAxis - 4);
+        const double touch = c.inside ? c.radius - across : across - c.radius;
+        FilletFlange flange = flangeOnCylinder(c.radius, c.inside, c.origin, c.along, c.side);
+        EXPECT_NEAR(flange.calculateWallHeight(), 1.5 * touch, 1e-6);
+        ASSERT_EQ(rebuild(flange), 6);
+        const Vec3 up = cross(c.along, c.side), foot = c.origin + (c.inside ? -c.radius : c.radius) * up;
+        PrimaryFillet& fillet = flange.primaryFillet();
+        const skLinear::Range1d range = fillet.crossSectionRange();
+        for (const double t : {0.0, 0.5, 1.0}) {
+            const nk::Spline section =
+                nk::flatten(fillet.crossSectionSpline(fillet.createCrossSection(range.min + t * range.size())).get());
+            const Vec3 end = section.endPoint() - foot;
+            EXPECT_NEAR(norm(end - dot(end, c.along) * c.along), touch, 1e-3) << t;
+        }
+    }
+}
+
 TEST(FilletFlange, CrossesFromAPlaneToACylinderOverASmallStep) {
     const auto onFloor = [](double s) {
         return s < 0 ? Vec3{s, s / 2, 0} : Vec3{20 * std::sin(s / 20), s / 2, 20 * std::cos(s / 20) - 20};

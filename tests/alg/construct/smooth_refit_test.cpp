@@ -424,6 +424,67 @@ TEST(FitScan, FitsAPeriodicSurface) {
     EXPECT_LT(largest(fit.resultSurface(), [](Vec3 q) { return norm(q.xy()) - 3; }), 0.01);
 }
 
+/// A scan of the cylinder of radius 3 and height 1 round the z axis, scaled by `size` and moved to `centre`; without
+/// the points less than `gap` radians round from +x, which are not finite.
+TotDataTree closedScan(double size, const Vec3& centre, double gap = 0) {
+    return scanOf([=](double u, double v) {
+        const double a = 2 * nk::kPi * u;
+        const Vec3 q = a < gap ? Vec3{std::numeric_limits<double>::quiet_NaN(), 0, 0}
+                               : centre + size * Vec3{3 * std::cos(a), 3 * std::sin(a), v};
+        return Point(q.x, q.y, q.z);
+    });
+}
+
+/// Periodic in u round the cylinder of `closedScan`, 2.344 +- 0.001 from its axis: the uniform cubic on eight points
+/// of a circle of radius 2.6.
+SurfaceHandle innerCylinder(double size, const Vec3& centre) {
+    std::vector<Vec3> points;
+    for (int i = 0; i < 11; ++i)
+        points.push_back(centre + 2.6 * size * Vec3{std::cos(nk::kPi * i / 4), std::sin(nk::kPi * i / 4), 0});
+    nk::Spline section(nk::Basis::uniform(3, 8, {0, 8}, true), points);
+    section.form = NK_PERIODIC;
+    return shared(nk::extruded(section, {0, 0, size}));
+}
+
+FitScanParameters periodicFit(bool copy) {
+    FitScanParameters p;
+    p.mCopyInputSurface = copy;
+    p.mUForm = NK_PERIODIC;
+    p.mUSpans = 12;
+    p.mVSpans = 1;
+    return p;
+}
+
+TEST(FitScan, FitsTheNearSideOfAClosedScan) {
+    // The rays run both ways along the input's normals, so that they also pass the scan's far side.
+    const struct {
+        double size;
+        Vec3 centre;
+        bool copy;
+    } cases[] = {{1, {}, true}, {1, {}, false}, {10, {1e4, -2e4, 3e3}, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(&c - cases);
+        TotDataTree scan = closedScan(c.size, c.centre);
+        FitScan fit(periodicFit(c.copy));
+        fit.inputSurface(innerCylinder(c.size, c.centre));
+        fit.setScanPoints(&scan);
+        ASSERT_EQ(fit.createResultSurface(), 0);
+        const auto fromAxis = [&](Vec3 q) { return norm((q - c.centre).xy()) - 3 * c.size; };
+        EXPECT_LT(largest(fit.resultSurface(), fromAxis), 0.01 * c.size);
+    }
+}
+
+TEST(FitScan, FailsWhenItsRaysFindTheFarSide) {
+    // Through a gap in the near side, the rays find only the far side.
+    for (const auto& [size, centre] : {std::pair(1.0, Vec3{}), std::pair(10.0, Vec3{-3e3, 1e4, 2e4})}) {
+        TotDataTree scan = closedScan(size, centre, 1.0);
+        FitScan fit(periodicFit(true));
+        fit.inputSurface(innerCylinder(size, centre));
+        fit.setScanPoints(&scan);
+        EXPECT_EQ(fit.createResultSurface(), 1) << size;
+    }
+}
+
 /// A fit with chosen options.
 struct OptionedFit : FitScan {
     OptionedFit(const FitScanParameters& parameters, std::int32_t options) : FitScan(parameters) {

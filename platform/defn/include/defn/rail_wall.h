@@ -36,8 +36,10 @@ DEFN_EXPORT int qb_msf_railWall(const qb_msf_wall& wall, qb_msf_header** header)
 /// Non-zero when the base lies to the rail's left, seen from the side of its normals, or to its right if `mirrored`.
 DEFN_EXPORT int qb_msf_railWall_rail_flow(const qb_msf_objects& base, const qb_msf_objects& rail, bool mirrored);
 
-/// The fillet section of the largest radius between the tangent planes of the base and the wall, at the place and on
-/// the side of the wall where it reaches highest. `*section` runs from the floor to the wall, and `*lead` to the
-/// section's start from the foot of the ruling on which it ends. The caller owns both. Positive on failure.
+/// The fillet section of the largest radius between the base and the wall, at the place and on the side of the wall
+/// where it reaches highest: the arc of a ball in the rail's normal plane that touches the base itself (so that a
+/// concave base lifts it up the wall) and the ruling, checked at 33 places along the rail. `*section` runs from the
+/// floor to the wall, and `*lead` to the section's start from the foot of the ruling on which it ends. The caller owns
+/// both. Positive on failure, also when no such ball lies within four times the height that the tangent planes give.
 DEFN_EXPORT int qb_msf_fast_rWall_fil_xse(const qb_msf_wall_stance& stance, const qb_msf_value& radius,
                                           nk_spline** lead, nk_spline** section);

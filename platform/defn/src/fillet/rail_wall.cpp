@@ -22,7 +22,8 @@ constexpr double kLeastSine = 1e-3;
 constexpr double kCornerAngle = 1e-3;
 
 struct Ruling {
-    Vec3 foot, tangent, direction, floorNormal;
+    Vec3 foot, tangent, direction;
+    SetFoot floor;  ///< Under the foot.
 };
 
 /// The lines of a wall, without their length.
@@ -43,15 +44,17 @@ public:
 
     bool valid() const { return mRail && (mBase || (mStance.draft && mStance.base.objects.empty())); }
     const Rail& rail() const { return *mRail; }
+    /// Null for a draft wall without a base.
+    const SurfaceSet* base() const { return mBase ? &*mBase : nullptr; }
 
     std::optional<Ruling> at(double s, Limit limit = Limit::FromRight) const {
         const CurvePoint p = mRail->evaluate(s, limit);
-        const Vec3 normal = mLaid ? mLaid->foot(s).normal : Vec3{};
-        const Vec3 upright = mStance.draft ? mPullSign * normalized(pullAt(s)) : normal;
+        const SetFoot floor = mLaid ? mLaid->foot(s) : SetFoot{};
+        const Vec3 upright = mStance.draft ? mPullSign * normalized(pullAt(s)) : floor.normal;
         const Vec3 sideways = cross(p.d1, upright), along = dot(upright, p.d1) * p.d1;
         if (!(norm(sideways) > kLeastSine)) return std::nullopt;
         const double tilt = skLinear::toRadians(mAngle.at(s));
-        return Ruling{p.point, p.d1, along + std::cos(tilt) * (upright - along) + std::sin(tilt) * sideways, normal};
+        return Ruling{p.point, p.d1, along + std::cos(tilt) * (upright - along) + std::sin(tilt) * sideways, floor};
     }
 
 private:
@@ -155,23 +158,86 @@ std::vector<double> cutsOf(const Rail& rail, Interval range) {
     return cuts;
 }
 
-/// The section of a ball of radius 1 on the sharper side of a ruling.
+/// The plane at right angles to the rail through the foot of a ruling, where the wall meets the floor's tangent plane.
 struct PlaneSection {
     Ruling ruling;
     Vec3 up;         ///< In the wall, at right angles to the rail.
-    Vec3 away;       ///< In the floor, from the wall to the ball.
-    double turn;     ///< From the floor to the wall.
-    double contact;  ///< The distance of both contacts from the rail.
-    double reach;    ///< That of the wall's contact, along the ruling that it lies on.
+    Vec3 away;       ///< In the floor's tangent plane, from the wall towards the sharper side.
+    double contact;  ///< How far a ball of radius 1 on that side touches both planes from the rail.
 };
 
 std::optional<PlaneSection> planeSection(const Ruling& ruling) {
     const Vec3 up = squaredTo(ruling.direction, ruling.tangent);
-    const Vec3 sideways = normalized(cross(ruling.tangent, ruling.floorNormal));
-    if (!(dot(up, ruling.floorNormal) > kLeastSine)) return std::nullopt;
+    const Vec3 sideways = normalized(cross(ruling.tangent, ruling.floor.normal));
+    if (!(dot(up, ruling.floor.normal) > kLeastSine)) return std::nullopt;
     const Vec3 away = dot(sideways, up) < 0 ? -sideways : sideways;
-    const double turn = kPi - angleBetween(away, up), contact = std::tan(turn / 2);
-    return PlaneSection{ruling, up, away, turn, contact, contact / dot(up, ruling.direction)};
+    return PlaneSection{ruling, up, away, std::tan((kPi - angleBetween(away, up)) / 2)};
+}
+
+/// A ball that touches the floor and the line of a ruling, with its centre in the rail's normal plane.
+struct WallBall {
+    Ruling ruling;
+    Vec3 centre, onFloor, onWall;
+    double reach;  ///< Of the wall's contact, along the ruling.
+};
+
+/// The lowest ball of radius `r` against the ruling on one side of it (`side` 1 towards `away`, -1 the other way)
+/// that clears the floor itself, not only its tangent plane: a concave floor lifts it up the wall, a convex one lets
+/// it down. Nothing when no such ball is found within four times the height that the tangent planes give.
+std::optional<WallBall> ballAgainst(const SurfaceSet& floor, const PlaneSection& plane, double side, double r) {
+    constexpr int kStepsPerRadius = 64, kMostPolishes = 60;
+    const Ruling& ruling = plane.ruling;
+    const Vec3 off = squaredTo(side * plane.away, plane.up);
+    const Vec3 start = ruling.foot + r * off;
+    SetFoot foot = ruling.floor;
+    // How far the ball whose wall contact lies this high stands clear of the floor; no value off the floor.
+    const auto clearance = [&](double h) -> std::optional<double> {
+        foot = floor.follow(start + h * plane.up, foot);
+
+        if (foot.member < 0) return std::nullopt;
+        return foot.height - r;
+    };
+
+    // Newton steps, which fall short of the first root where the floor is concave and so cannot pass over the span
+    // in which the ball clears it; they are kept short enough to follow a floor that bends within a radius.
+    const double highest = 4 * r * std::max(1.0, side > 0 ? plane.contact : 1 / plane.contact);
+    const auto atFoot = clearance(0);
+    if (!atFoot || !(*atFoot < 0)) return std::nullopt;
+    double lo = 0, below = *atFoot, hi = 0, above = 0;
+    for (;;) {
+        const double slope = dot(plane.up, foot.normal);
+        hi = lo + std::clamp(slope > 0 ? -below / slope : kInfinity, r / kStepsPerRadius, r / 2);
+        if (hi > highest) return std::nullopt;
+        const auto g = clearance(hi);
+        if (!g) return std::nullopt;
+        if (*g >= 0) {
+            above = *g;
+            break;
+        }
+        lo = hi, below = *g;
+    }
+
+    // False position; an end that stays put twice running has its value halved (the Illinois rule).
+    double h = hi;
+    int kept = 0;
+    for (int i = 0; i < kMostPolishes && hi - lo > 1e-12 * r; ++i) {
+        h = (lo * above - hi * below) / (above - below);
+        const auto g = clearance(h);
+        if (!g) return std::nullopt;
+        if (std::abs(*g) <= 1e-12 * r) break;
+        if (*g < 0) {
+            lo = h, below = *g;
+            if (kept == -1) above /= 2;
+            kept = -1;
+        } else {
+            hi = h, above = *g;
+            if (kept == 1) below /= 2;
+            kept = 1;
+        }
+    }
+    clearance(h);
+    const Vec3 centre = start + h * plane.up;
+    return WallBall{ruling, centre, foot.point, ruling.foot + h * plane.up, h / dot(plane.up, ruling.direction)};
 }
 
 }  // namespace
@@ -211,18 +277,20 @@ int qb_msf_fast_rWall_fil_xse(const qb_msf_wall_stance& stance, const qb_msf_val
     const double r = Law(radius).bounds().hi;
     if (!rulings.valid() || !(r > 0)) return 1;
 
-    std::optional<PlaneSection> highest;
+    std::optional<WallBall> highest;
     for (int i = 0; i <= kSteps; ++i) {
         const auto ruling = rulings.at(1.0 * i / kSteps);
-        const auto here = ruling ? planeSection(*ruling) : std::nullopt;
-        if (!here) return 1;
-        if (!highest || here->reach > highest->reach) highest = here;
+        const auto plane = ruling ? planeSection(*ruling) : std::nullopt;
+        if (!plane) return 1;
+        for (const double side : {1.0, -1.0}) {
+            const auto ball = ballAgainst(*rulings.base(), *plane, side, r);
+            if (ball && (!highest || ball->reach > highest->reach)) highest = ball;
+        }
     }
-    const Ruling& ruling = highest->ruling;
-    const Vec3 onFloor = ruling.foot + r * highest->contact * highest->away;
-    const Vec3 onWall = ruling.foot + r * highest->contact * highest->up;
-    const Vec3 normal = squaredTo(ruling.floorNormal, ruling.tangent);
-    *lead = toRecord(line(onWall - r * highest->reach * ruling.direction, onFloor));
-    *section = toRecord(arc(onFloor + r * normal, -r * normal, -r * highest->away, highest->turn));
+    if (!highest) return 1;
+    const Vec3 fromFloor = highest->onFloor - highest->centre, toWall = highest->onWall - highest->centre;
+    const Vec3 onward = r * squaredTo(toWall, normalized(fromFloor));
+    *lead = toRecord(line(highest->onWall - highest->reach * highest->ruling.direction, highest->onFloor));
+    *section = toRecord(arc(highest->centre, fromFloor, onward, angleBetween(fromFloor, toWall)));
     return 0;
 }
