@@ -248,6 +248,35 @@ TEST(SmoothSurface, LeavesTheFreeBorderOfARoughSheetWhereItIs) {
     EXPECT_LT(moved, 0.05);
 }
 
+/// How far apart the two sides of the point at `t` are.
+double gapAt(const nk::Spline& curve, double t) { return distance(curve.point(t - 1e-12), curve.point(t + 1e-12)); }
+
+TEST(Smoothing, KeepsWholeWhereAKnotWouldLetItBreak) {
+    // Each has an inner knot of the degree's multiplicity plus one, where the two control points beside it meet.
+    const nk::Spline circleWithBreak = nk::refined(circle(3), std::vector<double>{2});
+    const nk::Spline wavy = wavyCurve(3, 6, NK_OPEN, true);
+    const double inner = wavy.domain().at(0.4);
+    const nk::Spline wavyWithBreak = nk::refined(wavy, std::vector<double>(4, inner));
+    const nk::Surface sphereWithBreak = nk::refined(sphere(3), nk::Direction::U, std::vector<double>{2});
+    for (const double weight : {1.0, 100.0}) {
+        for (const auto& [curve, at] : {std::pair{circleWithBreak, 2.0}, std::pair{wavyWithBreak, inner}}) {
+            ASSERT_LT(gapAt(curve, at), 1e-10);
+            ZRTSmoothCurve smoother(shared(curve));
+            ASSERT_TRUE(smoother.smooth(weight, false));
+            SplineHandle result;
+            smoother.getResult(result);
+            EXPECT_LT(gapAt(nk::flatten(result.get()), at), 1e-10) << weight;
+        }
+        ZRTSmoothSurface smoother(shared(sphereWithBreak));
+        ASSERT_TRUE(smoother.smooth(weight, weight, false, 0, false));
+        SurfaceHandle result;
+        smoother.getResult(result);
+        const nk::Surface smoothed = nk::flatten(result.get());
+        for (const double v : {0.3, 1.0, 1.7})
+            EXPECT_LT(gapAt(nk::isocurve(smoothed, nk::Direction::V, v), 2), 1e-10) << weight;
+    }
+}
+
 skGeom::CompactMesh saddle() {
     return meshes::grid(40, 40, [](double u, double v) {
         return Point(3 * u - 0.5, 3 * v - 0.5, 0.1 * (3 * u - 0.5) * (3 * v - 0.5));

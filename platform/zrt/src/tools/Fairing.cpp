@@ -33,6 +33,12 @@ bool isPole(const nk::Surface& surface, Direction direction, int line) {
     return true;
 }
 
+bool linesMeet(const nk::Surface& surface, Direction direction, int a, int b) {
+    for (int k = 0; k < surface.basis(other(direction)).count(); ++k)
+        if (distance(cvAt(surface, direction, a, k), cvAt(surface, direction, b, k)) > NK_tol_dist) return false;
+    return true;
+}
+
 /// How the lines of control points of one direction are tied and held.
 struct Lines {
     Lines(const nk::Surface& surface, Direction direction, bool holdBorder) {
@@ -43,13 +49,24 @@ struct Lines {
         held = holdBorder && hasSides;
         poles[0] = hasSides && isPole(surface, direction, 0);
         poles[1] = hasSides && isPole(surface, direction, last);
+        // An inner knot of more than the degree's multiplicity lets the surface break there; where the lines of
+        // control points on either side meet, they move as one, so that it does not.
+        for (int line = 0; line <= last; ++line)
+            tiedTo.push_back(line > 0 && line <= last - basis.degree &&
+                                     basis.knots[line] == basis.knots[line + basis.degree] &&
+                                     linesMeet(surface, direction, line - 1, line)
+                                 ? tiedTo[line - 1]
+                                 : line);
     }
 
     bool holds(int line) const { return held && (line == 0 || line == last); }
     bool collapses(int line) const { return (line == 0 && poles[0]) || (line == last && poles[1]); }
+    /// The first line that this one moves with.
+    int first(int line) const { return tiedTo[line % period]; }
 
     int last, period;
     bool hasSides, held, poles[2];
+    std::vector<int> tiedTo;
 };
 
 std::vector<int> numberUnknowns(const nk::Surface& surface, bool holdBorder) {
@@ -59,7 +76,7 @@ std::vector<int> numberUnknowns(const nk::Surface& surface, bool holdBorder) {
     for (int j = 0; j <= v.last; ++j) {
         for (int i = 0; i <= u.last; ++i) {
             const std::size_t original =
-                (u.collapses(i) ? 0 : j % v.period) * (u.last + 1) + (v.collapses(j) ? 0 : i % u.period);
+                (u.collapses(i) ? 0 : v.first(j)) * (u.last + 1) + (v.collapses(j) ? 0 : u.first(i));
             unknowns.push_back(u.holds(i) || v.holds(j)     ? -1
                                : original < unknowns.size() ? unknowns[original]
                                                             : count++);
