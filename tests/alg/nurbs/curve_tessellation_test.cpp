@@ -55,6 +55,28 @@ TEST(CurveTessellation, KeepsAFineToleranceInDoublePoints) {
         }
 }
 
+TEST(CurveTessellation, StopsAtTheLimitOfSegmentsOverTheWholeCurve) {
+    // Quadratic arches, each its own smooth part, 0.5 apart.
+    const auto arches = [](int count) {
+        std::vector<double> breakpoints;
+        for (int k = 0; k <= count; ++k) breakpoints.push_back(k);
+        const nk::Basis basis = nk::Basis::clamped(2, breakpoints, 2);
+        std::vector<Vec3> points;
+        for (int i = 0; i < basis.count(); ++i) points.push_back({0.5 * i, i % 2 == 1 ? 1.0 : 0.0, 0});
+        return nk::Spline(basis, points);
+    };
+    const struct {
+        nk::Spline curve;
+        double tolerance;
+    } cases[] = {{circle(10), 1e-12}, {circle(1e6), 1e-3}, {arches(50), 1e-12}, {arches(3), 1e-15}};
+    for (const auto& [curve, tolerance] : cases) {
+        sk::vector<double> points;
+        ASSERT_TRUE(skVek::tessCrvToPoints(record(curve).get(), points, tolerance));
+        EXPECT_LE(points.size() / 3, 65537u) << tolerance;
+        EXPECT_TRUE(isNear(Vec3::load(&points[points.size() - 3]), curve.endPoint(), 1e-9));
+    }
+}
+
 TEST(CurveTessellation, FillsEachKindOfOutput) {
     const auto curve = record(circle(2));
     sk::vector<float> floats;

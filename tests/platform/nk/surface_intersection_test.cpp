@@ -15,15 +15,17 @@ using testing::DoubleNear;
 using testing::Pointwise;
 using Values = std::vector<double>;
 
-Values rayParameters(const nk_surface* surface, Vec3 origin, Vec3 direction, int bothWays, nk_spa_tr** tree = nullptr) {
+Values rayParameters(const nk_surface* surface, Vec3 origin, Vec3 direction, int bothWays, nk_spa_tr** tree = nullptr,
+                     double tolerance = 1e-6) {
     const double from[] = {origin.x, origin.y, origin.z};
     const double along[] = {direction.x, direction.y, direction.z};
     nk_rsxd* hits = nullptr;
-    EXPECT_EQ(nk_x_ray_srf_eps(from, along, surface, bothWays, 1e-6, tree, &hits), 0);
+    EXPECT_EQ(nk_x_ray_srf_eps(from, along, surface, bothWays, tolerance, tree, &hits), 0);
     Values parameters;
     for (const nk_rsxd* hit : nk::ring(hits)) {
         parameters.push_back(hit->t);
-        EXPECT_LT(distance(nk::flatten(surface).point({hit->uv[0], hit->uv[1]}), origin + hit->t * direction), 1.1e-6);
+        EXPECT_LT(distance(nk::flatten(surface).point({hit->uv[0], hit->uv[1]}), origin + hit->t * direction),
+                  1.1 * tolerance);
     }
     nk_db_rsxd(&hits);
     return parameters;
@@ -118,6 +120,41 @@ TEST(RaySurface, MeetsAGrazingRayWhereItEntersAndTouchesOneThatPassesWithinTheTo
                 EXPECT_THAT(found, Pointwise(DoubleNear(within + 1e-12 * norm(centre)), t ? Values{*t} : Values{}))
                     << "depth " << depth << ", ray " << k << " by " << centre.x;
             }
+    }
+}
+
+TEST(RaySurface, MeetsAGrazingRayWhereItEntersAtAPoleASeamAndACornerOfThePatches) {
+    // Where a ray grazes a surface near a pole or where patches meet, the closest approach of each pair of pieces can
+    // lie off both crossings. Rays run at depth d inside a tube of radius 1 at its equators, crossing d (2 - d) from
+    // their closest approach, or d below the top of a ball of radius 2, 1e-4 aside from its pole.
+    constexpr double kTolerance = 1e-4;
+    constexpr double kDepth = 1e-6;
+    const double halfChord = std::sqrt(kDepth * (2 - kDepth));
+    const double b2 = 1e-8 + std::pow(2 - 1e-7, 2);
+    for (const Vec3& centre : {Vec3{}, Vec3{1e4, -2e4, 5e3}}) {
+        const nk::Surface ring =
+            nk::revolved(nk::arc(centre + Vec3{3, 0, 0}, {1, 0, 0}, {0, 0, 1}, 2 * kPi), centre, {0, 0, 1});
+        const nk::Surface ball = sphere(2, centre);
+        const auto across = [](double radius, double angle) {
+            return Vec3{radius * std::cos(angle), radius * std::sin(angle), -3};
+        };
+        const struct {
+            const char* name;
+            const nk::Surface& surface;
+            Vec3 origin, direction;
+            double t;
+        } cases[] = {{"inner equator, on a corner", ring, across(2 + kDepth, 0), {0, 0, 1}, 3 - halfChord},
+                     {"inner equator, by the seam", ring, across(2 + kDepth, -1e-9), {0, 0, 1}, 3 - halfChord},
+                     {"inner equator, on a joint", ring, across(2 + kDepth, kPi / 2), {0, 0, 1}, 3 - halfChord},
+                     {"over a pole", ball, {-5, 1e-4, 2 - 1e-7}, {1, 0, 0}, 5 - std::sqrt(4 - b2)},
+                     {"over a pole, the other way", ball, {1e-4, 5, 2 - 1e-7}, {0, -1, 0}, 5 - std::sqrt(4 - b2)}};
+        for (const auto& c : cases) {
+            const Values found =
+                rayParameters(record(c.surface).get(), centre + c.origin, c.direction, 0, nullptr, kTolerance);
+            ASSERT_FALSE(found.empty()) << c.name;
+            // Far out, the coordinates' rounding moves a crossing at so shallow an angle by 2e-8 along the ray.
+            EXPECT_NEAR(found.front(), c.t, 1e-9 + 2e-12 * norm(centre)) << c.name << " by " << centre.x;
+        }
     }
 }
 

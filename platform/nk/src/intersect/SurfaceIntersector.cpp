@@ -59,6 +59,19 @@ private:
         return {t, foot.uv, foot.distance};
     }
 
+    /// A foot held at one end of the domain can have a nearer twin at the other, across a seam.
+    SurfaceContact acrossSeam(const SurfaceContact& contact) const {
+        SurfaceContact nearest = contact;
+        const Rect domain = mSurface.domain();
+        for (const Direction d : {Direction::U, Direction::V}) {
+            if (contact.uv[d] != domain[d].lo && contact.uv[d] != domain[d].hi) continue;
+            SurfaceContact seed = contact;
+            seed.uv[d] = contact.uv[d] == domain[d].lo ? domain[d].hi : domain[d].lo;
+            if (const SurfaceContact twin = contactAt(contact.t, seed); twin.gap < nearest.gap) nearest = twin;
+        }
+        return nearest;
+    }
+
     /// The margin keeps a curve that runs at just the tolerance from falling into many stretches.
     bool staysClose(double t, const SurfaceContact& nearby) const {
         return t == nearby.t || contactAt(t, nearby).gap <= 1.001 * mTolerance;
@@ -92,20 +105,30 @@ private:
         return dot(mSpline.point(contact.t) - mSurface.point(contact.uv), mSurface.normal(contact.uv));
     }
 
-    /// A pair of pieces that are flat within the tolerance can hold both crossings of a curve that grazes the surface,
-    /// and yield only the second. The curve then comes to `crossing` from the other side than the one it approached at
-    /// `from`, and crossed in between.
-    SurfaceContact firstCrossing(SurfaceContact from, const SurfaceContact& crossing) const {
+    /// Where the curve, coming from `from`, first crosses the surface, or `otherwise` if it does not. The search runs
+    /// up to the first contact on the surface or beyond it: the closest approach of a pair of pieces need not be a
+    /// crossing where the curve grazes them, as near a pole or a corner of the patches, nor where a pair that is flat
+    /// within the tolerance holds both crossings.
+    SurfaceContact firstCrossing(SurfaceContact from, std::span<const SurfaceContact> contacts,
+                                 const SurfaceContact& otherwise) const {
         const double before = side(from);
-        if (std::abs(before) <= mNoise || before * dot(mSpline.tangent(crossing.t), mSurface.normal(crossing.uv)) < 0)
-            return crossing;
-        SurfaceContact beyond = crossing;
+        if (std::abs(before) <= mNoise) return otherwise;
+        const auto bound = std::find_if(contacts.begin(), contacts.end(), [&](const SurfaceContact& contact) {
+            if (contact.gap <= mNoise) return true;
+            const double after = side(contact);
+            return std::abs(after) > mNoise && after * before < 0;
+        });
+        if (bound == contacts.end()) return otherwise;
+        if (bound->gap <= mNoise && before * dot(mSpline.tangent(bound->t), mSurface.normal(bound->uv)) < 0)
+            return *bound;
+        SurfaceContact beyond = *bound;
         for (double t = (from.t + beyond.t) / 2; from.t < t && t < beyond.t; t = (from.t + beyond.t) / 2) {
             const SurfaceContact middle = contactAt(t, from);
             (side(middle) * before > 0 ? from : beyond) = middle;
         }
         // Where the normal turns over, as it can at a pole, the side changes without a crossing.
-        return beyond.gap <= mNoise ? beyond : crossing;
+        const SurfaceContact crossing = acrossSeam(beyond);
+        return crossing.gap <= mNoise ? crossing : otherwise;
     }
 
     SurfaceHit hit(const SurfaceContact& contact, int kind) const {
@@ -142,7 +165,10 @@ private:
         const Vec3 middle = mSpline.point((from.t + to.t) / 2);
         const double length = distance(stretch.from.point, middle) + distance(middle, stretch.to.point);
         stretch.liesOnSurface = widened < 1.25 * (to.t - from.t) && length > 10 * mTolerance;
-        return meet(stretch.crosses && !stretch.liesOnSurface ? firstCrossing(from, meeting) : meeting);
+        if (stretch.liesOnSurface) return meet(meeting);
+        meeting = firstCrossing(from, contacts, meeting);
+        stretch.crosses = meeting.gap <= mNoise;
+        return meet(meeting);
     }
 
     const Surface& mSurface;

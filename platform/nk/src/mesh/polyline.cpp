@@ -1,6 +1,8 @@
 #include "criteria.h"
 #include "topology/ruler.h"
 
+#include <numeric>
+
 namespace nk {
 namespace {
 
@@ -20,13 +22,36 @@ public:
             return angleBetween(mSpline.tangent(t, Limit::FromLeft), mSpline.tangent(t)) <= 1e-9;
         });
         corners.push_back(mSpline.domain().hi);
+        std::vector<Layout> parts;
+        double demand = 0;
+        for (const double corner : corners) {
+            parts.push_back(layOut({parts.empty() ? mSpline.domain().lo : parts.back().probes.back(), corner}));
+            demand = std::accumulate(parts.back().demands.begin(), parts.back().demands.end(), demand);
+        }
+        // The limit holds for the whole curve, however many smooth parts it has, each of which rounds its share up;
+        // those that ask most get most.
+        const double room = std::max(mesh::kMostDivisions - static_cast<double>(parts.size()), 0.0);
+        const double share = demand > room ? room / demand : 1;
+        std::vector<std::vector<double>> cuts;
+        for (Layout& part : parts) {
+            for (double& each : part.demands) each *= share;
+            cuts.push_back(mesh::spread(part.probes, part.demands));
+            mSegments += cuts.back().size() - 1;
+        }
         mParameters = {mSpline.domain().lo};
-        for (const double corner : corners) sampleSmoothPart({mParameters.back(), corner});
+        for (const std::vector<double>& part : cuts)
+            for (std::size_t k = 1; k < part.size(); ++k)
+                refine(at(part[k - 1], part.back()), at(part[k], part.back()), 0);
         return std::move(mParameters);
     }
 
 private:
     static constexpr int kDeepest = 12;
+
+    struct Layout {
+        std::vector<double> probes;
+        std::vector<double> demands;  ///< Between each probe and the next.
+    };
 
     EdgePoint at(double t, double end) const {
         const Limit limit = t == end ? Limit::FromLeft : Limit::FromRight;
@@ -37,25 +62,24 @@ private:
         return positionAmong(mBreakpoints, range.hi) - positionAmong(mBreakpoints, range.lo);
     }
 
-    void sampleSmoothPart(Interval part) {
-        const std::vector<double> probes = marksWithin(mProbes, part);
-        std::vector<double> demands;
+    Layout layOut(Interval part) const {
+        Layout layout{marksWithin(mProbes, part), {}};
         EdgePoint from = at(part.lo, part.hi);
-        for (std::size_t k = 1; k < probes.size(); ++k) {
-            const EdgePoint to = at(probes[k], part.hi);
-            demands.push_back(mCriteria.bounded(mCriteria.demand(from, to, mCriteria.chord),
-                                                (to.t - from.t) / mSpline.domain().length(), spansIn({from.t, to.t})));
+        for (std::size_t k = 1; k < layout.probes.size(); ++k) {
+            const EdgePoint to = at(layout.probes[k], part.hi);
+            layout.demands.push_back(mCriteria.bounded(mCriteria.demand(from, to, mCriteria.chord),
+                                                       (to.t - from.t) / mSpline.domain().length(),
+                                                       spansIn({from.t, to.t})));
             from = to;
         }
-        const std::vector<double> cuts = mesh::spread(probes, demands);
-        for (std::size_t k = 1; k < cuts.size(); ++k) refine(at(cuts[k - 1], part.hi), at(cuts[k], part.hi), 0);
+        return layout;
     }
 
     void refine(const EdgePoint& from, const EdgePoint& to, int depth) {
-        if (depth < kDeepest && mParameters.size() < mesh::kMostDivisions &&
-            mCriteria.mayDivide(spansIn({from.t, to.t}))) {
+        if (depth < kDeepest && mSegments < mesh::kMostDivisions && mCriteria.mayDivide(spansIn({from.t, to.t}))) {
             const EdgePoint middle = at(0.5 * (from.t + to.t), to.t);
             if (mCriteria.chordFails(from, middle, to, mCriteria.chord)) {
+                ++mSegments;
                 refine(from, middle, depth + 1);
                 return refine(middle, to, depth + 1);
             }
@@ -68,6 +92,8 @@ private:
     std::vector<double> mBreakpoints;
     std::vector<double> mProbes;
     std::vector<double> mParameters;
+    /// Planned so far.
+    std::size_t mSegments = 0;
 };
 
 }  // namespace
