@@ -110,12 +110,13 @@ void SubdivControlCageImpl::commit() {
 }
 
 void SubdivControlCageImpl::rebuildMesh() {
+    if (ownerGone()) return;
     owner.setInternalMesh(new skVom::subdivTopo::Mesh);
     mirror().build();
 }
 
 void SubdivControlCageImpl::updateMesh() {
-    if (current == committed) return;
+    if (current == committed || ownerGone()) return;
     FaceChanges changes;
     if (!getChanges(changes, committed) || !mirror().update(changes)) rebuildMesh();
 }

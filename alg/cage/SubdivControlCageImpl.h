@@ -12,7 +12,8 @@ const morphel::Surface& currentSurfaceOf(const skVom::SubdivControlCage& cage);
 
 class SubdivControlCageImpl : public sk::ImplBase {
 public:
-    SubdivControlCageImpl(skVom::SubdivControlCage& dataCage, IdTables idTables) : owner(dataCage), tables(idTables) {}
+    SubdivControlCageImpl(skVom::SubdivControlCage& dataCage, IdTables idTables)
+        : owner(dataCage), ownerLifetime(dataCage.lifetime()), tables(idTables) {}
 
     void setContext(SubdivContext* newContext);
     skGeom::BoundingBox getBoundingBox();
@@ -41,7 +42,10 @@ private:
     MeshMirror mirror() const { return {*owner.getInternalMesh(), tables, current}; }
     void rebuildMesh();
     void updateMesh();
+    /// A transaction keeps this side alive after the data cage has ended; its mesh and tables are then gone.
+    bool ownerGone() const { return ownerLifetime.expired(); }
 
+    std::weak_ptr<const void> ownerLifetime;
     IdTables tables;
     skGeom::BoundingBox boundingBox;
 };

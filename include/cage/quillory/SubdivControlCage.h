@@ -27,7 +27,8 @@ QUILLORY_EXPORT std::unique_ptr<skVom::SubdivControlCage> createSubdivControlCag
 /// Attaches an algorithm side to a data cage, unless it has one.
 QUILLORY_EXPORT void createSubdivControlCageAlg(skVom::SubdivControlCage* cage);
 
-/// The algorithm side of a control cage, reached by the data cage's `getAlg()` and usable while that cage lives.
+/// The algorithm side of a control cage, reached by the data cage's `getAlg()` and usable while that cage lives; after
+/// that, only the open transactions that keep it may still end.
 ///
 /// It holds the committed surface, which the data cage's mesh mirrors, and the current one, which differs while a
 /// transaction is open. Commits and `resetToState` update the mesh in place and keep the handles of surviving faces

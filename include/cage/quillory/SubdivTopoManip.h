@@ -16,6 +16,7 @@ struct SubdivTopoManipImpl;
 
 /// One edit of a control cage, made on an instance of its surface while the host still sees the committed one.
 /// Transactions that are open together share that instance: finishing or reverting one does so for all.
+/// A transaction may outlive the data cage: ending it then commits or reverts the surface, and leaves the mesh alone.
 class QUILLORY_EXPORT SubdivTopoManip {
 public:
     /// What destroying an unfinished transaction does. `Abandon` is the same as `Revert`; other values do nothing.

@@ -55,4 +55,9 @@ int creasedVertexCount(const fixtures::TestCage& cage) {
     return static_cast<int>(morphels_MorphelSurface_creasedVertCount(morphels_ChainLock_surface(lock.get())));
 }
 
+int faceCount(const morphel::Surface& surface) {
+    const Lock lock(morphels_acquireChainLock(surface.get(), 0));
+    return static_cast<int>(morphels_MorphelSurface_faceCount(morphels_ChainLock_surface(lock.get())));
+}
+
 }  // namespace kernel

@@ -13,6 +13,8 @@ void creaseVertex(skVek::SubdivTopoManip& manip, int vertexId);
 
 /// Of the cage's current surface.
 int creasedVertexCount(const fixtures::TestCage& cage);
+/// Of any surface, also one that no data cage shows any more.
+int faceCount(const morphel::Surface& surface);
 
 /// A transaction that is committed when it goes: `deleteFaces(*commitOn(cage), {0})`.
 inline std::shared_ptr<skVek::SubdivTopoManip> commitOn(const fixtures::TestCage& cage) {

@@ -47,6 +47,31 @@ TEST(Transaction, FollowsItsDropRule) {
     }
 }
 
+TEST(Transaction, EndsAfterItsDataCage) {
+    // The data cage goes first; the transaction applies its rule to the surface and leaves the gone mesh alone.
+    const struct {
+        SubdivTopoManip::OnDestroy rule;
+        bool edit;
+        bool keepAlg;
+        int faces;
+    } cases[] = {{SubdivTopoManip::Finish, false, false, 6},
+                 {SubdivTopoManip::Finish, false, true, 6},
+                 {SubdivTopoManip::Finish, true, true, 5},
+                 {SubdivTopoManip::Revert, true, true, 6}};
+    for (const auto& [rule, edit, keepAlg, faces] : cases) {
+        TestCage cage(cube());
+        std::shared_ptr<skVek::SubdivControlCage> alg = cage.data().getAlg();
+        auto manip = alg->getTopoManip(rule);
+        if (!keepAlg) alg.reset();
+        if (edit) deleteFaces(*manip, {kTop});
+        cage.endData();
+        manip.reset();
+        if (alg) {
+            EXPECT_EQ(faceCount(alg->getConstSurface()), faces) << rule << ' ' << edit;
+        }
+    }
+}
+
 TEST(Transaction, SharesItsSurfaceWithOtherOpenOnes) {
     const TestCage cage(cube());
     const auto outer = cage.alg().getTopoManip(SubdivTopoManip::Revert);

@@ -20,6 +20,41 @@ Vector areaVector(TopoMeshFace face) {
 
 bool coincide(const Point& a, const Point& b) { return (a - b).length() <= 1e-9; }
 
+/// Twice the signed area of the triangle in the plane.
+double orientation(const skLinear::Vector2& a, const skLinear::Vector2& b, const skLinear::Vector2& c) {
+    const skLinear::Vector2 u = b - a, v = c - a;
+    return u[0] * v[1] - u[1] * v[0];
+}
+
+bool segmentsMeet(const skLinear::Vector2& a, const skLinear::Vector2& b, const skLinear::Vector2& c,
+                  const skLinear::Vector2& d) {
+    const double abc = orientation(a, b, c), abd = orientation(a, b, d);
+    const double cda = orientation(c, d, a), cdb = orientation(c, d, b);
+    return abc * abd <= 0 && cda * cdb <= 0 && (abc != 0 || abd != 0);
+}
+
+bool isTwisted(TopoMeshFace face) {
+    const Vector normal = areaVector(face);
+    double perimeter = 0;
+    std::vector<Point> corners;
+    for (const TopoMeshEdge edge : face.edges()) {
+        corners.push_back(edge.vertex().point());
+        perimeter += (edge.endVertex().point() - edge.vertex().point()).length();
+    }
+    if (normal.length() <= 1e-9 * perimeter * perimeter) return true;
+    const Vector u = normal.orthogonalVector(), v = cross(normal.normalized(), u);
+    std::vector<skLinear::Vector2> flat;
+    for (const Point& corner : corners) flat.emplace_back(dot(corner - corners[0], u), dot(corner - corners[0], v));
+    const std::size_t n = flat.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        for (std::size_t j = i + 2; j < n; ++j) {
+            if (i == 0 && j + 1 == n) continue;
+            if (segmentsMeet(flat[i], flat[i + 1], flat[j], flat[(j + 1) % n])) return true;
+        }
+    }
+    return false;
+}
+
 }  // namespace
 
 double volume(const TestCage& cage) {
@@ -32,6 +67,12 @@ double area(const TestCage& cage) {
     double sum = 0;
     for (const TopoMeshFace face : cage.mesh().faces()) sum += areaVector(face).length();
     return sum;
+}
+
+int twistedFaces(const TestCage& cage) {
+    int count = 0;
+    for (const TopoMeshFace face : cage.mesh().faces()) count += isTwisted(face);
+    return count;
 }
 
 bool isClosed(const TestCage& cage) { return borderEdges(cage).empty(); }

@@ -10,6 +10,9 @@ namespace fixtures {
 double volume(const TestCage& cage);
 double area(const TestCage& cage);
 bool isClosed(const TestCage& cage);
+/// Faces that are no simple polygon in the plane of their area vector: with no area, or with two sides that meet
+/// other than at a shared corner (a bow-tie).
+int twistedFaces(const TestCage& cage);
 /// {vertices, faces}.
 std::vector<int> vertsAndFaces(const TestCage& cage);
 

@@ -33,6 +33,9 @@ public:
     std::vector<skGeom::TopoMeshFace> allFaces() const;
     std::vector<skGeom::TopoMeshEdge> allEdges() const;
     std::vector<skGeom::TopoMeshVertex> allVertices() const;
+    /// Ends the data cage alone, as a host may while a transaction still holds the algorithm side. Only the
+    /// destructor may follow.
+    void endData() { mCage.reset(); }
     /// {faces, half-edges, vertices}.
     std::vector<int> counts() const { return {mesh().numFaces(), mesh().numEdges(), mesh().numVertices()}; }
 

@@ -29,6 +29,9 @@ public:
     /// Takes a reference to a heap-allocated mesh (null: a new empty one) and empties the id tables.
     void setInternalMesh(subdivTopo::Mesh* mesh);
     int getNumFaces() const { return mMesh->numFaces(); }
+    /// Expires when this cage ends. The algorithm side can outlive it, held by an open transaction, and then must not
+    /// touch the mesh or the tables.
+    std::weak_ptr<const void> lifetime() const { return mLifetime; }
 
     /// The id of an element of a cage's mesh; -1 for a null handle.
     static int getId(skGeom::TopoMeshFace face) { return face ? subdivTopo::faceRecord(face).id : -1; }
@@ -52,6 +55,8 @@ private:
     std::vector<skGeom::TopoMeshEdge> mEdges;
     std::vector<skGeom::TopoMeshVertex> mVerts;
     std::shared_ptr<skVek::SubdivControlCage> mAlg;
+    // Last, so that it expires before anything else of the cage goes.
+    std::shared_ptr<const void> mLifetime = std::make_shared<char>();
 };
 
 }  // namespace skVom

@@ -27,7 +27,9 @@ MORPHELS_EXPORT void morphels_FnInsertEdge_negEdges(const morphels_FnInsertEdge*
 MORPHELS_EXPORT void morphels_FnInsertEdge_setBothSides(morphels_FnInsertEdge* insertion, bool bothSides);
 /// Cuts an instance of the selection's surface. The sign of `offset` picks the side of a path; its size is a fraction
 /// of each crossed edge when `relative`, else a distance along it. One that reaches the far end is refused with
-/// `rangeCheck`, and otherwise stops just short. Fails when the side has no faces.
+/// `rangeCheck`, and otherwise stops just short. Fails, changing nothing, when the side has no faces, or when in one of
+/// its faces the sides at the two ends of a path edge lead to opposite sides of it (as at a concave corner), so that
+/// the face cut off would cross the path.
 MORPHELS_EXPORT morphels_Code morphels_FnInsertEdge_performInsertion(morphels_FnInsertEdge* insertion, morphels_Op* op,
                                                                      bool rangeCheck, bool relative, double offset);
 /// Adds the indices of the edges along the last cut and its images; the halves of crossed edges are not among them.

@@ -158,6 +158,65 @@ TEST(InsertEdge, GoesRoundAHole) {
     EXPECT_NEAR(area(cage), 8, 1e-12);
 }
 
+/// A prism of height 1 over the L of three unit squares, (0,0)-(2,0)-(2,1)-(1,1)-(1,2)-(0,2), whose corner at (1,1) is
+/// concave; vertex i + 6 stands over vertex i. Scaled, turned and moved as a whole.
+Polygons lPrism(double scale, const skLinear::Vector& shift) {
+    const double c = std::cos(0.5), s = std::sin(0.5), cx = std::cos(0.3), sx = std::sin(0.3);
+    const auto place = [&](double x, double y, double z) {
+        const double rx = c * x - s * y, ry = s * x + c * y;
+        return Point(0, 0, 0) + shift + skLinear::Vector(rx, cx * ry - sx * z, sx * ry + cx * z) * scale;
+    };
+    const double outline[6][2] = {{0, 0}, {2, 0}, {2, 1}, {1, 1}, {1, 2}, {0, 2}};
+    Polygons prism;
+    for (const double z : {0.0, 1.0})
+        for (const auto& [x, y] : outline) prism.points.push_back(place(x, y, z));
+    prism.faces = {{5, 4, 3, 2, 1, 0}, {6, 7, 8, 9, 10, 11}};
+    for (int i = 0; i < 6; ++i) prism.faces.push_back({i, (i + 1) % 6, 6 + (i + 1) % 6, 6 + i});
+    return prism;
+}
+
+TEST(InsertEdge, StaysOnOneSideAtAConcaveCorner) {
+    // At the concave corner the L's sides lead to opposite sides of the selected edge, so the L can take no path
+    // beside it; the wall can. Beside the edge at x = 0 both can.
+    const struct {
+        int from, to;
+        bool lAndWall;
+    } edges[] = {{4, 3, false}, {3, 2, false}, {5, 0, true}};
+    const std::pair<double, skLinear::Vector> placings[] = {{1, {0, 0, 0}}, {10, {1e4, -2e4, 5e3}}};
+    for (const auto& [scale, shift] : placings) {
+        for (const auto& [from, to, lAndWall] : edges) {
+            std::vector<bool> inserted;
+            for (const auto& [offset, bothSides] : {std::pair(0.3, false), {-0.3, false}, {0.3, true}}) {
+                const TestCage cage(lPrism(scale, shift));
+                const std::string before = snapshot(cage);
+                SubdivInsertEdge tool;
+                ASSERT_TRUE(tool.setParams(cage, {cage.edge(from, to)}, offset, kDefault, bothSides, false));
+                inserted.push_back(tool.insert());
+                if (!inserted.back()) {
+                    EXPECT_EQ(snapshot(cage), before);
+                }
+                EXPECT_EQ(twistedFaces(cage), 0) << from << '-' << to << ' ' << offset << ' ' << bothSides;
+                EXPECT_EQ(cage.mesh().numFaces(), inserted.back() ? 8 + (bothSides && lAndWall ? 2 : 1) : 8);
+                EXPECT_TRUE(isConsistent(cage));
+                if (!inserted.back() || lAndWall) continue;
+                // The path up the wall slides along its sides, which are as long as the wall is high.
+                tool.slide(2 * offset);
+                EXPECT_THAT(tool.getNewEdges(), SizeIs(1));
+                const Point a = cage.vertex(from).point(), b = cage.vertex(to).point();
+                for (const TopoMeshEdge edge : tool.getNewEdges()) {
+                    for (const Point& p : {edge.vertex().point(), edge.endVertex().point()})
+                        EXPECT_NEAR(cross(p - a, (b - a).normalized()).length(), 0.6 * scale, 1e-9 * scale);
+                }
+                EXPECT_EQ(twistedFaces(cage), 0);
+            }
+            // One side alone, the other alone, both.
+            const std::vector<bool> expected =
+                lAndWall ? std::vector<bool>{true, true, true} : std::vector<bool>{inserted[0], !inserted[0], true};
+            EXPECT_EQ(inserted, expected) << from << '-' << to << " at scale " << scale;
+        }
+    }
+}
+
 TEST(InsertEdge, SelectsAlongOneLoop) {
     const TestCage cage(grid(3, 3));
     const SubdivInsertEdge tool;
