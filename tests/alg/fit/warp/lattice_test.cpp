@@ -81,6 +81,45 @@ TEST(LatticeOracle, JudgesPointsOnAndNearTheFacesOfATurnedOrFarCell) {
     }
 }
 
+TEST(LatticeOracle, CallsPointsPlacedOnTheFacesOfAFarCellFromItsCornersInside) {
+    const AffineMatrix placements[] = {
+        AffineMatrix().translate({1e6, 0, 0}).scale(0.1, 0.1, 0.1),
+        AffineMatrix().translate({2e3, -3e7, 5e6}),
+    };
+    for (const AffineMatrix& placement : placements) {
+        const LatticeOracle oracle(latticeOf({{0, 0, 0}}, placement));
+        // On each side, points blended from its four corners as a caller would, and the same points a twentieth of the
+        // cell beyond it.
+        int wrong[2] = {};
+        for (int axis = 0; axis < 3; ++axis)
+            for (const int side : {0, 1}) {
+                Point corners[4];
+                for (int k = 0; k < 4; ++k) {
+                    Point local;
+                    local[axis] = side;
+                    local[(axis + 1) % 3] = k % 2;
+                    local[(axis + 2) % 3] = k / 2;
+                    corners[k] = local * placement;
+                }
+                Vector outward;
+                outward[axis] = side ? 0.05 : -0.05;
+                outward = outward * placement;
+                for (int k = 0; k < 289; ++k) {
+                    const double s = k % 17 * 0.0617;
+                    const double t = k / 17 * 0.0593;
+                    Point onSide;
+                    for (int i = 0; i < 3; ++i)
+                        onSide[i] = (1 - s) * (1 - t) * corners[0][i] + s * (1 - t) * corners[1][i] +
+                                    (1 - s) * t * corners[2][i] + s * t * corners[3][i];
+                    wrong[0] += oracle.isOutside(onSide, 0);
+                    wrong[1] += !oracle.isOutside(onSide + outward, 0);
+                }
+            }
+        EXPECT_THAT(wrong, testing::Each(0))
+            << "on and beyond, for the cell at " << placement[3][0] << ", " << placement[3][1];
+    }
+}
+
 TEST(LatticeOracle, OutlivesAMovedVertexButNotANewCell) {
     // Only the copy of an oracle holds the lattice, which therefore goes while it sends its signal.
     auto held = latticeOf(kLShape);
