@@ -9,6 +9,7 @@
 
 #include <gmock/gmock.h>
 
+#include <numbers>
 #include <thread>
 
 namespace {
@@ -237,6 +238,46 @@ TEST(LatticeFaceIntersect, MeshLocksWhatASurfaceLocksAtTheBordersOfRanges) {
                     EXPECT_EQ(bySurface.lockedVertices().size(), at == 0.5 ? 4u : 2u);
                     EXPECT_EQ(byMesh.lockedVertices(), bySurface.lockedVertices())
                         << "at " << at << " along " << axis << " on a side of the cell at " << placement[3][0];
+                }
+        }
+    }
+}
+
+TEST(LatticeFaceIntersect, MeshLocksBothSidesOfASlantedWallOnTheBorderOfRanges) {
+    struct Case {
+        AffineMatrix placement;
+        double degrees;
+    };
+    const Case cases[] = {
+        {AffineMatrix().translate({-3, 2, 5}).rotate(Normal(1, 2, 3), 0.7), 0.5},
+        {AffineMatrix().translate({1e4, -3e3, 2e3}).rotate(Normal(1, 2, 3), 0.7), 2},
+        {AffineMatrix().translate({1e4, 0, 0}).scale(0.1, 0.1, 0.1), 10},
+    };
+    const auto square = meshes::grid(1, 1, [](double u, double v) { return Point(u, v, 0); });
+    const skGeom::Octree octree(square);
+    const skGeom::OctreeTris triangles(square, octree);
+    skUtil::Progress progress;
+    for (const auto& [placement, degrees] : cases) {
+        sk::vector<sk::Reference<skWarp::LatticeFace>> faces;
+        latticeOf({{0, 0, 0}}, placement)->getLatticeFaces(faces);
+        for (const auto& face : faces) {
+            Point corner[2][2];
+            for (const auto& [vertex, range] : face->vertexRanges)
+                corner[int(2 * range.min[0])][int(2 * range.min[1])] = vertex.point();
+            const Vector across[2] = {corner[1][0] - corner[0][0], corner[0][1] - corner[0][0]};
+            const Vector outward = cross(across[0], across[1]) / across[0].length();
+            // A wall that leans over the side, through it where ranges meet and a fifth of the side within one.
+            for (const int axis : {0, 1})
+                for (const double at : {0.5, 0.7}) {
+                    const double slant = degrees * std::numbers::pi / 180;
+                    const Vector up = (outward * std::sin(slant) + across[axis] * std::cos(slant)) * 2;
+                    const Vector along = across[1 - axis] * 3;
+                    const Point origin = corner[0][0] + across[axis] * at - across[1 - axis] - up / 2;
+                    LatticeFaceIntersect locks(face, progress);
+                    locks.intersect(square, AffineMatrix().setFrame(origin, along, up, cross(along, up)).rows, octree,
+                                    triangles);
+                    EXPECT_EQ(locks.lockedVertices().size(), at == 0.5 ? 4u : 2u)
+                        << "at " << at << " along " << axis << " by a wall at " << degrees << " degrees";
                 }
         }
     }
