@@ -6,6 +6,7 @@
 #include <plinth/report.h>
 #include <quillory/LatticeFaceIntersect.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <ostream>
@@ -65,7 +66,17 @@ Range2d parametersOf(const skGeom::CompactMesh& faceMesh, const skGeom::CompactM
         for (const Point2& corner : uvs) all.extend(corner);
         return all;
     }
-    const double inSpace = floatReach(faceMesh, hit.first) + floatReach(other, hit.second) * stretchOf(placement);
+    // Where two planes cross moves by a move of either over the sine of the angle between them, so a slanted wall
+    // leaves the hit less sure than an upright one; but never less sure than somewhere on the face's triangle.
+    const int* otherCorners = other.getTriangle(hit.second.triangle);
+    skLinear::Point placed[3];
+    for (int k = 0; k < 3; ++k) placed[k] = skGeom::pointAt(other.getVertices(), otherCorners[k]) * placement;
+    const Vector faceNormal = cross(sides[0], sides[1]);
+    const Vector otherNormal = cross(placed[1] - placed[0], placed[2] - placed[0]);
+    const double sine = cross(faceNormal, otherNormal).length() / (faceNormal.length() * otherNormal.length());
+    const double size = std::sqrt(std::max({g00, g11, (sides[1] - sides[0]).length2()}));
+    double inSpace = floatReach(faceMesh, hit.first) + floatReach(other, hit.second) * stretchOf(placement);
+    inSpace /= std::max(sine, inSpace / size);
     const double reach = std::sqrt(stretch2) * inSpace + std::numeric_limits<float>::epsilon() * uvSize;
     return {uv - Vector2(reach, reach), uv + Vector2(reach, reach)};
 }

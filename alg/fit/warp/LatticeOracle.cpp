@@ -10,6 +10,8 @@
 #include <strata/MeshOps.h>
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
 #include <ostream>
 
 #include "lattice_mesh.h"
@@ -40,6 +42,15 @@ nk::Owned<nk_shell> hullShell(skWarp::Lattice& lattice) {
     // Joining face by face would search the whole shell each time.
     if (shell) nk::stitch(nk::membersOf(shell->first), get_max_continuity_gap());
     return shell;
+}
+
+/// The box holds the lattice's corners as doubles, unrounded, but a point that a caller places on one of its faces from
+/// those corners strays from it by a unit or two in the last place of its coordinates. This allows eight.
+double boxReach(const skLinear::Range3d& box) {
+    double largest = 0;
+    for (int axis = 0; axis < 3; ++axis)
+        largest = std::max({largest, std::abs(box.min[axis]), std::abs(box.max[axis])});
+    return std::max(skLinear::epsilonTol, 8 * std::numeric_limits<double>::epsilon() * largest);
 }
 
 }  // namespace
@@ -111,7 +122,7 @@ bool LatticeOracle::isValid() const { return mLattice && mHull && !mQueries.empt
 
 bool LatticeOracle::isOutside(const Point& point, int thread) const {
     if (!isValid()) return false;
-    if (!mBox.isEmpty() && !mBox.contains(point, skLinear::epsilonTol)) return true;
+    if (!mBox.isEmpty() && !mBox.contains(point, boxReach(mBox))) return true;
     if (thread < 0 || thread >= std::ssize(mQueries)) return false;
 
     skGeom::MeshCoord coord;

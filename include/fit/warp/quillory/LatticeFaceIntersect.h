@@ -30,7 +30,9 @@ public:
     /// `placement` is a 4 x 4 matrix for row vectors. The face is tessellated once, and needs its lattice for that.
     /// Both meshes are floats, so a hit also locks the ranges within twice their rounding of it, mapped to the face's
     /// parameters: in space about 1.2e-7 of the distance from the origin. A wall on the border of two ranges locks
-    /// both. So does a wall 1e-4 inside one range on a face 1e4 away, where floats hold only about 1e-3.
+    /// both. So does a wall 1e-4 inside one range on a face 1e4 away, where floats hold only about 1e-3. A wall that
+    /// leans over the face at an angle moves its hits by that rounding over the angle's sine, and the margin grows so:
+    /// 1e4 away, a wall leaning at 10 degrees locks the ranges within about 7e-3 of it.
     bool intersect(const skGeom::CompactMesh& mesh, const double (*placement)[4], const skGeom::Octree& octree,
                    const skGeom::OctreeTris& triangles);
     /// Prints the parameters of each intersection on the face.

@@ -25,7 +25,9 @@ public:
     void setNumThreads(int count) override;
     bool isValid() const override;
     /// A point on the hull is inside. The hull is held in floats, so a point counts as on it within twice their
-    /// rounding there: about 1.2e-7 of its distance from the origin, 1e-3 at 1e4 away. Every point is inside for an
+    /// rounding there: about 1.2e-7 of its distance from the origin, 1e-3 at 1e4 away. Beyond the lattice's box, which
+    /// is held in doubles, a point is outside from eight units in the last place of the box's coordinates on: 1.8e-9 at
+    /// 1e6 away. Every point is inside for an
     /// invalid oracle, and every point in the lattice's box for a thread index that was not announced. Threads may ask
     /// at once.
     bool isOutside(const skLinear::Point& point, int thread) const override;

@@ -9,6 +9,7 @@
 
 #include <gmock/gmock.h>
 
+#include <numbers>
 #include <thread>
 
 namespace {
@@ -78,6 +79,45 @@ TEST(LatticeOracle, JudgesPointsOnAndNearTheFacesOfATurnedOrFarCell) {
                             oracle.isOutside((local + outward * (0.05 * offset)) * placement, 0) != (offset > 0);
                 }
         EXPECT_THAT(wrong, testing::Each(0)) << "within, on and beyond, for the cell at " << placement[3][0];
+    }
+}
+
+TEST(LatticeOracle, CallsPointsPlacedOnTheFacesOfAFarCellFromItsCornersInside) {
+    const AffineMatrix placements[] = {
+        AffineMatrix().translate({1e6, 0, 0}).scale(0.1, 0.1, 0.1),
+        AffineMatrix().translate({2e3, -3e7, 5e6}),
+    };
+    for (const AffineMatrix& placement : placements) {
+        const LatticeOracle oracle(latticeOf({{0, 0, 0}}, placement));
+        // On each side, points blended from its four corners as a caller would, and the same points a twentieth of the
+        // cell beyond it.
+        int wrong[2] = {};
+        for (int axis = 0; axis < 3; ++axis)
+            for (const int side : {0, 1}) {
+                Point corners[4];
+                for (int k = 0; k < 4; ++k) {
+                    Point local;
+                    local[axis] = side;
+                    local[(axis + 1) % 3] = k % 2;
+                    local[(axis + 2) % 3] = k / 2;
+                    corners[k] = local * placement;
+                }
+                Vector outward;
+                outward[axis] = side ? 0.05 : -0.05;
+                outward = outward * placement;
+                for (int k = 0; k < 289; ++k) {
+                    const double s = k % 17 * 0.0617;
+                    const double t = k / 17 * 0.0593;
+                    Point onSide;
+                    for (int i = 0; i < 3; ++i)
+                        onSide[i] = (1 - s) * (1 - t) * corners[0][i] + s * (1 - t) * corners[1][i] +
+                                    (1 - s) * t * corners[2][i] + s * t * corners[3][i];
+                    wrong[0] += oracle.isOutside(onSide, 0);
+                    wrong[1] += !oracle.isOutside(onSide + outward, 0);
+                }
+            }
+        EXPECT_THAT(wrong, testing::Each(0))
+            << "on and beyond, for the cell at " << placement[3][0] << ", " << placement[3][1];
     }
 }
 
@@ -198,6 +238,46 @@ TEST(LatticeFaceIntersect, MeshLocksWhatASurfaceLocksAtTheBordersOfRanges) {
                     EXPECT_EQ(bySurface.lockedVertices().size(), at == 0.5 ? 4u : 2u);
                     EXPECT_EQ(byMesh.lockedVertices(), bySurface.lockedVertices())
                         << "at " << at << " along " << axis << " on a side of the cell at " << placement[3][0];
+                }
+        }
+    }
+}
+
+TEST(LatticeFaceIntersect, MeshLocksBothSidesOfASlantedWallOnTheBorderOfRanges) {
+    struct Case {
+        AffineMatrix placement;
+        double degrees;
+    };
+    const Case cases[] = {
+        {AffineMatrix().translate({-3, 2, 5}).rotate(Normal(1, 2, 3), 0.7), 0.5},
+        {AffineMatrix().translate({1e4, -3e3, 2e3}).rotate(Normal(1, 2, 3), 0.7), 2},
+        {AffineMatrix().translate({1e4, 0, 0}).scale(0.1, 0.1, 0.1), 10},
+    };
+    const auto square = meshes::grid(1, 1, [](double u, double v) { return Point(u, v, 0); });
+    const skGeom::Octree octree(square);
+    const skGeom::OctreeTris triangles(square, octree);
+    skUtil::Progress progress;
+    for (const auto& [placement, degrees] : cases) {
+        sk::vector<sk::Reference<skWarp::LatticeFace>> faces;
+        latticeOf({{0, 0, 0}}, placement)->getLatticeFaces(faces);
+        for (const auto& face : faces) {
+            Point corner[2][2];
+            for (const auto& [vertex, range] : face->vertexRanges)
+                corner[int(2 * range.min[0])][int(2 * range.min[1])] = vertex.point();
+            const Vector across[2] = {corner[1][0] - corner[0][0], corner[0][1] - corner[0][0]};
+            const Vector outward = cross(across[0], across[1]) / across[0].length();
+            // A wall that leans over the side, through it where ranges meet and a fifth of the side within one.
+            for (const int axis : {0, 1})
+                for (const double at : {0.5, 0.7}) {
+                    const double slant = degrees * std::numbers::pi / 180;
+                    const Vector up = (outward * std::sin(slant) + across[axis] * std::cos(slant)) * 2;
+                    const Vector along = across[1 - axis] * 3;
+                    const Point origin = corner[0][0] + across[axis] * at - across[1 - axis] - up / 2;
+                    LatticeFaceIntersect locks(face, progress);
+                    locks.intersect(square, AffineMatrix().setFrame(origin, along, up, cross(along, up)).rows, octree,
+                                    triangles);
+                    EXPECT_EQ(locks.lockedVertices().size(), at == 0.5 ? 4u : 2u)
+                        << "at " << at << " along " << axis << " by a wall at " << degrees << " degrees";
                 }
         }
     }
