@@ -305,40 +305,72 @@ TEST(RefitSurfaces, MovesAFaceOntoTheMesh) {
     }
 }
 
-TEST(RefitSurfaces, RefinesOverTheMeshWherePartOfThePatchRunsPastItsRim) {
-    // A bowl meshed over [-6, 6] x [-4, 4]; the patch reaches from x = 2 to 9, three units past the rim.
+/// A bowl meshed over [-6, 6] x [-4, 4], placed by `frame`, and a flat one-span patch over `x` x `y` beside it.
+struct BowlRefit {
+    skLinear::AffineMatrix frame;
+    nk::Interval x, y;
+};
+
+/// How far the refit patch comes from the mesh's triangles over the part of it that lies above the mesh, and its spans.
+struct RefitOutcome {
+    bool ran = false;
+    double worst = 0;
+    int spans = 0;
+};
+
+RefitOutcome refitOverBowl(const BowlRefit& setup) {
     const auto bowl = [](double x, double y) { return 0.03 * (x * x + 2 * y * y) - 0.02 * x * y; };
-    for (const skLinear::AffineMatrix& frame :
-         {skLinear::AffineMatrix(), skLinear::AffineMatrix().rotate({1, 2, 3}, 0.7).translate({40, -25, 10})}) {
-        const auto placed = [&](double x, double y, double z) { return nk::toVec(Point(x, y, z) * frame); };
-        skGeom::CompactMesh mesh = meshes::grid(48, 32, [&](double u, double v) {
-            const double x = 12 * u - 6, y = 8 * v - 4;
-            return nk::toPoint(placed(x, y, bowl(x, y)));
-        });
-        skGeom::MeshCache cache;
-        const nk::Surface patch =
-            nk::extruded(nk::line(placed(2, -4, 0), placed(9, -4, 0)), placed(0, 8, 0) - placed(0, 0, 0));
-        ZRTRefitSurfaces refit;
-        refit.setInputMesh(mesh, cache);
-        refit.setInputObjects({{shared(patch), {}}});
-        refit.setParameters(3, false, 0);
-        ASSERT_TRUE(refit.run());
-        ZRTRefitSurfaces::Objects results;
-        refit.getResults(results);
-        const nk::Surface result = nk::flatten(results.front().first.get());
-        const skGeom::TriangleTree& tree = cache.getOctreeTris(mesh)->tree();
-        const skLinear::AffineMatrix back = frame.inverse();
-        double worst = 0;
-        for (int i = 0; i <= 100; ++i) {
-            for (int j = 0; j <= 100; ++j) {
-                const Vec3 point = result.point(result.domain().at(i / 100.0, j / 100.0));
-                if (nk::toVec(nk::toPoint(point) * back).x > 6) continue;
-                worst = std::max(worst, tree.closest(nk::toPoint(point))->distance);
-            }
+    const auto placed = [&](double x, double y, double z) { return nk::toVec(Point(x, y, z) * setup.frame); };
+    skGeom::CompactMesh mesh = meshes::grid(48, 32, [&](double u, double v) {
+        const double x = 12 * u - 6, y = 8 * v - 4;
+        return nk::toPoint(placed(x, y, bowl(x, y)));
+    });
+    skGeom::MeshCache cache;
+    const nk::Surface patch =
+        nk::extruded(nk::line(placed(setup.x.lo, setup.y.lo, 0), placed(setup.x.hi, setup.y.lo, 0)),
+                     placed(0, setup.y.length(), 0) - placed(0, 0, 0));
+    ZRTRefitSurfaces refit;
+    refit.setInputMesh(mesh, cache);
+    refit.setInputObjects({{shared(patch), {}}});
+    refit.setParameters(3, false, 0);
+    RefitOutcome outcome;
+    outcome.ran = refit.run();
+    if (!outcome.ran) return outcome;
+    ZRTRefitSurfaces::Objects results;
+    refit.getResults(results);
+    const nk::Surface result = nk::flatten(results.front().first.get());
+    const skGeom::TriangleTree& tree = cache.getOctreeTris(mesh)->tree();
+    const skLinear::AffineMatrix back = setup.frame.inverse();
+    for (int i = 0; i <= 200; ++i) {
+        for (int j = 0; j <= 200; ++j) {
+            const Vec3 point = result.point(result.domain().at(i / 200.0, j / 200.0));
+            const Vec3 local = nk::toVec(nk::toPoint(point) * back);
+            if (std::abs(local.x) > 6 || std::abs(local.y) > 4) continue;
+            outcome.worst = std::max(outcome.worst, tree.closest(nk::toPoint(point))->distance);
         }
+    }
+    outcome.spans = std::max(result.u.spans(), result.v.spans());
+    return outcome;
+}
+
+TEST(RefitSurfaces, RefinesOverTheMeshWherePartOfThePatchRunsPastItsRim) {
+    const skLinear::AffineMatrix level,
+        turned = skLinear::AffineMatrix().rotate({1, 2, 3}, 0.7).translate({40, -25, 10}),
+        far = skLinear::AffineMatrix().rotate({1, 2, 3}, 0.7).translate({40, -40, 10});
+    const BowlRefit cases[] = {
+        {level, {2, 9}, {-4, 4}},     // three units past the rim at x = 6
+        {turned, {2, 9}, {-4, 4}},    //
+        {far, {2, 9}, {-4, 4}},       // folded over itself at the rim
+        {turned, {-8, 8}, {-6, 6}},   // past the rim all round
+        {level, {5.5, 12}, {-4, 4}},  // mostly beyond the mesh
+        {turned, {5, 12}, {3, 10}},   // over a corner of the mesh only
+    };
+    for (const BowlRefit& setup : cases) {
+        const RefitOutcome outcome = refitOverBowl(setup);
+        ASSERT_TRUE(outcome.ran) << setup.x.lo << " " << setup.y.lo;
         // The facets themselves stand up to 1.7e-3 off the bowl, and no smooth surface comes much nearer to them.
-        EXPECT_LT(worst, 1.5e-3);
-        EXPECT_GE(result.u.spans(), 8);
+        EXPECT_LT(outcome.worst, 1.5e-3) << setup.x.lo << " " << setup.y.lo;
+        EXPECT_GE(outcome.spans, 8) << setup.x.lo << " " << setup.y.lo;
     }
 }
 

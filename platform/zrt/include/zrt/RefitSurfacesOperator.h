@@ -10,8 +10,9 @@ class MeshCache;
 namespace skZRT {
 
 /// Moves surfaces onto a mesh. Each keeps its parameters, and so its trimming. Without smoothing, spans are added while
-/// the surface misses half the fitting tolerance and that brings it closer. The part of a surface beyond the mesh's rim
-/// is not drawn to the mesh and does not count: it goes on from the rest as it bends least.
+/// the surface misses the mesh by more than half the fitting tolerance and that brings it closer, starting from spans
+/// no longer than the part over the mesh. The part of a surface beyond the mesh's rim is not drawn to the mesh and does
+/// not count: it goes on from the rest as it bends least.
 class ZRT_EXPORT RefitSurfacesOperator {
 public:
     /// A surface and its face; either may be empty. Only the part within the face is drawn to the mesh.

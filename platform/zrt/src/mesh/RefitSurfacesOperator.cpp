@@ -22,6 +22,8 @@ using nk::Vec3;
 
 namespace {
 
+constexpr int kRefits = 2;
+
 /// The edges that have one triangle only, each as its two vertices in increasing order.
 std::set<std::pair<int, int>> borderEdgesOf(const skGeom::MeshBoundaries& boundaries) {
     std::set<std::pair<int, int>> edges;
@@ -35,27 +37,41 @@ std::set<std::pair<int, int>> borderEdgesOf(const skGeom::MeshBoundaries& bounda
     return edges;
 }
 
+std::set<int> borderVerticesOf(const skGeom::MeshBoundaries& boundaries) {
+    std::set<int> vertices;
+    for (int loop = 0; loop < boundaries.numBoundaries(); ++loop)
+        for (const int vertex : boundaries.boundary(loop)) vertices.insert(vertex);
+    return vertices;
+}
+
+/// The nearest point of the mesh, and the foot on its triangle's plane.
+struct Nearest {
+    Vec3 foot;
+    double distance = 0;
+};
+
 struct Projection {
     const skGeom::CompactMesh& mesh;
     const skGeom::TriangleTree& tree;
     std::set<std::pair<int, int>> borderEdges;
+    std::set<int> borderVertices;
     /// Nothing for the closest point, and zero for the surface's normal.
     std::optional<Vec3> direction;
 
-    /// The foot on the plane of the nearest triangle; nothing beyond a border edge of that triangle, where the mesh
-    /// says nothing and the surface goes on as it bends least.
-    std::optional<Vec3> closest(const Vec3& point) const {
+    /// Nothing where the nearest point of the mesh is on its border, beyond which the mesh says nothing and the
+    /// surface goes on as it bends least.
+    std::optional<Nearest> closest(const Vec3& point) const {
         const auto hit = tree.closest(toPoint(point));
         if (!hit) return {};
+        // The nearest point is on an edge or a corner of its triangle where the weights of the others are nought.
         const int* corners = mesh.getTriangle(hit->coord.triangle);
-        const Vec3 area = areaNormalOf(mesh, hit->coord.triangle), normal = normalized(area);
-        const Vec3 foot = point + dot(nk::toVec(hit->point) - point, normal) * normal;
-        for (int k = 0; k < 3; ++k) {
-            const int a = corners[(k + 1) % 3], b = corners[(k + 2) % 3];
-            const bool outside = dot(cross(vertexOf(mesh, a) - foot, vertexOf(mesh, b) - foot), area) < 0;
-            if (outside && borderEdges.contains({std::min(a, b), std::max(a, b)})) return {};
-        }
-        return foot;
+        int on[3], count = 0;
+        for (int k = 0; k < 3; ++k)
+            if (hit->coord.weights[k] != 0) on[count++] = corners[k];
+        if (count == 1 && borderVertices.contains(on[0])) return {};
+        if (count == 2 && borderEdges.contains({std::min(on[0], on[1]), std::max(on[0], on[1])})) return {};
+        const Vec3 normal = normalized(areaNormalOf(mesh, hit->coord.triangle));
+        return Nearest{point + dot(nk::toVec(hit->point) - point, normal) * normal, hit->distance};
     }
 
     std::optional<Vec3> along(const Vec3& point, const Vec3& line) const {
@@ -66,17 +82,74 @@ struct Projection {
         return hit ? std::optional(nk::toVec(hit->point)) : std::nullopt;
     }
 
-    std::vector<Target> targetsFor(const nk::Surface& surface, const nk_face* face) const {
-        const std::optional<nk::TrimRegion> region = face ? std::optional(nk::TrimRegion(face)) : std::nullopt;
-        std::vector<Target> targets;
-        for (const nk::Vec2 uv : samplesOf(surface)) {
-            if (region && !region->contains(uv)) continue;
-            const Vec3 point = surface.point(uv);
-            const std::optional<Vec3> target =
-                !direction ? closest(point) : along(point, *direction == Vec3{} ? surface.normal(uv) : *direction);
-            if (target) targets.push_back({uv, *target});
+    std::optional<Target> targetAt(const nk::Surface& surface, nk::Vec2 uv) const {
+        const Vec3 point = surface.point(uv);
+        if (direction) {
+            const std::optional<Vec3> hit = along(point, *direction == Vec3{} ? surface.normal(uv) : *direction);
+            return hit ? std::optional(Target{uv, *hit}) : std::nullopt;
         }
-        return targets;
+        const std::optional<Nearest> nearest = closest(point);
+        return nearest ? std::optional(Target{uv, nearest->foot}) : std::nullopt;
+    }
+
+    /// What `probe` finds at samples of each span of the surface in the face, if there is one: `least` even steps
+    /// across the domain in each direction, or one more than the degree across each span if that is more, at the
+    /// steps' starts and the domain's far sides, or at the steps' middles. Where it finds something at some of a
+    /// span's samples only, as where the span runs past the rim of the mesh, the span is sampled more finely, to find
+    /// about as much as at a whole span.
+    template <class Probe>
+    auto sampled(const nk::Surface& surface, const nk_face* face, int least, bool middles, const Probe& probe) const {
+        constexpr int kMostFiner = 8;
+        using Found = typename std::invoke_result_t<Probe, nk::Vec2>::value_type;
+        const std::optional<nk::TrimRegion> region = face ? std::optional(nk::TrimRegion(face)) : std::nullopt;
+        const std::vector<int> spansU = surface.u.nonEmptySpans(), spansV = surface.v.nonEmptySpans();
+        const int stepsU = std::max(surface.u.degree + 1, (least - 1) / static_cast<int>(spansU.size()) + 1);
+        const int stepsV = std::max(surface.v.degree + 1, (least - 1) / static_cast<int>(spansV.size()) + 1);
+        std::vector<Found> found, inSpan;
+        for (std::size_t j = 0; j < spansV.size(); ++j) {
+            for (std::size_t i = 0; i < spansU.size(); ++i) {
+                const nk::Rect span{surface.u.range(spansU[i]), surface.v.range(spansV[j])};
+                const int farU = !middles && i + 1 == spansU.size(), farV = !middles && j + 1 == spansV.size();
+                // Returns how many samples are in the face.
+                const auto sample = [&](int finer) {
+                    inSpan.clear();
+                    int taken = 0;
+                    const int countU = finer * stepsU, countV = finer * stepsV;
+                    const double shift = middles ? 0.5 : 0;
+                    for (int b = 0; b < countV + farV; ++b) {
+                        for (int a = 0; a < countU + farU; ++a) {
+                            const nk::Vec2 uv = span.at((a + shift) / countU, (b + shift) / countV);
+                            if (region && !region->contains(uv)) continue;
+                            ++taken;
+                            if (std::optional<Found> what = probe(uv)) inSpan.push_back(std::move(*what));
+                        }
+                    }
+                    return taken;
+                };
+                const int taken = sample(1);
+                if (!inSpan.empty() && static_cast<int>(inSpan.size()) < taken) {
+                    const double share = static_cast<double>(inSpan.size()) / taken;
+                    sample(std::min(kMostFiner, static_cast<int>(std::ceil(std::sqrt(1 / share)))));
+                }
+                found.insert(found.end(), inSpan.begin(), inSpan.end());
+            }
+        }
+        return found;
+    }
+
+    std::vector<Target> targetsFor(const nk::Surface& surface, const nk_face* face) const {
+        return sampled(surface, face, 16, false, [&](nk::Vec2 uv) { return targetAt(surface, uv); });
+    }
+
+    /// The largest distance from the mesh of the points of the surface over it, between the samples of its targets
+    /// and at least 64 across it whatever its spans.
+    double errorOf(const nk::Surface& surface, const nk_face* face) const {
+        const std::vector<double> distances =
+            sampled(surface, face, 64, true, [&](nk::Vec2 uv) -> std::optional<double> {
+                const std::optional<Nearest> nearest = closest(surface.point(uv));
+                return nearest ? std::optional(nearest->distance) : std::nullopt;
+            });
+        return distances.empty() ? nk::kInfinity : *std::max_element(distances.begin(), distances.end());
     }
 };
 
@@ -103,8 +176,9 @@ FaceHandle carriedOnto(const nk_face* original, const nk_surface* surface) {
 bool RefitSurfacesOperator::run() {
     mResults.clear();
     if (!mMesh || mInputs.empty() || mMinDegree > NK_MAX_DEGREE) return false;
-    const Projection projection{*mMesh, mCache->getOctreeTris(*mMesh)->tree(),
-                                borderEdgesOf(*mCache->getBoundaries(*mMesh)),
+    const skGeom::MeshBoundaries& boundaries = *mCache->getBoundaries(*mMesh);
+    const Projection projection{*mMesh, mCache->getOctreeTris(*mMesh)->tree(), borderEdgesOf(boundaries),
+                                borderVerticesOf(boundaries),
                                 mProject ? std::optional(nk::toVec(mDirection)) : std::nullopt};
     Objects results;
     for (const auto& input : mInputs) {
@@ -113,8 +187,15 @@ bool RefitSurfacesOperator::run() {
         if (!start.valid()) return false;
         for (const nk::Direction direction : {nk::Direction::U, nk::Direction::V})
             start = nk::elevated(start, direction, mMinDegree > 0 ? mMinDegree : 3);
-        const auto targetsFor = [&](const nk::Surface& surface) { return projection.targetsFor(surface, face); };
-        const auto fitted = fitToTargets(start, {targetsFor, mSmooth ? mSmoothFactor : 0, mDifference});
+        TargetFit fit;
+        fit.targetsFor = [&](const nk::Surface& surface) { return projection.targetsFor(surface, face); };
+        fit.errorOf = [&](const nk::Surface& surface) { return projection.errorOf(surface, face); };
+        // Targets along a line keep the parameters of the start; the nearest points are found again near the goal.
+        fit.refits = mProject ? 0 : kRefits;
+        fit.spansWithinTargets = true;
+        fit.smoothing = mSmooth ? mSmoothFactor : 0;
+        fit.ofDisplacement = mDifference;
+        const auto fitted = fitToTargets(start, fit);
         if (!fitted) return false;
         const SurfaceHandle surface = handleOf(*fitted);
         results.emplace_back(surface, face ? carriedOnto(face, surface.get()) : FaceHandle());

@@ -133,7 +133,10 @@ bool SurfaceMeshApproxOperator::run() {
     const std::vector<Target> targets = targetsOver(patch, verticesOf(*mMesh));
     patch = nk::elevated(patch, nk::Direction::U, mDegrees[0] > 0 ? mDegrees[0] : 3);
     patch = nk::elevated(patch, nk::Direction::V, mDegrees[1] > 0 ? mDegrees[1] : 3);
-    const auto fitted = fitToTargets(patch, {[&](const nk::Surface&) { return targets; }, mSmooth ? mSmoothFactor : 0});
+    TargetFit fit;
+    fit.targetsFor = [&](const nk::Surface&) { return targets; };
+    fit.smoothing = mSmooth ? mSmoothFactor : 0;
+    const auto fitted = fitToTargets(patch, fit);
     if (!fitted) return false;
     constexpr nk::Interval kExtended{-kExtrapolation, 1 + kExtrapolation};
     mResult = handleOf(mExtrapolate ? nk::restricted(*fitted, {kExtended, kExtended}) : *fitted);

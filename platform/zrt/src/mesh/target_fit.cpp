@@ -31,40 +31,72 @@ std::size_t controlPointsBorneBy(std::span<const Target> targets, const nk::Surf
     return static_cast<std::size_t>(std::count(borne.begin(), borne.end(), true));
 }
 
-std::optional<Attempt> attempt(const nk::Surface& start, const TargetFit& fit) {
-    const std::vector<Target> targets = fit.targetsFor(start);
-    if (targets.size() < 3) return {};
+std::optional<nk::Surface> fittedTo(const nk::Surface& start, std::span<const Target> targets, const TargetFit& fit) {
     const double share = 1.0 / static_cast<double>(targets.size());
     Fairing fairing(start, false);
     fairing.resistBending(kLeastBending, kLeastBending, Fairing::Unit::span, fit.ofDisplacement);
     if (fit.smoothing > 0)
         fairing.resistBending(fit.smoothing, fit.smoothing, Fairing::Unit::waveOfDomain, fit.ofDisplacement);
     for (const Target& target : targets) fairing.attract(target.uv, target.point, share);
-    std::optional<nk::Surface> surface = fairing.solve();
-    if (!surface) return {};
+    return fairing.solve();
+}
 
-    Attempt result{std::move(*surface), 0, targets.size(), controlPointsBorneBy(targets, start)};
-    for (const Target& target : targets) {
-        const double error =
-            std::abs(dot(target.point - result.surface.point(target.uv), result.surface.normal(target.uv)));
-        result.largestError = std::max(result.largestError, error);
+double largestErrorAt(std::span<const Target> targets, const nk::Surface& surface) {
+    double largest = 0;
+    for (const Target& target : targets)
+        largest = std::max(largest, std::abs(dot(target.point - surface.point(target.uv), surface.normal(target.uv))));
+    return largest;
+}
+
+/// `start` fitted to the targets found for `near`, and then again to those found for each fit in turn.
+std::optional<Attempt> attempt(const nk::Surface& start, const nk::Surface& near, const TargetFit& fit) {
+    std::vector<Target> targets = fit.targetsFor(near);
+    std::optional<nk::Surface> surface;
+    for (int round = 0; round <= fit.refits; ++round) {
+        if (round > 0) targets = fit.targetsFor(*surface);
+        if (targets.size() < 3 || !(surface = fittedTo(start, targets, fit))) return {};
     }
-    return result;
+    const double error = fit.errorOf ? fit.errorOf(*surface) : largestErrorAt(targets, *surface);
+    return Attempt{std::move(*surface), error, targets.size(), controlPointsBorneBy(targets, start)};
+}
+
+double longestSpanOf(const nk::Basis& basis) {
+    double longest = 0;
+    for (const int span : basis.nonEmptySpans()) longest = std::max(longest, basis.range(span).length());
+    return longest;
 }
 
 }  // namespace
 
 std::optional<nk::Surface> fitToTargets(nk::Surface start, const TargetFit& fit) {
-    std::optional<Attempt> best = attempt(start, fit);
-    if (!best) return {};
-    while (!(fit.smoothing > 0) && best->largestError > get_crv_fit_tolerance() / 2) {
-        if (2 * std::max(start.u.spans(), start.v.spans()) > kMostSpans) break;
+    const bool refining = !(fit.smoothing > 0);
+    const auto finer = [](const nk::Basis& basis) { return 2 * basis.spans() <= kMostSpans; };
+    if (const std::vector<Target> targets = fit.spansWithinTargets ? fit.targetsFor(start) : std::vector<Target>{};
+        refining && targets.size() >= 3) {
+        nk::Rect held{{nk::kInfinity, -nk::kInfinity}, {nk::kInfinity, -nk::kInfinity}};
+        for (const Target& target : targets) {
+            held.u = {std::min(held.u.lo, target.uv.x), std::max(held.u.hi, target.uv.x)};
+            held.v = {std::min(held.v.lo, target.uv.y), std::max(held.v.hi, target.uv.y)};
+        }
         for (const nk::Direction direction : {nk::Direction::U, nk::Direction::V})
-            start = nk::refined(start, direction, spanMiddles(start.basis(direction)));
-        std::optional<Attempt> finer = attempt(start, fit);
-        if (!finer || finer->targets < 2 * finer->borneControlPoints) break;
-        if (!(finer->largestError < best->largestError)) break;
-        best = std::move(finer);
+            while (finer(start.basis(direction)) && longestSpanOf(start.basis(direction)) > held[direction].length())
+                start = nk::refined(start, direction, spanMiddles(start.basis(direction)));
+    }
+    std::optional<Attempt> best = attempt(start, start, fit);
+    if (!best) return {};
+    while (refining && best->largestError > get_crv_fit_tolerance() / 2) {
+        if (!finer(start.u) && !finer(start.v)) break;
+        nk::Surface near = fit.refits > 0 ? best->surface : start;
+        for (const nk::Direction direction : {nk::Direction::U, nk::Direction::V}) {
+            if (!finer(start.basis(direction))) continue;
+            const std::vector<double> middles = spanMiddles(start.basis(direction));
+            start = nk::refined(start, direction, middles);
+            near = nk::refined(near, direction, middles);
+        }
+        std::optional<Attempt> next = attempt(start, near, fit);
+        if (!next || next->targets < 2 * next->borneControlPoints) break;
+        if (!(next->largestError < best->largestError)) break;
+        best = std::move(next);
     }
     return std::move(best->surface);
 }

@@ -14,8 +14,18 @@ struct Target {
 };
 
 struct TargetFit {
-    /// The targets for a surface that has the shape and parameters of the start, and perhaps more knots.
+    /// The targets for a surface with the domain of the start: the start itself, perhaps with more knots, or a fit.
     std::function<std::vector<Target>(const nk::Surface&)> targetsFor;
+    /// The largest error of a fitted surface, where it can be measured better than at the targets. Without it, the
+    /// largest distance of a target from the surface along its normal.
+    std::function<double(const nk::Surface&)> errorOf;
+    /// How many times at each span count the targets are found again, for the surface fitted to the last ones, and
+    /// fitted to. Targets found for a surface near its goal slide less along it than those found for the start. With
+    /// any, the finer span counts find their first targets for the last fit; without, for the start.
+    int refits = 0;
+    /// Spans that are added start by halving the start's, in each direction, until none is longer than the box of
+    /// the start's targets: a span that targets hold at one end only would swing far beyond them.
+    bool spansWithinTargets = false;
     /// The weight of the bending energy against the mean squared misfit, as in smoothing (`smoothing.h`). Spans are
     /// only ever added without it.
     double smoothing = 0;
@@ -25,7 +35,8 @@ struct TargetFit {
 
 /// `start` moved to the targets by least squares. Without smoothing its spans are halved while the largest error misses
 /// half the fitting tolerance and halving lowers it, up to 32 spans in a direction and two targets for each control
-/// point that they bear on. The others go on as the surface bends least. Nothing without enough targets.
+/// point that they bear on; the attempt with the least error is kept. The other control points go on as the surface
+/// bends least. Nothing without enough targets.
 std::optional<nk::Surface> fitToTargets(nk::Surface start, const TargetFit& fit);
 
 }  // namespace skZRT
