@@ -546,6 +546,47 @@ TEST(FitScan, FailsWhenItsRaysFindTheFarSide) {
     }
 }
 
+TEST(FitScan, FitsARationalSurfaceWhereverItLies) {
+    // The smoothing of weighted control points must not depend on where the shape lies.
+    const nk::Surface round = cylinder(2.5, 1);
+    nk::Surface ball = sphere(2.5);
+    for (const nk::Direction direction : {nk::Direction::U, nk::Direction::V}) ball = nk::elevated(ball, direction, 2);
+    const auto onCylinder = [](double u, double v) {
+        return Vec3{3 * std::cos(2 * nk::kPi * u), 3 * std::sin(2 * nk::kPi * u), v};
+    };
+    const auto onSphere = [](double u, double v) {
+        const double a = 2 * nk::kPi * u, b = nk::kPi * (v - 0.5);
+        return 3 * Vec3{std::cos(a) * std::cos(b), std::sin(a) * std::cos(b), std::sin(b)};
+    };
+    const struct {
+        const nk::Surface& input;
+        std::function<Vec3(double, double)> scanned;
+        std::function<double(Vec3)> off;
+        skLinear::AffineMatrix frame;
+    } cases[] = {
+        {round, onCylinder, [](Vec3 q) { return norm(q.xy()) - 3; }, skLinear::AffineMatrix()},
+        {round, onCylinder, [](Vec3 q) { return norm(q.xy()) - 3; }, skLinear::AffineMatrix().translate({100, 0, 0})},
+        {round, onCylinder, [](Vec3 q) { return norm(q.xy()) - 3; },
+         skLinear::AffineMatrix().rotate({1, 2, 3}, 0.7).translate({1e4, -2e3, 5e3})},
+        {ball, onSphere, [](Vec3 q) { return norm(q) - 3; },
+         skLinear::AffineMatrix().rotate({1, 2, 3}, 0.7).translate({-3e3, 1e3, 2e3})},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(&c - cases);
+        const auto placed = [&](const Vec3& q) { return nk::toVec(nk::toPoint(q) * c.frame); };
+        TotDataTree scan = scanOf([&](double u, double v) { return nk::toPoint(placed(c.scanned(u, v))); });
+        nk::Surface input = c.input;
+        for (int i = 0; i < input.u.count(); ++i)
+            for (int j = 0; j < input.v.count(); ++j) input.setCv(i, j, placed(input.cv(i, j)));
+        FitScan fit{FitScanParameters()};
+        fit.inputSurface(shared(input));
+        fit.setScanPoints(&scan);
+        ASSERT_EQ(fit.createResultSurface(), 0);
+        const skLinear::AffineMatrix back = c.frame.inverse();
+        EXPECT_LT(largest(fit.resultSurface(), [&](Vec3 q) { return c.off(nk::toVec(nk::toPoint(q) * back)); }), 0.04);
+    }
+}
+
 /// A fit with chosen options.
 struct OptionedFit : FitScan {
     OptionedFit(const FitScanParameters& parameters, std::int32_t options) : FitScan(parameters) {

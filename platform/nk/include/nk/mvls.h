@@ -48,7 +48,8 @@ NK_EXPORT void nk_mvls_parallel_s(nk_mvls* system, const double* direction, int 
 /// differences scaled to unit length, counts `weight` / 1000 as much as the mean squared distance. A weight of 1 thus
 /// damps the wiggles the samples leave undetermined without flattening a curved, well-sampled shape; 1000 makes the
 /// polygon's roughness as costly as the misfit. The points of a rational object enter multiplied by their weights, so
-/// that a conic's polygon counts as smooth. On a surface `directions` is 0 for both, 1 for u and 2 for v.
+/// that a conic's polygon counts as smooth, and measured from the mean of the control points, so that where the object
+/// lies does not count. On a surface `directions` is 0 for both, 1 for u and 2 for v.
 NK_EXPORT void nk_mvls_haze_pgon(nk_mvls* system, int object, double weight, int kind, int directions, int* error);
 /// The bending energy over the domain scaled to unit size counts `weight` times as much as the mean squared distance.
 /// Both take either kind of object.

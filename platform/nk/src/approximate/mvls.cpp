@@ -21,6 +21,9 @@ struct nk_mvls {
           original(net.u.count() * net.v.count()),
           held(original.size()) {
         std::iota(original.begin(), original.end(), 0);
+        centre.assign(net.dim, 0.0);
+        for (int index = 0; index < std::ssize(original); ++index)
+            nk_V_peq(centre.data(), 1.0 / net.weight(index, 0) / std::ssize(original), coef(index), net.dim);
     }
 
     bool isCurve() const { return net.v.degree == 0; }
@@ -126,11 +129,18 @@ struct nk_mvls {
         return true;
     }
 
-    /// The row's sum over the shape, or over its displacement, is to be small.
+    /// The row's sum over the shape, or over its displacement, is to be small. The shape is measured from its centre,
+    /// so that where it lies does not count where the row's factors do not sum to zero, as with weighted points.
     void damp(const Row& row, double weight) {
         std::vector<double> shortfall;
         const Row moving = reduce(row, nullptr, shortfall);
-        if (!absolute) nk_V_zero(shortfall.data(), net.dim);
+        if (absolute) {
+            double sum = 0;
+            for (const NetSystem::Term& term : row) sum += term.factor;
+            nk_V_peq(shortfall.data(), sum, centre.data(), net.dim);
+        } else {
+            nk_V_zero(shortfall.data(), net.dim);
+        }
         system->require(moving, shortfall.data(), weight);
     }
 
@@ -234,7 +244,8 @@ struct nk_mvls {
     }
 
     nk_ob* object;
-    Surface net;  ///< The shape from which the control points move.
+    Surface net;                 ///< The shape from which the control points move.
+    std::vector<double> centre;  ///< The mean of its control points.
     bool absolute;
     std::vector<int> original;  ///< For each control point, itself or the one it is a copy of.
     std::vector<bool> held;
