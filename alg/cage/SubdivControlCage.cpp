@@ -83,6 +83,7 @@ bool SubdivControlCage::getChangesSince(SubdivState& state, TopoChanges& changes
 }
 
 void SubdivControlCage::getChangesSinceCreation(TopoChanges& changes) {
+    if (mImpl->ownerGone()) return;
     const sk::Reference<skGeom::TopoMesh> mesh = mImpl->owner.getMesh();
     for (skGeom::TopoMeshFace face : mesh->faces()) changes.addedFaces.push_back(skVom::SubdivControlCage::getId(face));
 }

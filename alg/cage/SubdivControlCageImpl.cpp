@@ -33,7 +33,7 @@ void SubdivControlCageImpl::setContext(SubdivContext* newContext) {
 }
 
 skGeom::BoundingBox SubdivControlCageImpl::getBoundingBox() {
-    if (boundingBox.valid()) return boundingBox;
+    if (boundingBox.valid() || ownerGone()) return boundingBox;
     const sk::Reference<skGeom::TopoMesh> mesh = owner.getMesh();
     for (skGeom::TopoMeshVertex vertex : mesh->vertices()) boundingBox.extend(skLinear::PointFlt(vertex.point()));
     return boundingBox;
@@ -70,6 +70,7 @@ void SubdivControlCageImpl::clear() {
 }
 
 bool SubdivControlCageImpl::resetToMesh(const skGeom::TopoMesh* mesh) {
+    if (ownerGone()) return false;
     current = mesh && context ? surfaceFromTopoMesh(*mesh, *context) : Surface();
     prepareSurface();
     uncreaseBorderCorners();
@@ -79,7 +80,7 @@ bool SubdivControlCageImpl::resetToMesh(const skGeom::TopoMesh* mesh) {
 }
 
 void SubdivControlCageImpl::reconstructTopology() {
-    if (!surfaceFromControlCageMesh(*owner.getInternalMesh(), context, current)) return;
+    if (ownerGone() || !surfaceFromControlCageMesh(*owner.getInternalMesh(), context, current)) return;
     prepareSurface();
     uncreaseBorderCorners();
     commit();
@@ -87,6 +88,7 @@ void SubdivControlCageImpl::reconstructTopology() {
 }
 
 void SubdivControlCageImpl::resetToControlCageMesh(sk::Reference<skVom::subdivTopo::Mesh> mesh) {
+    if (ownerGone()) return;
     clear();
     owner.setInternalMesh(mesh.get());
     reconstructTopology();

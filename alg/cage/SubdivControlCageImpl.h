@@ -28,6 +28,8 @@ public:
     bool resetToMesh(const skGeom::TopoMesh* mesh);
     void reconstructTopology();
     void resetToControlCageMesh(sk::Reference<skVom::subdivTopo::Mesh> mesh);
+    /// A transaction keeps this side alive after the data cage has ended; its mesh and tables are then gone.
+    bool ownerGone() const { return ownerLifetime.expired(); }
 
     morphel::Surface current;
     /// The same chain as `current` unless a change is open.
@@ -42,8 +44,6 @@ private:
     MeshMirror mirror() const { return {*owner.getInternalMesh(), tables, current}; }
     void rebuildMesh();
     void updateMesh();
-    /// A transaction keeps this side alive after the data cage has ended; its mesh and tables are then gone.
-    bool ownerGone() const { return ownerLifetime.expired(); }
 
     std::weak_ptr<const void> ownerLifetime;
     IdTables tables;

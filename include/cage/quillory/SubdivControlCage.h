@@ -27,8 +27,9 @@ QUILLORY_EXPORT std::unique_ptr<skVom::SubdivControlCage> createSubdivControlCag
 /// Attaches an algorithm side to a data cage, unless it has one.
 QUILLORY_EXPORT void createSubdivControlCageAlg(skVom::SubdivControlCage* cage);
 
-/// The algorithm side of a control cage, reached by the data cage's `getAlg()` and usable while that cage lives; after
-/// that, only the open transactions that keep it may still end.
+/// The algorithm side of a control cage, reached by the data cage's `getAlg()` and usable while that cage lives. After
+/// that, the open transactions that keep it may still end, and its surfaces still answer; the calls that read or
+/// replace the data cage's mesh give neutral answers (no box, no faces, false) and change nothing.
 ///
 /// It holds the committed surface, which the data cage's mesh mirrors, and the current one, which differs while a
 /// transaction is open. Commits and `resetToState` update the mesh in place and keep the handles of surviving faces

@@ -1,5 +1,7 @@
 #include <gmock/gmock.h>
 
+#include <functional>
+
 #include "KernelEdits.h"
 
 namespace {
@@ -69,6 +71,40 @@ TEST(Transaction, EndsAfterItsDataCage) {
         if (alg) {
             EXPECT_EQ(faceCount(alg->getConstSurface()), faces) << rule << ' ' << edit;
         }
+    }
+}
+
+TEST(Transaction, KeepsTheAlgorithmSideOffTheGoneDataCage) {
+    // Each call that would read or replace the data cage's mesh leaves it alone; the surfaces still answer.
+    using Alg = skVek::SubdivControlCage;
+    const struct {
+        const char* name;
+        std::function<void(Alg&)> call;
+        int faces;
+    } calls[] = {
+        {"box", [](Alg& alg) { EXPECT_FALSE(alg.getBoundingBox().valid()); }, 6},
+        {"since creation",
+         [](Alg& alg) {
+             Alg::TopoChanges changes;
+             alg.getChangesSinceCreation(changes);
+             EXPECT_TRUE(changes.addedFaces.empty());
+         },
+         6},
+        {"to a mesh", [](Alg& alg) { EXPECT_FALSE(alg.resetControlCageToMesh(topoMeshOf(grid(2, 2)).get())); }, 6},
+        {"reconstruct", [](Alg& alg) { alg.reconstructTopology(); }, 6},
+        {"to a cage mesh", [](Alg& alg) { alg.resetControlCageToControlCageMesh(new skVom::subdivTopo::Mesh); }, 6},
+        {"clear", [](Alg& alg) { alg.clear(); }, 0},
+        {"undo", [](Alg& alg) { alg.resetToState(*alg.createUndoState()); }, 6},
+        {"another edit", [](Alg& alg) { deleteFaces(*alg.getTopoManip(SubdivTopoManip::Finish), {kTop}); }, 5},
+    };
+    for (const auto& [name, call, faces] : calls) {
+        TestCage cage(cube());
+        const std::shared_ptr<Alg> alg = cage.data().getAlg();
+        auto manip = alg->getTopoManip(SubdivTopoManip::Revert);
+        cage.endData();
+        call(*alg);
+        manip.reset();
+        EXPECT_EQ(faceCount(alg->getConstSurface()), faces) << name;
     }
 }
 

@@ -30,9 +30,9 @@ public:
     bool setParams(skVom::SubdivControlCage& cage, std::vector<skGeom::TopoMeshEdge> edges, double offset,
                    SubdivInsertEdgeInsertType type, bool bothSides, bool edgeFlow);
     /// Makes the cut; the faces at the ends of an open path gain a corner. False, with the cage unchanged, before
-    /// `setParams` and when there is nothing to cut on that side, or a face there whose sides at the two ends of a path
-    /// edge lead to opposite sides of it, as at a concave corner, where the cut would cross the path. Both sides are
-    /// cut apart: when one cannot be, the other still is.
+    /// `setParams` and when there is nothing to cut on that side, or a face there that the cut would leave: beside a
+    /// concave corner it crosses the path, across a notch the face's outline. Both sides are cut apart: when one cannot
+    /// be, the other still is.
     bool insert();
 
     /// Each stores its value and, after `insert`, moves the new vertices. An offset of 0 becomes 0.0001.

@@ -15,8 +15,9 @@ namespace skVek {
 struct SubdivMulticutImpl;
 
 /// A knife: cuts a cage, and its symmetric images, from one clicked point to the next. Two points of one face are
-/// joined across it; others are joined across the faces under the segment between them on the screen, which fails when
-/// a hole or a silhouette lies in the way. A copy is a view that must not outlive its source.
+/// joined across it when the segment between them lies inside it; others, and corners of a concave face that see each
+/// other past its outline, are joined across the faces under the segment on the screen, which fails when a hole or a
+/// silhouette lies in the way. A copy is a view that must not outlive its source.
 class QUILLORY_EXPORT SubdivMulticut {
 public:
     SubdivMulticut();

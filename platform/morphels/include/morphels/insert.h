@@ -27,9 +27,9 @@ MORPHELS_EXPORT void morphels_FnInsertEdge_negEdges(const morphels_FnInsertEdge*
 MORPHELS_EXPORT void morphels_FnInsertEdge_setBothSides(morphels_FnInsertEdge* insertion, bool bothSides);
 /// Cuts an instance of the selection's surface. The sign of `offset` picks the side of a path; its size is a fraction
 /// of each crossed edge when `relative`, else a distance along it. One that reaches the far end is refused with
-/// `rangeCheck`, and otherwise stops just short. Fails, changing nothing, when the side has no faces, or when in one of
-/// its faces the sides at the two ends of a path edge lead to opposite sides of it (as at a concave corner), so that
-/// the face cut off would cross the path.
+/// `rangeCheck`, and otherwise stops just short. Fails, changing nothing, when the side has no faces, or when a cut
+/// beside the path would leave its face, seen along the face's normal: beside a concave corner it crosses the path,
+/// across a notch the outline.
 MORPHELS_EXPORT morphels_Code morphels_FnInsertEdge_performInsertion(morphels_FnInsertEdge* insertion, morphels_Op* op,
                                                                      bool rangeCheck, bool relative, double offset);
 /// Adds the indices of the edges along the last cut and its images; the halves of crossed edges are not among them.
@@ -49,8 +49,8 @@ MORPHELS_EXPORT morphels_Code morphels_FnInsert_insertVertsSym(morphels_FnInsert
 /// The end of the edge at 0 or 1, and a new vertex in between.
 MORPHELS_EXPORT morphels_Code morphels_FnInsertPoint_getVertOnEdge(morphels_Op* op, morphels_Index edge, double s,
                                                                    morphels_Index* vert);
-/// Joins each vertex to the next by edges: across a face that they share, or else across the faces under the segment
-/// between them as `projection`, 16 doubles that multiply a row vector, shows it. The new vertices ascend along the
-/// cut; their images follow. Fails when a hole or a silhouette lies between two vertices.
+/// Joins each vertex to the next by edges: across a face that they share where the segment between them lies inside
+/// it, or else across the faces under the segment as `projection`, 16 doubles that multiply a row vector, shows it. The
+/// new vertices ascend along the cut; their images follow. Fails when a hole or a silhouette lies between two vertices.
 MORPHELS_EXPORT morphels_Code morphels_FnInsertPoint_cutSurface(morphels_Op* op, const double* projection,
                                                                 morphels_Container verts);

@@ -100,29 +100,6 @@ void addCrossedEdges(morphels_Container output, std::span<const Chord> chords) {
     }
 }
 
-/// The far end of the edge of a cut point, as seen from its vertex.
-Vec3 sideOf(const Mesh& mesh, const CutPoint& point) {
-    const Index link = mesh.edges[point.edge].link;
-    const Index far = mesh.from(link) == point.vert ? mesh.to(link) : mesh.from(link);
-    return mesh.points[far] - mesh.points[point.vert];
-}
-
-/// A cut beside a path edge runs from the face's side at the edge's start to its side at the edge's end. Where one of
-/// these leads to the left of the edge and the other to the right, as at a concave corner, the face between the cut
-/// and the edge is a bow-tie; where neither leads away from it, a sliver. A cut round a corner of the path, with both
-/// ends at one vertex, cannot cross it.
-bool keepsBesidePath(const Mesh& mesh, const Chord& chord) {
-    const auto& [start, end] = chord.ends;
-    if (start.vert == end.vert) return true;
-    const Vec3 normal = mesh.faceNormal(chord.face);
-    const Vec3 along = unit(mesh.points[end.vert] - mesh.points[start.vert]);
-    // The sine of the angle between the edge and each side; a side straight on from the edge leans neither way.
-    const auto lean = [&](const CutPoint& point) { return dot(cross(along, unit(sideOf(mesh, point))), normal); };
-    constexpr double kStraight = 1e-9;
-    const double first = lean(start), second = lean(end);
-    return std::min(first, second) > -kStraight && std::max(first, second) > kStraight;
-}
-
 /// Returns false when a cut would reach the far end of an edge, and is held back.
 bool placeCuts(const Mesh& mesh, std::span<Chord> chords, bool relative, double offset) {
     constexpr double kFarthest = 1 - 1e-5;
@@ -204,13 +181,13 @@ morphels_Code morphels_FnInsertEdge_performInsertion(morphels_FnInsertEdge* inse
     if (insertion->isRing || insertion->bothSides || offset >= 0) chords = insertion->positive;
     if (insertion->bothSides || offset < 0)
         chords.insert(chords.end(), insertion->negative.begin(), insertion->negative.end());
-    // Images of cuts that keep beside the path keep beside its image.
-    const auto besidePath = [&](const Chord& chord) { return keepsBesidePath(mesh, chord); };
-    if (!insertion->isRing && !std::ranges::all_of(chords, besidePath)) return morphels_kFailure;
     // Placed only now, so that a cut and an image that cross one edge agree on the point to the last digit.
     chords = withImages(mesh, chords);
     if (!insertion->isRing && !placeCuts(mesh, chords, relative, std::abs(offset)) && rangeCheck)
         return morphels_kInvalidArgument;
+    // Beside a concave corner, or across a notch, a cut would leave its face and cross the path or the outline.
+    const auto inFace = [&](const Chord& chord) { return liesInFace(mesh, chord); };
+    if (!insertion->isRing && !std::ranges::all_of(chords, inFace)) return morphels_kFailure;
 
     insertion->newEdges = insertChords(*op, chords).value_or(Cuts()).edges;
     return insertion->newEdges.empty() ? morphels_kFailure : morphels_kSuccess;

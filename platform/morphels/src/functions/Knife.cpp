@@ -1,23 +1,10 @@
 #include "functions/Knife.h"
 
 #include <map>
-#include <numbers>
 #include <set>
 
 namespace morphels {
 namespace {
-
-/// Whether the face, seen along its normal, surrounds the point.
-bool surrounds(const Mesh& mesh, Index face, const Vec3& point) {
-    const Vec3 normal = mesh.faceNormal(face);
-    double winding = 0;
-    for (const Index link : mesh.faceLinks(face)) {
-        const Vec3 a = across(mesh.points[mesh.from(link)] - point, normal);
-        const Vec3 b = across(mesh.points[mesh.to(link)] - point, normal);
-        winding += std::atan2(dot(cross(a, b), normal), dot(a, b));
-    }
-    return winding > std::numbers::pi;
-}
 
 /// Whether the face of `link` runs straight from the link's start to `end`.
 bool runsStraightTo(const Mesh& mesh, Index link, Index end) {
@@ -189,22 +176,19 @@ std::optional<std::vector<Chord>> planCut(const Mesh& mesh, Index from, Index to
     using Chords = std::vector<Chord>;
     if (from == to || mesh.findLink(from, to) != kNone) return Chords();
 
-    const Vec3 middle = lerp(mesh.points[from], mesh.points[to], 0.5);
     std::optional<Chords> direct;
-    bool isInside = false;
     for (const Index link : mesh.ring(from)) {
         const Index face = mesh.face(link);
         if (face == kNone || mesh.corner(face, to) == kNone) continue;
         if (runsStraightTo(mesh, link, to) || runsStraightTo(mesh, mesh.corner(face, to), from)) return Chords();
-        if (isInside) continue;
-        direct = Chords{{face, {CutPoint{from}, CutPoint{to}}}};
-        isInside = surrounds(mesh, face, middle);
+        const Chord chord{face, {CutPoint{from}, CutPoint{to}}};
+        if (!direct && liesInFace(mesh, chord)) direct = Chords{chord};
     }
-    const Blade blade(mesh.points[from], mesh.points[to], projection);
-    if (isInside || !blade.exists()) return direct;
+    if (direct) return direct;
     // Two corners of a concave face may see each other only across its neighbours.
-    const std::optional<Chords> walked = SectionWalk(mesh, blade).between(from, to);
-    return walked ? walked : direct;
+    const Blade blade(mesh.points[from], mesh.points[to], projection);
+    if (!blade.exists()) return {};
+    return SectionWalk(mesh, blade).between(from, to);
 }
 
 }  // namespace morphels

@@ -1,6 +1,7 @@
 #include "store/Cuts.h"
 
 #include <map>
+#include <numbers>
 
 #include "store/Symmetry.h"
 
@@ -133,7 +134,62 @@ CutPoint imageFrom(const Index* indices, const CutPoint& point) {
     return {indices[0], point.edge == kNone ? kNone : indices[1], point.t};
 }
 
+Vec3 pointOf(const Mesh& mesh, const CutPoint& point) {
+    if (point.edge == kNone) return mesh.points[point.vert];
+    const Index link = mesh.originLink(point.edge);
+    const Index far = mesh.from(link) == point.vert ? mesh.to(link) : mesh.from(link);
+    return lerp(mesh.points[point.vert], mesh.points[far], point.t);
+}
+
+/// Whether the side of a face is one that the cut point lies on, or ends at.
+bool isSideOf(const Mesh& mesh, const CutPoint& point, Index link) {
+    if (point.edge != kNone) return mesh.edge(link) == point.edge;
+    return mesh.from(link) == point.vert || mesh.to(link) == point.vert;
+}
+
+/// Whether two segments in the plane of `normal` have a point in common.
+bool segmentsMeet(const Vec3& p, const Vec3& q, const Vec3& a, const Vec3& b, const Vec3& normal) {
+    const auto turn = [&](const Vec3& from, const Vec3& to, const Vec3& point) {
+        return dot(cross(to - from, point - from), normal);
+    };
+    const double pqa = turn(p, q, a), pqb = turn(p, q, b), abp = turn(a, b, p), abq = turn(a, b, q);
+    if (pqa * pqb > 0 || abp * abq > 0) return false;
+    if (pqa != 0 || pqb != 0 || abp != 0 || abq != 0) return true;
+    const Vec3 along = q - p;
+    const auto [low, high] = std::minmax(dot(a - p, along), dot(b - p, along));
+    return high >= 0 && low <= dot(along, along);
+}
+
 }  // namespace
+
+bool surrounds(const Mesh& mesh, Index face, const Vec3& point) {
+    const Vec3 normal = mesh.faceNormal(face);
+    double winding = 0;
+    for (const Index link : mesh.faceLinks(face)) {
+        const Vec3 a = across(mesh.points[mesh.from(link)] - point, normal);
+        const Vec3 b = across(mesh.points[mesh.to(link)] - point, normal);
+        winding += std::atan2(dot(cross(a, b), normal), dot(a, b));
+    }
+    return winding > std::numbers::pi;
+}
+
+bool liesInFace(const Mesh& mesh, const Chord& chord) {
+    const Vec3 normal = mesh.faceNormal(chord.face);
+    const auto& [first, second] = chord.ends;
+    if (normal == Vec3{} ||
+        (first.edge == kNone && second.edge == kNone && mesh.findLink(first.vert, second.vert) != kNone))
+        return true;
+    // Measured from a corner, so that a face far from the origin loses no digits.
+    const Vec3 base = mesh.points[mesh.from(mesh.faces[chord.face].link)];
+    const Vec3 p = pointOf(mesh, first) - base, q = pointOf(mesh, second) - base;
+    for (const Index link : mesh.faceLinks(chord.face)) {
+        if (isSideOf(mesh, first, link) || isSideOf(mesh, second, link)) continue;
+        const Vec3 a = mesh.points[mesh.from(link)] - base, b = mesh.points[mesh.to(link)] - base;
+        if (segmentsMeet(p, q, a, b, normal)) return false;
+    }
+    // Meeting no other side, the chord lies wholly inside or wholly outside.
+    return surrounds(mesh, chord.face, lerp(p, q, 0.5) + base);
+}
 
 std::vector<CutPoint> withImages(const Mesh& mesh, std::span<const CutPoint> points) {
     std::vector<CutPoint> all(points.begin(), points.end());

@@ -22,6 +22,12 @@ struct Chord {
     std::array<CutPoint, 2> ends;
 };
 
+/// Whether the face, seen along its normal, surrounds the point.
+bool surrounds(const Mesh& mesh, Index face, const Vec3& point);
+/// Whether the chord runs through the inside of its face, seen along the face's normal, meeting its outline only at its
+/// ends: not across a notch of a concave face, nor outside it past a reflex corner. True for a face without area.
+bool liesInFace(const Mesh& mesh, const Chord& chord);
+
 /// The given ones, then their images, among which some may be equal.
 std::vector<CutPoint> withImages(const Mesh& mesh, std::span<const CutPoint> points);
 std::vector<Chord> withImages(const Mesh& mesh, std::span<const Chord> chords);

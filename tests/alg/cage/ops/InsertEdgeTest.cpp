@@ -158,22 +158,35 @@ TEST(InsertEdge, GoesRoundAHole) {
     EXPECT_NEAR(area(cage), 8, 1e-12);
 }
 
-/// A prism of height 1 over the L of three unit squares, (0,0)-(2,0)-(2,1)-(1,1)-(1,2)-(0,2), whose corner at (1,1) is
-/// concave; vertex i + 6 stands over vertex i. Scaled, turned and moved as a whole.
-Polygons lPrism(double scale, const skLinear::Vector& shift) {
+using Outline = std::vector<std::pair<double, double>>;
+
+/// The L of three unit squares, (0,0)-(2,0)-(2,1)-(1,1)-(1,2)-(0,2), whose corner at (1,1) is concave.
+const Outline kL = {{0, 0}, {2, 0}, {2, 1}, {1, 1}, {1, 2}, {0, 2}};
+/// A U, 3 wide and 2 high, with a notch of 1 by 1 down from the middle of its top.
+const Outline kU = {{0, 0}, {3, 0}, {3, 2}, {2, 2}, {2, 1}, {1, 1}, {1, 2}, {0, 2}};
+
+/// A prism of height 1 over an anticlockwise outline of n corners; vertex i + n stands over vertex i. Scaled, turned
+/// and moved as a whole.
+Polygons prism(const Outline& outline, double scale, const skLinear::Vector& shift) {
     const double c = std::cos(0.5), s = std::sin(0.5), cx = std::cos(0.3), sx = std::sin(0.3);
     const auto place = [&](double x, double y, double z) {
         const double rx = c * x - s * y, ry = s * x + c * y;
         return Point(0, 0, 0) + shift + skLinear::Vector(rx, cx * ry - sx * z, sx * ry + cx * z) * scale;
     };
-    const double outline[6][2] = {{0, 0}, {2, 0}, {2, 1}, {1, 1}, {1, 2}, {0, 2}};
+    const int n = static_cast<int>(outline.size());
     Polygons prism;
     for (const double z : {0.0, 1.0})
         for (const auto& [x, y] : outline) prism.points.push_back(place(x, y, z));
-    prism.faces = {{5, 4, 3, 2, 1, 0}, {6, 7, 8, 9, 10, 11}};
-    for (int i = 0; i < 6; ++i) prism.faces.push_back({i, (i + 1) % 6, 6 + (i + 1) % 6, 6 + i});
+    prism.faces.resize(2);
+    for (int i = 0; i < n; ++i) {
+        prism.faces[0].push_back(n - 1 - i);
+        prism.faces[1].push_back(n + i);
+        prism.faces.push_back({i, (i + 1) % n, n + (i + 1) % n, n + i});
+    }
     return prism;
 }
+
+Polygons lPrism(double scale, const skLinear::Vector& shift) { return prism(kL, scale, shift); }
 
 TEST(InsertEdge, StaysOnOneSideAtAConcaveCorner) {
     // At the concave corner the L's sides lead to opposite sides of the selected edge, so the L can take no path
@@ -213,6 +226,47 @@ TEST(InsertEdge, StaysOnOneSideAtAConcaveCorner) {
             const std::vector<bool> expected =
                 lAndWall ? std::vector<bool>{true, true, true} : std::vector<bool>{inserted[0], !inserted[0], true};
             EXPECT_EQ(inserted, expected) << from << '-' << to << " at scale " << scale;
+        }
+    }
+}
+
+TEST(InsertEdge, KeepsEachCutInsideItsFace) {
+    // Beside the bottom edge from corner 0 to corner 1, a cut far enough up the cap runs across its notch; the wall
+    // beside the edge takes any cut.
+    const struct {
+        const Outline& outline;
+        double offset;
+        SubdivInsertEdgeInsertType type;
+        bool capCut;
+    } cases[] = {{kL, 0.3, kDefault, true},
+                 {kL, 0.95, kDefault, false},
+                 {kU, 0.5, kAlternate, true},
+                 {kU, 1.5, kAlternate, false}};
+    const std::pair<double, skLinear::Vector> placings[] = {{1, {0, 0, 0}}, {10, {1e4, -2e4, 5e3}}};
+    for (const auto& [scale, shift] : placings) {
+        for (const auto& [outline, offset, type, capCut] : cases) {
+            const double distance = type == kDefault ? offset : offset * scale;
+            const int faces = static_cast<int>(outline.size()) + 2;
+            int sidesCut = 0;
+            for (const auto& [signedOffset, bothSides] :
+                 {std::pair(distance, false), {-distance, false}, {distance, true}}) {
+                const TestCage cage(prism(outline, scale, shift));
+                const std::string before = snapshot(cage);
+                SubdivInsertEdge tool;
+                ASSERT_TRUE(tool.setParams(cage, {cage.edge(0, 1)}, signedOffset, type, bothSides, false));
+                const bool inserted = tool.insert();
+                EXPECT_TRUE(inserted || !bothSides);
+                if (!inserted) {
+                    EXPECT_EQ(snapshot(cage), before);
+                }
+                if (!bothSides) sidesCut += inserted;
+                const int expected = !inserted ? faces : bothSides ? faces + 1 + capCut : faces + 1;
+                EXPECT_EQ(cage.mesh().numFaces(), expected)
+                    << outline.size() << ' ' << signedOffset << ' ' << bothSides;
+                EXPECT_EQ(twistedFaces(cage), 0) << outline.size() << ' ' << signedOffset << ' ' << bothSides;
+                EXPECT_TRUE(isConsistent(cage));
+            }
+            EXPECT_EQ(sidesCut, 1 + capCut) << outline.size() << ' ' << offset << " at scale " << scale;
         }
     }
 }

@@ -110,6 +110,40 @@ TEST(Multicut, PassesThroughVerticesAndStopsAtHoles) {
     EXPECT_THAT(pathOf(knife), SizeIs(1));
 }
 
+TEST(Multicut, CutsAConcaveFaceOnlyInsideIt) {
+    // The segment from (0, 1.5) to (3, 0.3) has its middle in the U but crosses its notch between x = 1 and 1.25.
+    // Alone, the U cannot be cut there; with a square in the notch, the cut runs across the square.
+    const std::vector<std::pair<double, double>> outline = {{0, 0}, {3, 0}, {3, 0.3}, {3, 2}, {2, 2},
+                                                            {2, 1}, {1, 1}, {1, 2},   {0, 2}, {0, 1.5}};
+    for (const auto& placing : {std::pair(1.0, skLinear::Vector(0, 0, 0)), {10.0, {1e4, -3e4, 0}}}) {
+        const double scale = placing.first;
+        const skLinear::Vector shift = placing.second;
+        Polygons u;
+        for (const auto& [x, y] : outline)
+            u.points.push_back(Point(0, 0, 0) + shift + skLinear::Vector(x, y, 0) * scale);
+        u.faces = {{0, 1, 2, 3, 4, 5, 6, 7, 8, 9}};
+        for (const bool filled : {false, true}) {
+            if (filled) u.faces.push_back({6, 5, 4, 7});
+            const TestCage cage(u);
+            SubdivMulticut knife;
+            int vertex = -1;
+            ASSERT_TRUE(knife.insertPoint(cage, {cage.vertex(9), 0}, kFromAbove, vertex));
+            const std::string before = snapshot(cage);
+            EXPECT_EQ(knife.insertPoint(cage, {cage.vertex(2), 0}, kFromAbove, vertex), filled);
+            if (!filled) {
+                EXPECT_EQ(snapshot(cage), before);
+                continue;
+            }
+            const auto at = [&](double x, double y) {
+                return vertexAt(cage, Point(0, 0, 0) + shift + skLinear::Vector(x, y, 0) * scale);
+            };
+            EXPECT_TRUE(at(1, 1.1) && at(1.25, 1)) << scale;
+            EXPECT_EQ(twistedFaces(cage), 0) << scale;
+            EXPECT_TRUE(isConsistent(cage));
+        }
+    }
+}
+
 TEST(Multicut, CutsPolylinesOnSharedEdgesAndTheirImages) {
     const TestCage cage;
     makePlane(cage, {}, {2, 2}, 1, 1, false, false);
