@@ -156,8 +156,9 @@ bool segmentsMeet(const Vec3& p, const Vec3& q, const Vec3& a, const Vec3& b, co
     if (pqa * pqb > 0 || abp * abq > 0) return false;
     if (pqa != 0 || pqb != 0 || abp != 0 || abq != 0) return true;
     const Vec3 along = q - p;
-    const auto [low, high] = std::minmax(dot(a - p, along), dot(b - p, along));
-    return high >= 0 && low <= dot(along, along);
+    // Values, not the references to temporaries that the two-argument minmax would return.
+    const double alongA = dot(a - p, along), alongB = dot(b - p, along);
+    return std::max(alongA, alongB) >= 0 && std::min(alongA, alongB) <= dot(along, along);
 }
 
 }  // namespace
