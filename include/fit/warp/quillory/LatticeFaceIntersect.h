@@ -32,7 +32,10 @@ public:
     /// parameters: in space about 1.2e-7 of the distance from the origin. A wall on the border of two ranges locks
     /// both. So does a wall 1e-4 inside one range on a face 1e4 away, where floats hold only about 1e-3. A wall that
     /// leans over the face at an angle moves its hits by that rounding over the angle's sine, and the margin grows so:
-    /// 1e4 away, a wall leaning at 10 degrees locks the ranges within about 7e-3 of it.
+    /// 1e4 away, a wall leaning at 10 degrees locks the ranges within about 7e-3 of it. The face's border meets the
+    /// mesh wherever it comes within their rounding of it, so that a wall on the face's edge locks the ranges along
+    /// that edge; a wall leaning over the edge locks those over which it stays that close, which 1e5 away at half a
+    /// degree is the whole of a unit face.
     bool intersect(const skGeom::CompactMesh& mesh, const double (*placement)[4], const skGeom::Octree& octree,
                    const skGeom::OctreeTris& triangles);
     /// Prints the parameters of each intersection on the face.

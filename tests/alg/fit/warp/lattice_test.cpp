@@ -204,6 +204,7 @@ TEST(LatticeFaceIntersect, MeshLocksWhatASurfaceLocksAtTheBordersOfRanges) {
         AffineMatrix().rotateZ(0.5),
         AffineMatrix().translate({-3, 2, 5}).rotate(Normal(1, 2, 3), 0.7),
         AffineMatrix().translate({1e4, 0, 0}).scale(0.1, 0.1, 0.1),
+        AffineMatrix().translate({1e4, -3e3, 2e3}).rotate(Normal(1, 2, 3), 0.7),
     };
     const auto square = meshes::grid(1, 1, [](double u, double v) { return Point(u, v, 0); });
     const skGeom::Octree octree(square);
@@ -219,9 +220,10 @@ TEST(LatticeFaceIntersect, MeshLocksWhatASurfaceLocksAtTheBordersOfRanges) {
                 corner[int(2 * range.min[0])][int(2 * range.min[1])] = vertex.point();
             const Vector across[2] = {corner[1][0] - corner[0][0], corner[0][1] - corner[0][0]};
             const Vector outward = cross(across[0], across[1]) / across[0].length();
-            // Walls through the side where ranges meet, at u or v = 0.5, and a twentieth of the side within one.
+            // Walls through the side where ranges meet, at u or v = 0.5, a twentieth of the side within one, and on the
+            // side's edges, where the wall meets the side's mesh only along its border.
             for (const int axis : {0, 1})
-                for (const double at : {0.5, 0.55}) {
+                for (const double at : {0.0, 0.5, 0.55, 1.0}) {
                     const Point origin = corner[0][0] + across[axis] * at - across[1 - axis] - outward;
                     const Vector along = across[1 - axis] * 3;
                     const Vector up = outward * 2;
