@@ -1,4 +1,7 @@
 #include <defn/gm_matrix.h>
+#include <nk/closest.h>
+#include <nk/eval.h>
+#include <nk/flatten.h>
 #include <nk/intersect_curve_surface.h>
 #include <nk/intersect_surfaces.h>
 #include <nk/ring.h>
@@ -203,6 +206,24 @@ std::vector<Range2d> borderContacts(const skGeom::CompactMesh& faceMesh, const s
     return contacts;
 }
 
+/// How far from where the kernel puts a place at which the face meets a surface or a curve, in the face's parameters,
+/// the place may be: the kernel finds it only as exactly as doubles hold it there. This allows eight units in the last
+/// place of its distance from the origin, over the sine of the slant at which the two meet, mapped to parameters
+/// through the face's derivatives. Where they meet nearly tangent, the place moves by no more than the square root of
+/// that rounding times the face's size, as between shapes that bend no more sharply than the face is big. Never below
+/// the fixed tolerance, which it departs from only where doubles hold less.
+double meetingTolerance(const nk::SurfacePoint& onFace, double sine, double faceSize) {
+    const double g00 = dot(onFace.du, onFace.du);
+    const double g01 = dot(onFace.du, onFace.dv);
+    const double g11 = dot(onFace.dv, onFace.dv);
+    const double stretch = std::sqrt((g00 + g11) / (g00 * g11 - g01 * g01));
+    double inSpace = 8 * std::numeric_limits<double>::epsilon() * norm(onFace.point);
+    inSpace /= std::max(sine, std::sqrt(inSpace / faceSize));
+    const double reach = stretch * inSpace;
+    // At a pole the parameters tell nothing finer.
+    return std::isfinite(reach) ? std::max(skLinear::epsilonTol, reach) : skLinear::epsilonTol;
+}
+
 Range2d boundsOf(const std::vector<nk::Vec2>& run) {
     Range2d bounds;
     for (const nk::Vec2& uv : run) bounds.extend(Point2(uv.x, uv.y));
@@ -233,12 +254,14 @@ void LatticeFaceIntersect::lockedEdges(sk::set<skGeom::TopoMeshEdge>& edges) con
             if (const skGeom::TopoMeshEdge edge = mFace->lattice->topoMesh().findEdge(*a, *b)) edges.insert(edge);
 }
 
-void LatticeFaceIntersect::checkVertices(const Range2d& rectangle) {
+void LatticeFaceIntersect::checkVertices(const Range2d& rectangle, double tolerance) {
     for (const auto& [vertex, range] : mFace->vertexRanges)
-        if (range.intersects(rectangle, skLinear::epsilonTol)) mLocked.insert(vertex);
+        if (range.intersects(rectangle, tolerance)) mLocked.insert(vertex);
 }
 
-void LatticeFaceIntersect::checkVertices(double u, double v) { checkVertices(Range2d(Point2(u, v))); }
+void LatticeFaceIntersect::checkVertices(double u, double v, double tolerance) {
+    checkVertices(Range2d(Point2(u, v)), tolerance);
+}
 
 bool LatticeFaceIntersect::setupMeshIntersector() {
     if (!isValid() || !mFace->lattice) return false;
@@ -270,9 +293,18 @@ bool LatticeFaceIntersect::intersect(nk_curve* curve) {
     int error = 0;
     nk_x_crv_srf_eps(header.get(), &error);
     if (error) return !mLocked.empty();
+    const double faceSize = nk::boxOf(mFace->surface).diagonal();
     for (const nk_csxd* hit : nk::ring(header->first)) {
         skUtil::cout << "intersected -- uv = " << hit->uv.x << ", " << hit->uv.y << std::endl;
-        checkVertices(hit->uv.x, hit->uv.y);
+        const auto onFace = nk::evaluateSurface(mFace->surface, hit->uv, 1);
+        const auto onCurve = nk::evaluateCurve(curve, hit->t, 1);
+        // The sine of a curve's slant over the face is the cosine of its angle with the face's normal.
+        if (!onFace || !onCurve) {
+            checkVertices(hit->uv.x, hit->uv.y);
+            continue;
+        }
+        const double sine = std::abs(dot(normalized(cross(onFace->du, onFace->dv)), normalized(onCurve->d1)));
+        checkVertices(hit->uv.x, hit->uv.y, meetingTolerance(*onFace, sine, faceSize));
     }
     return !mLocked.empty();
 }
@@ -285,9 +317,34 @@ bool LatticeFaceIntersect::intersect(nk_surface* surface) {
     int error = 0;
     nk_xss_3cvs(header.get(), 0, &error);
     if (error) return !mLocked.empty();
-    for (const nk_xss_segment& segment : header->segments)
-        for (const std::vector<nk::Vec2>& run : segment.runs) checkVertices(boundsOf(run));
-    for (const nk::SurfaceTouch& touch : header->points) checkVertices(touch.uv[0].x, touch.uv[0].y);
+
+    // The slant at a run is that of the two surfaces' normals at its middle, found on the other surface from the
+    // previous run's, since runs follow each other along a branch.
+    const nk::Surface other = nk::flatten(surface);
+    std::optional<nk::SurfaceProjector> projector;
+    std::optional<nk::Vec2> hint;
+    const double faceSize = nk::boxOf(mFace->surface).diagonal();
+    const auto toleranceAt = [&](nk::Vec2 uv, const std::optional<nk::Vec2>& onOther) {
+        const auto onFace = nk::evaluateSurface(mFace->surface, uv, 1);
+        if (!onFace) return skLinear::epsilonTol;
+        nk::Vec2 otherUV;
+        if (onOther) {
+            otherUV = *onOther;
+        } else {
+            if (!projector) projector.emplace(other);
+            otherUV = (hint ? projector->closestFrom(onFace->point, *hint) : projector->closest(onFace->point)).uv;
+            hint = otherUV;
+        }
+        const nk::Vec3 faceNormal = normalized(cross(onFace->du, onFace->dv));
+        return meetingTolerance(*onFace, norm(cross(faceNormal, other.normal(otherUV))), faceSize);
+    };
+    for (const nk_xss_segment& segment : header->segments) {
+        hint.reset();
+        for (const std::vector<nk::Vec2>& run : segment.runs)
+            if (!run.empty()) checkVertices(boundsOf(run), toleranceAt(run[run.size() / 2], {}));
+    }
+    for (const nk::SurfaceTouch& touch : header->points)
+        checkVertices(touch.uv[0].x, touch.uv[0].y, toleranceAt(touch.uv[0], touch.uv[1]));
     return !mLocked.empty();
 }
 
