@@ -1,20 +1,29 @@
 #include <defn/gm_matrix.h>
+#include <nk/closest.h>
+#include <nk/eval.h>
+#include <nk/flatten.h>
 #include <nk/intersect_curve_surface.h>
 #include <nk/intersect_surfaces.h>
 #include <nk/ring.h>
 #include <nk/tolerances.h>
 #include <plinth/report.h>
 #include <quillory/LatticeFaceIntersect.h>
+#include <strata/MeshOps.h>
+#include <strata/Octree.h>
+#include <strata/TriangleTree.h>
 
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <map>
+#include <optional>
 #include <ostream>
 
 #include "lattice_mesh.h"
 
 namespace skVek {
 
+using skLinear::Point;
 using skLinear::Point2;
 using skLinear::Range2d;
 using skLinear::Vector;
@@ -33,52 +42,186 @@ double stretchOf(const skLinear::AffineMatrix& matrix) {
     return std::sqrt(sum);
 }
 
-/// The parameters that a hit on the face mesh may have: its corners and UVs, and the other mesh's corners, are floats,
-/// and where a hit lies in space is only as sure as they are.
-Range2d parametersOf(const skGeom::CompactMesh& faceMesh, const skGeom::CompactMesh& other,
-                     const skLinear::AffineMatrix& placement, const skGeom::MeshIntersectPair& hit) {
-    const int* corners = faceMesh.getTriangle(hit.first.triangle);
+/// A triangle of the face mesh, and how its parameters follow its points. Its corners and UVs are floats, and where a
+/// place on it lies in space is only as sure as they are.
+struct FaceTriangle {
     Point2 uvs[3];
-    Point2 uv;
-    double uvSize = 0;
-    for (int k = 0; k < 3; ++k) {
-        uvs[k] = Point2(faceMesh.getUVs() + 2 * corners[k]);
-        uv += Vector2(uvs[k]) * hit.first.weights[k];
-        uvSize += std::abs(hit.first.weights[k]) * Vector2(uvs[k]).length();
+    Vector sides[2];
+    /// How far the parameters move for a move in space: at most the Frobenius norm of the triangle's map from space to
+    /// parameters, whose square is trace(F G^-1 F^T), with F the triangle's sides in parameters and G the Gram matrix
+    /// of its sides in space. Not finite for a triangle without area.
+    double stretch;
+
+    FaceTriangle(const skGeom::CompactMesh& mesh, int triangle) {
+        const int* corners = mesh.getTriangle(triangle);
+        for (int k = 0; k < 3; ++k) uvs[k] = Point2(mesh.getUVs() + 2 * corners[k]);
+        const Point origin = skGeom::pointAt(mesh.getVertices(), corners[0]);
+        for (int k = 0; k < 2; ++k) sides[k] = skGeom::pointAt(mesh.getVertices(), corners[k + 1]) - origin;
+        const Vector2 uvSides[2] = {uvs[1] - uvs[0], uvs[2] - uvs[0]};
+        const double g00 = dot(sides[0], sides[0]);
+        const double g01 = dot(sides[0], sides[1]);
+        const double g11 = dot(sides[1], sides[1]);
+        const double stretch2 = (g11 * dot(uvSides[0], uvSides[0]) - 2 * g01 * dot(uvSides[0], uvSides[1]) +
+                                 g00 * dot(uvSides[1], uvSides[1])) /
+                                (g00 * g11 - g01 * g01);
+        stretch = stretch2 >= 0 ? std::sqrt(stretch2) : std::numeric_limits<double>::infinity();
     }
 
-    // How far the parameters move for a move in space: at most the Frobenius norm of the triangle's map from space to
-    // parameters, whose square is trace(F G^-1 F^T), with F the triangle's sides in parameters and G the Gram matrix of
-    // its sides in space.
-    const skLinear::Point origin = skGeom::pointAt(faceMesh.getVertices(), corners[0]);
-    const Vector sides[2] = {skGeom::pointAt(faceMesh.getVertices(), corners[1]) - origin,
-                             skGeom::pointAt(faceMesh.getVertices(), corners[2]) - origin};
-    const Vector2 uvSides[2] = {uvs[1] - uvs[0], uvs[2] - uvs[0]};
-    const double g00 = dot(sides[0], sides[0]);
-    const double g01 = dot(sides[0], sides[1]);
-    const double g11 = dot(sides[1], sides[1]);
-    const double stretch2 = (g11 * dot(uvSides[0], uvSides[0]) - 2 * g01 * dot(uvSides[0], uvSides[1]) +
-                             g00 * dot(uvSides[1], uvSides[1])) /
-                            (g00 * g11 - g01 * g01);
-    if (!std::isfinite(stretch2) || stretch2 < 0) {
-        // A triangle without area tells nothing of where on it the hit lies.
-        Range2d all;
-        for (const Point2& corner : uvs) all.extend(corner);
-        return all;
+    double size() const {
+        return std::sqrt(std::max({sides[0].length2(), sides[1].length2(), (sides[1] - sides[0]).length2()}));
     }
-    // Where two planes cross moves by a move of either over the sine of the angle between them, so a slanted wall
-    // leaves the hit less sure than an upright one; but never less sure than somewhere on the face's triangle.
+
+    /// The parameters of the place with these weights, widened by as far as a move of `inSpace` and their own rounding
+    /// take them. A triangle without area tells nothing of where on it the place lies.
+    Range2d around(const double* weights, double inSpace) const {
+        Range2d range;
+        if (!std::isfinite(stretch)) {
+            for (const Point2& corner : uvs) range.extend(corner);
+            return range;
+        }
+        Point2 uv;
+        double uvSize = 0;
+        for (int k = 0; k < 3; ++k) {
+            uv += Vector2(uvs[k]) * weights[k];
+            uvSize += std::abs(weights[k]) * Vector2(uvs[k]).length();
+        }
+        const double reach = stretch * inSpace + std::numeric_limits<float>::epsilon() * uvSize;
+        return {uv - Vector2(reach, reach), uv + Vector2(reach, reach)};
+    }
+};
+
+/// The parameters that a hit on the face mesh may have. Where two planes cross moves by a move of either over the sine
+/// of the angle between them, so a slanted wall leaves the hit less sure than an upright one; but never less sure than
+/// somewhere on the face's triangle.
+Range2d parametersOf(const skGeom::CompactMesh& faceMesh, const skGeom::CompactMesh& other,
+                     const skLinear::AffineMatrix& placement, const skGeom::MeshIntersectPair& hit) {
+    const FaceTriangle face(faceMesh, hit.first.triangle);
     const int* otherCorners = other.getTriangle(hit.second.triangle);
-    skLinear::Point placed[3];
+    Point placed[3];
     for (int k = 0; k < 3; ++k) placed[k] = skGeom::pointAt(other.getVertices(), otherCorners[k]) * placement;
-    const Vector faceNormal = cross(sides[0], sides[1]);
+    const Vector faceNormal = cross(face.sides[0], face.sides[1]);
     const Vector otherNormal = cross(placed[1] - placed[0], placed[2] - placed[0]);
     const double sine = cross(faceNormal, otherNormal).length() / (faceNormal.length() * otherNormal.length());
-    const double size = std::sqrt(std::max({g00, g11, (sides[1] - sides[0]).length2()}));
     double inSpace = floatReach(faceMesh, hit.first) + floatReach(other, hit.second) * stretchOf(placement);
-    inSpace /= std::max(sine, inSpace / size);
-    const double reach = std::sqrt(stretch2) * inSpace + std::numeric_limits<float>::epsilon() * uvSize;
-    return {uv - Vector2(reach, reach), uv + Vector2(reach, reach)};
+    inSpace /= std::max(sine, inSpace / face.size());
+    return face.around(hit.first.weights, inSpace);
+}
+
+/// An edge that one triangle of a mesh alone has: where the mesh ends. `from` and `to` are its ends' places among the
+/// triangle's corners.
+struct Border {
+    int triangle;
+    int from, to;
+};
+
+std::vector<Border> bordersOf(const skGeom::CompactMesh& mesh) {
+    std::map<std::pair<int, int>, std::optional<Border>> edges;
+    for (int triangle = 0; triangle < mesh.getNumTriangles(); ++triangle) {
+        const int* corners = mesh.getTriangle(triangle);
+        for (int k = 0; k < 3; ++k) {
+            const int next = (k + 1) % 3;
+            const auto [entry, isNew] =
+                edges.try_emplace(std::minmax(corners[k], corners[next]), Border{triangle, k, next});
+            if (!isNew) entry->second.reset();
+        }
+    }
+    std::vector<Border> borders;
+    for (const auto& [ends, border] : edges)
+        if (border) borders.push_back(*border);
+    return borders;
+}
+
+/// The stretch [s0, s1] of the segment a + s (b - a), 0 <= s <= 1, that lies within `margin` of the triangle's plane
+/// and of each of its sides' lines there; none when the triangle has no area. That holds every point within `margin` of
+/// it.
+std::optional<std::pair<double, double>> stretchNear(const Point& a, const Point& b, const skGeom::Triangle& triangle,
+                                                     double margin) {
+    Vector normal = cross(triangle[1] - triangle[0], triangle[2] - triangle[0]);
+    if (!normal.normalize()) return {};
+    double first = 0;
+    double last = 1;
+    // Keeps the part where dot(outward, p - on) <= margin.
+    const auto keep = [&](const Vector& outward, const Point& on) {
+        const double atStart = dot(outward, a - on) - margin;
+        const double rate = dot(outward, b - a);
+        if (rate > 0)
+            last = std::min(last, -atStart / rate);
+        else if (rate < 0)
+            first = std::max(first, -atStart / rate);
+        else if (atStart > 0)
+            last = -1;
+    };
+    keep(normal, triangle[0]);
+    keep(-normal, triangle[0]);
+    for (int k = 0; k < 3; ++k) keep(cross(triangle[(k + 1) % 3] - triangle[k], normal).normalized(), triangle[k]);
+    if (!(first <= last)) return {};
+    return std::pair(first, last);
+}
+
+/// The stretches of the face mesh's border that come within the rounding of both meshes of the other's triangles, as
+/// parameters. A wall on the face's edge meets the face only along its border, and whether float triangles that meet
+/// along a line cross there is down to rounding. A stretch already spans all that rounding allows along the border,
+/// however the wall slants, so it is widened only by the rounding itself.
+std::vector<Range2d> borderContacts(const skGeom::CompactMesh& faceMesh, const skGeom::CompactMesh& other,
+                                    const skGeom::OctreeTris& triangles, const skLinear::AffineMatrix& placement) {
+    constexpr double kFloat = std::numeric_limits<float>::epsilon();
+    skLinear::AffineMatrix inverse;
+    const bool invertible = placement.inverse(inverse);
+    const double stretch = stretchOf(placement);
+    std::vector<Range2d> contacts;
+    for (const Border& border : bordersOf(faceMesh)) {
+        const int* corners = faceMesh.getTriangle(border.triangle);
+        const Point a = skGeom::pointAt(faceMesh.getVertices(), corners[border.from]);
+        const Point b = skGeom::pointAt(faceMesh.getVertices(), corners[border.to]);
+        const double ownReach = kFloat * std::max(Vector(a).length(), Vector(b).length());
+
+        skGeom::BoundingBox near = skGeom::meshBoundingBox(other);
+        if (invertible) {
+            near = skGeom::BoundingBox(a, b);
+            near.grow(static_cast<float>(2 * ownReach));
+            near.transform(inverse);
+            float largest = 0;
+            for (int axis = 0; axis < 3; ++axis)
+                largest = std::max({largest, std::abs(near.min[axis]), std::abs(near.max[axis])});
+            near.grow(2 * std::numeric_limits<float>::epsilon() * largest);
+        }
+        const FaceTriangle face(faceMesh, border.triangle);
+        triangles.tree().forEachNear(near, [&](int, const skGeom::Triangle& unplaced) {
+            const skGeom::Triangle placed{unplaced[0] * placement, unplaced[1] * placement, unplaced[2] * placement};
+            double otherReach = 0;
+            for (const Point& corner : unplaced) otherReach = std::max(otherReach, Vector(corner).length());
+            const double margin = ownReach + kFloat * otherReach * stretch;
+            const auto ends = stretchNear(a, b, placed, margin);
+            if (!ends) return;
+            Range2d contact;
+            for (const double s : {ends->first, ends->second}) {
+                double weights[3] = {0, 0, 0};
+                weights[border.from] = 1 - s;
+                weights[border.to] = s;
+                contact.extend(face.around(weights, margin));
+            }
+            contacts.push_back(contact);
+        });
+    }
+    return contacts;
+}
+
+/// How far from where the kernel puts a place at which the face meets a surface or a curve, in the face's parameters,
+/// the place may be: the kernel finds it only as exactly as doubles hold it there. This allows eight units in the last
+/// place of its distance from the origin, over the sine of the slant at which the two meet, mapped to parameters
+/// through the face's derivatives. Where they meet nearly tangent, the place moves by no more than the square root of
+/// that rounding times the face's size, as between shapes that bend no more sharply than the face is big. Never below
+/// the fixed tolerance, which it departs from only where doubles hold less.
+double meetingTolerance(const nk::SurfacePoint& onFace, double sine, double faceSize) {
+    const double g00 = dot(onFace.du, onFace.du);
+    const double g01 = dot(onFace.du, onFace.dv);
+    const double g11 = dot(onFace.dv, onFace.dv);
+    const double stretch = std::sqrt((g00 + g11) / (g00 * g11 - g01 * g01));
+    double inSpace = 8 * std::numeric_limits<double>::epsilon() * norm(onFace.point);
+    inSpace /= std::max(sine, std::sqrt(inSpace / faceSize));
+    const double reach = stretch * inSpace;
+    // At a pole the parameters tell nothing finer.
+    return std::isfinite(reach) ? std::max(skLinear::epsilonTol, reach) : skLinear::epsilonTol;
 }
 
 Range2d boundsOf(const std::vector<nk::Vec2>& run) {
@@ -111,12 +254,14 @@ void LatticeFaceIntersect::lockedEdges(sk::set<skGeom::TopoMeshEdge>& edges) con
             if (const skGeom::TopoMeshEdge edge = mFace->lattice->topoMesh().findEdge(*a, *b)) edges.insert(edge);
 }
 
-void LatticeFaceIntersect::checkVertices(const Range2d& rectangle) {
+void LatticeFaceIntersect::checkVertices(const Range2d& rectangle, double tolerance) {
     for (const auto& [vertex, range] : mFace->vertexRanges)
-        if (range.intersects(rectangle, skLinear::epsilonTol)) mLocked.insert(vertex);
+        if (range.intersects(rectangle, tolerance)) mLocked.insert(vertex);
 }
 
-void LatticeFaceIntersect::checkVertices(double u, double v) { checkVertices(Range2d(Point2(u, v))); }
+void LatticeFaceIntersect::checkVertices(double u, double v, double tolerance) {
+    checkVertices(Range2d(Point2(u, v)), tolerance);
+}
 
 bool LatticeFaceIntersect::setupMeshIntersector() {
     if (!isValid() || !mFace->lattice) return false;
@@ -137,6 +282,7 @@ bool LatticeFaceIntersect::intersect(const skGeom::CompactMesh& mesh, const doub
     std::deque<skGeom::MeshIntersectPair> segments;
     mMeshIntersector->intersect(mesh, octree, triangles, matrix, mProgress, points, segments);
     for (const skGeom::MeshIntersectPair& pair : points) checkVertices(parametersOf(*mFaceMesh, mesh, matrix, pair));
+    for (const Range2d& contact : borderContacts(*mFaceMesh, mesh, triangles, matrix)) checkVertices(contact);
     return !mLocked.empty();
 }
 
@@ -147,9 +293,18 @@ bool LatticeFaceIntersect::intersect(nk_curve* curve) {
     int error = 0;
     nk_x_crv_srf_eps(header.get(), &error);
     if (error) return !mLocked.empty();
+    const double faceSize = nk::boxOf(mFace->surface).diagonal();
     for (const nk_csxd* hit : nk::ring(header->first)) {
         skUtil::cout << "intersected -- uv = " << hit->uv.x << ", " << hit->uv.y << std::endl;
-        checkVertices(hit->uv.x, hit->uv.y);
+        const auto onFace = nk::evaluateSurface(mFace->surface, hit->uv, 1);
+        const auto onCurve = nk::evaluateCurve(curve, hit->t, 1);
+        // The sine of a curve's slant over the face is the cosine of its angle with the face's normal.
+        if (!onFace || !onCurve) {
+            checkVertices(hit->uv.x, hit->uv.y);
+            continue;
+        }
+        const double sine = std::abs(dot(normalized(cross(onFace->du, onFace->dv)), normalized(onCurve->d1)));
+        checkVertices(hit->uv.x, hit->uv.y, meetingTolerance(*onFace, sine, faceSize));
     }
     return !mLocked.empty();
 }
@@ -162,9 +317,34 @@ bool LatticeFaceIntersect::intersect(nk_surface* surface) {
     int error = 0;
     nk_xss_3cvs(header.get(), 0, &error);
     if (error) return !mLocked.empty();
-    for (const nk_xss_segment& segment : header->segments)
-        for (const std::vector<nk::Vec2>& run : segment.runs) checkVertices(boundsOf(run));
-    for (const nk::SurfaceTouch& touch : header->points) checkVertices(touch.uv[0].x, touch.uv[0].y);
+
+    // The slant at a run is that of the two surfaces' normals at its middle, found on the other surface from the
+    // previous run's, since runs follow each other along a branch.
+    const nk::Surface other = nk::flatten(surface);
+    std::optional<nk::SurfaceProjector> projector;
+    std::optional<nk::Vec2> hint;
+    const double faceSize = nk::boxOf(mFace->surface).diagonal();
+    const auto toleranceAt = [&](nk::Vec2 uv, const std::optional<nk::Vec2>& onOther) {
+        const auto onFace = nk::evaluateSurface(mFace->surface, uv, 1);
+        if (!onFace) return skLinear::epsilonTol;
+        nk::Vec2 otherUV;
+        if (onOther) {
+            otherUV = *onOther;
+        } else {
+            if (!projector) projector.emplace(other);
+            otherUV = (hint ? projector->closestFrom(onFace->point, *hint) : projector->closest(onFace->point)).uv;
+            hint = otherUV;
+        }
+        const nk::Vec3 faceNormal = normalized(cross(onFace->du, onFace->dv));
+        return meetingTolerance(*onFace, norm(cross(faceNormal, other.normal(otherUV))), faceSize);
+    };
+    for (const nk_xss_segment& segment : header->segments) {
+        hint.reset();
+        for (const std::vector<nk::Vec2>& run : segment.runs)
+            if (!run.empty()) checkVertices(boundsOf(run), toleranceAt(run[run.size() / 2], {}));
+    }
+    for (const nk::SurfaceTouch& touch : header->points)
+        checkVertices(touch.uv[0].x, touch.uv[0].y, toleranceAt(touch.uv[0], touch.uv[1]));
     return !mLocked.empty();
 }
 

@@ -32,17 +32,26 @@ public:
     /// parameters: in space about 1.2e-7 of the distance from the origin. A wall on the border of two ranges locks
     /// both. So does a wall 1e-4 inside one range on a face 1e4 away, where floats hold only about 1e-3. A wall that
     /// leans over the face at an angle moves its hits by that rounding over the angle's sine, and the margin grows so:
-    /// 1e4 away, a wall leaning at 10 degrees locks the ranges within about 7e-3 of it.
+    /// 1e4 away, a wall leaning at 10 degrees locks the ranges within about 7e-3 of it. The face's border meets the
+    /// mesh wherever it comes within their rounding of it, so that a wall on the face's edge locks the ranges along
+    /// that edge; a wall leaning over the edge locks those over which it stays that close, which 1e5 away at half a
+    /// degree is the whole of a unit face.
     bool intersect(const skGeom::CompactMesh& mesh, const double (*placement)[4], const skGeom::Octree& octree,
                    const skGeom::OctreeTris& triangles);
+    /// The kernel finds where a curve or a surface meets the face only as exactly as doubles hold it, so a hit also
+    /// locks the ranges within eight units in the last place of its distance from the origin, over the sine of the
+    /// slant at which the two meet, mapped to the face's parameters. At the origin that is far below 1e-10, which holds
+    /// there; 1e5 away, a wall or a line leaning at half a degree over a unit face locks the ranges within about 3e-8
+    /// of it. Whatever stays within the intersection tolerance of the face meets it there: a wall within about a tenth
+    /// of a degree of a unit face meets all of it, and a line at that slant meets it along about a unit of its length.
     /// Prints the parameters of each intersection on the face.
     bool intersect(nk_curve* curve);
     bool intersect(nk_surface* surface);
 
 private:
     bool setupMeshIntersector();
-    void checkVertices(const skLinear::Range2d& rectangle);
-    void checkVertices(double u, double v);
+    void checkVertices(const skLinear::Range2d& rectangle, double tolerance = skLinear::epsilonTol);
+    void checkVertices(double u, double v, double tolerance = skLinear::epsilonTol);
 
     sk::Reference<skWarp::LatticeFace> mFace;
     sk::set<skGeom::TopoMeshVertex> mLocked;

@@ -9,6 +9,7 @@
 
 #include <gmock/gmock.h>
 
+#include <array>
 #include <numbers>
 #include <thread>
 
@@ -197,6 +198,22 @@ TEST_F(TopFace, IsLockedByEachCrossingOfACurve) {
                  cutWithMesh(invalid, wall));
 }
 
+/// A flat side of a cell: its corner at parameters (0, 0), its edges along u and v, and a unit outward normal. Its
+/// corners at the lowest corners of their ranges, stretched twice, give its points.
+struct Side {
+    Point corner;
+    std::array<Vector, 2> across;
+    Vector outward;
+};
+
+Side sideOf(const skWarp::LatticeFace& face) {
+    Point corners[2][2];
+    for (const auto& [vertex, range] : face.vertexRanges)
+        corners[int(2 * range.min[0])][int(2 * range.min[1])] = vertex.point();
+    const std::array<Vector, 2> across{corners[1][0] - corners[0][0], corners[0][1] - corners[0][0]};
+    return {corners[0][0], across, cross(across[0], across[1]) / across[0].length()};
+}
+
 TEST(LatticeFaceIntersect, MeshLocksWhatASurfaceLocksAtTheBordersOfRanges) {
     const AffineMatrix placements[] = {
         AffineMatrix(),
@@ -204,6 +221,7 @@ TEST(LatticeFaceIntersect, MeshLocksWhatASurfaceLocksAtTheBordersOfRanges) {
         AffineMatrix().rotateZ(0.5),
         AffineMatrix().translate({-3, 2, 5}).rotate(Normal(1, 2, 3), 0.7),
         AffineMatrix().translate({1e4, 0, 0}).scale(0.1, 0.1, 0.1),
+        AffineMatrix().translate({1e4, -3e3, 2e3}).rotate(Normal(1, 2, 3), 0.7),
     };
     const auto square = meshes::grid(1, 1, [](double u, double v) { return Point(u, v, 0); });
     const skGeom::Octree octree(square);
@@ -213,16 +231,12 @@ TEST(LatticeFaceIntersect, MeshLocksWhatASurfaceLocksAtTheBordersOfRanges) {
         sk::vector<sk::Reference<skWarp::LatticeFace>> faces;
         latticeOf({{0, 0, 0}}, placement)->getLatticeFaces(faces);
         for (const auto& face : faces) {
-            // The side is flat: its corners at the lowest corners of their ranges, stretched twice, give its points.
-            Point corner[2][2];
-            for (const auto& [vertex, range] : face->vertexRanges)
-                corner[int(2 * range.min[0])][int(2 * range.min[1])] = vertex.point();
-            const Vector across[2] = {corner[1][0] - corner[0][0], corner[0][1] - corner[0][0]};
-            const Vector outward = cross(across[0], across[1]) / across[0].length();
-            // Walls through the side where ranges meet, at u or v = 0.5, and a twentieth of the side within one.
+            const auto [corner, across, outward] = sideOf(*face);
+            // Walls through the side where ranges meet, at u or v = 0.5, a twentieth of the side within one, and on the
+            // side's edges, where the wall meets the side's mesh only along its border.
             for (const int axis : {0, 1})
-                for (const double at : {0.5, 0.55}) {
-                    const Point origin = corner[0][0] + across[axis] * at - across[1 - axis] - outward;
+                for (const double at : {0.0, 0.5, 0.55, 1.0}) {
+                    const Point origin = corner + across[axis] * at - across[1 - axis] - outward;
                     const Vector along = across[1 - axis] * 3;
                     const Vector up = outward * 2;
                     const AffineMatrix wall = AffineMatrix().setFrame(origin, along, up, cross(along, up));
@@ -261,23 +275,71 @@ TEST(LatticeFaceIntersect, MeshLocksBothSidesOfASlantedWallOnTheBorderOfRanges) 
         sk::vector<sk::Reference<skWarp::LatticeFace>> faces;
         latticeOf({{0, 0, 0}}, placement)->getLatticeFaces(faces);
         for (const auto& face : faces) {
-            Point corner[2][2];
-            for (const auto& [vertex, range] : face->vertexRanges)
-                corner[int(2 * range.min[0])][int(2 * range.min[1])] = vertex.point();
-            const Vector across[2] = {corner[1][0] - corner[0][0], corner[0][1] - corner[0][0]};
-            const Vector outward = cross(across[0], across[1]) / across[0].length();
+            const auto [corner, across, outward] = sideOf(*face);
             // A wall that leans over the side, through it where ranges meet and a fifth of the side within one.
             for (const int axis : {0, 1})
                 for (const double at : {0.5, 0.7}) {
                     const double slant = degrees * std::numbers::pi / 180;
                     const Vector up = (outward * std::sin(slant) + across[axis] * std::cos(slant)) * 2;
                     const Vector along = across[1 - axis] * 3;
-                    const Point origin = corner[0][0] + across[axis] * at - across[1 - axis] - up / 2;
+                    const Point origin = corner + across[axis] * at - across[1 - axis] - up / 2;
                     LatticeFaceIntersect locks(face, progress);
                     locks.intersect(square, AffineMatrix().setFrame(origin, along, up, cross(along, up)).rows, octree,
                                     triangles);
                     EXPECT_EQ(locks.lockedVertices().size(), at == 0.5 ? 4u : 2u)
                         << "at " << at << " along " << axis << " by a wall at " << degrees << " degrees";
+                }
+        }
+    }
+}
+
+TEST(LatticeFaceIntersect, SurfacesAndCurvesLockBothSidesOfAShallowFarCrossingOnTheBorderOfRanges) {
+    struct Case {
+        AffineMatrix placement;
+        double degrees;
+    };
+    // Far away, doubles hold the crossing only to their rounding over the slant's sine; at the origin they hold far
+    // more.
+    const Case cases[] = {
+        {AffineMatrix().translate({-3, 2, 5}).rotate(Normal(1, 2, 3), 0.7), 0.5},
+        {AffineMatrix().translate({1e4, 0, 0}).scale(0.1, 0.1, 0.1), 10},
+        {AffineMatrix().translate({1e4, -3e3, 2e3}).rotate(Normal(1, 2, 3), 0.7), 0.5},
+        {AffineMatrix().translate({1e5, 2e4, -3e4}).rotate(Normal(3, 1, 2), 0.3), 2},
+        {AffineMatrix().translate({1e5, 2e4, -3e4}).rotate(Normal(3, 1, 2), 0.3), 0.5},
+    };
+    skUtil::Progress progress;
+    for (const auto& [placement, degrees] : cases) {
+        sk::vector<sk::Reference<skWarp::LatticeFace>> faces;
+        latticeOf({{0, 0, 0}}, placement)->getLatticeFaces(faces);
+        for (const auto& face : faces) {
+            const auto [corner, across, outward] = sideOf(*face);
+            // A wall and a line that lean over the side, crossing it where ranges meet and a twentieth of the side
+            // within one.
+            for (const int axis : {0, 1})
+                for (const double at : {0.5, 0.55}) {
+                    const double slant = degrees * std::numbers::pi / 180;
+                    const Vector up = (outward * std::sin(slant) + across[axis] * std::cos(slant)) * 2;
+                    const Vector along = across[1 - axis] * 3;
+                    const Point origin = corner + across[axis] * at - across[1 - axis] - up / 2;
+                    const auto wall = record(
+                        nk::extruded(nk::line(nk::Vec3::load(origin.data()), nk::Vec3::load((origin + along).data())),
+                                     nk::Vec3::load(up.data())));
+                    LatticeFaceIntersect bySurface(face, progress);
+                    bySurface.intersect(wall.get());
+                    EXPECT_EQ(bySurface.lockedVertices().size(), at == 0.5 ? 4u : 2u)
+                        << "a wall at " << at << " along " << axis << ", " << degrees << " degrees, " << placement[3][0]
+                        << " away";
+
+                    const Point start = origin + across[1 - axis] * 1.25;
+                    const auto line =
+                        curveRecord(nk::line(nk::Vec3::load(start.data()), nk::Vec3::load((start + up).data())));
+                    LatticeFaceIntersect byCurve(face, progress);
+                    testing::internal::CaptureStdout();
+                    byCurve.intersect(line.get());
+                    testing::internal::GetCapturedStdout();
+                    EXPECT_EQ(byCurve.lockedVertices().size(), at == 0.5 ? 2u : 1u)
+                        << "a line at " << at << " along " << axis << ", " << degrees << " degrees, " << placement[3][0]
+                        << " away";
                 }
         }
     }
