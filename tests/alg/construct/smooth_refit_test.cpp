@@ -12,6 +12,7 @@
 #include <strata/TriangleTree.h>
 
 #include <numeric>
+#include <random>
 
 #include "meshes.h"
 #include "modelling_fixtures.h"
@@ -305,25 +306,32 @@ TEST(RefitSurfaces, MovesAFaceOntoTheMesh) {
     }
 }
 
-/// A bowl meshed over [-6, 6] x [-4, 4], placed by `frame`, and a flat one-span patch over `x` x `y` beside it.
+/// A bowl meshed over [-6, 6] x [-4, 4], placed by `frame`, and a flat one-span patch over `x` x `y` beside it. Each
+/// vertex is moved by up to `roughness` along each axis, as in a scan.
 struct BowlRefit {
     skLinear::AffineMatrix frame;
     nk::Interval x, y;
+    double roughness = 0;
 };
 
-/// How far the refit patch comes from the mesh's triangles over the part of it that lies above the mesh, and its spans.
+/// How far the refit patch comes from the mesh's triangles over the part of it that lies above the mesh, its spans, and
+/// the least height of its unit normal in the bowl's frame anywhere on it: below nought it has folded over.
 struct RefitOutcome {
     bool ran = false;
     double worst = 0;
     int spans = 0;
+    double lowestNormal = 1;
 };
 
 RefitOutcome refitOverBowl(const BowlRefit& setup) {
     const auto bowl = [](double x, double y) { return 0.03 * (x * x + 2 * y * y) - 0.02 * x * y; };
     const auto placed = [&](double x, double y, double z) { return nk::toVec(Point(x, y, z) * setup.frame); };
+    std::mt19937 random(2024);
+    const auto jolt = [&] { return setup.roughness * (2.0 * random() / std::mt19937::max() - 1); };
     skGeom::CompactMesh mesh = meshes::grid(48, 32, [&](double u, double v) {
         const double x = 12 * u - 6, y = 8 * v - 4;
-        return nk::toPoint(placed(x, y, bowl(x, y)));
+        const double dx = jolt(), dy = jolt(), dz = jolt();
+        return nk::toPoint(placed(x + dx, y + dy, bowl(x, y) + dz));
     });
     skGeom::MeshCache cache;
     const nk::Surface patch =
@@ -343,7 +351,10 @@ RefitOutcome refitOverBowl(const BowlRefit& setup) {
     const skLinear::AffineMatrix back = setup.frame.inverse();
     for (int i = 0; i <= 200; ++i) {
         for (int j = 0; j <= 200; ++j) {
-            const Vec3 point = result.point(result.domain().at(i / 200.0, j / 200.0));
+            const nk::Vec2 uv = result.domain().at(i / 200.0, j / 200.0);
+            const Vec3 point = result.point(uv);
+            const Vec3 upward = nk::toVec(nk::toVector(result.normal(uv)) * back);
+            outcome.lowestNormal = std::min(outcome.lowestNormal, upward.z / norm(upward));
             const Vec3 local = nk::toVec(nk::toPoint(point) * back);
             if (std::abs(local.x) > 6 || std::abs(local.y) > 4) continue;
             outcome.worst = std::max(outcome.worst, tree.closest(nk::toPoint(point))->distance);
@@ -371,6 +382,39 @@ TEST(RefitSurfaces, RefinesOverTheMeshWherePartOfThePatchRunsPastItsRim) {
         // The facets themselves stand up to 1.7e-3 off the bowl, and no smooth surface comes much nearer to them.
         EXPECT_LT(outcome.worst, 1.5e-3) << setup.x.lo << " " << setup.y.lo;
         EXPECT_GE(outcome.spans, 8) << setup.x.lo << " " << setup.y.lo;
+    }
+}
+
+TEST(RefitSurfaces, NeverFoldsOverARoughMesh) {
+    const skLinear::AffineMatrix level,
+        turned = skLinear::AffineMatrix().rotate({1, 2, 3}, 0.7).translate({40, -25, 10});
+    std::vector<BowlRefit> cases;
+    for (const double roughness : {0.01, 0.03}) {
+        cases.push_back({level, {5.5, 12}, {-4, 4}, roughness});
+        cases.push_back({turned, {5, 12}, {3, 10}, roughness});
+        cases.push_back({level, {2, 9}, {-4, 4}, roughness});
+    }
+    // Float vertices a hundredth of the size and far away stand about a thousandth apart, a third of a cell.
+    skLinear::AffineMatrix smallAndFar;
+    smallAndFar.scale(1e-2, 1e-2, 1e-2);
+    smallAndFar *= skLinear::AffineMatrix().translate({1e4, -1e4, 1e4});
+    for (const auto& [frame, x, y] :
+         std::initializer_list<std::tuple<skLinear::AffineMatrix, nk::Interval, nk::Interval>>{
+             {level, {2, 9}, {-4, 4}},
+             {turned, {2, 9}, {-4, 4}},
+             {turned, {-8, 8}, {-6, 6}},
+             {level, {5.5, 12}, {-4, 4}},
+             {turned, {5, 12}, {3, 10}}})
+        cases.push_back({frame * smallAndFar, x, y, 0});
+    for (const BowlRefit& setup : cases) {
+        const RefitOutcome outcome = refitOverBowl(setup);
+        const double scale = setup.roughness > 0 ? 1 : 1e-2, roughness = setup.roughness > 0 ? setup.roughness : 5e-4;
+        // Refusing is sound; a fold reported as success is not. Only the roughest mesh may be refused.
+        EXPECT_TRUE(outcome.ran || setup.roughness > 0.02) << setup.x.lo << " " << setup.y.lo << " " << setup.roughness;
+        if (!outcome.ran) continue;
+        EXPECT_GT(outcome.lowestNormal, 0) << setup.x.lo << " " << setup.y.lo << " " << setup.roughness;
+        EXPECT_LT(outcome.worst, 2 * roughness + 1.5e-3 * scale)
+            << setup.x.lo << " " << setup.y.lo << " " << setup.roughness;
     }
 }
 

@@ -6,6 +6,9 @@
 #include "tools/Fairing.h"
 #include "tools/sampling.h"
 
+#include <algorithm>
+#include <iterator>
+
 namespace skZRT {
 namespace {
 
@@ -18,6 +21,8 @@ struct Attempt {
     nk::Surface surface;
     double largestError = 0;
     std::size_t targets = 0, borneControlPoints = 0;
+    /// Turned over somewhere, so that however near the targets it lies it is not the shape they stand for.
+    bool folded = false;
 };
 
 std::size_t controlPointsBorneBy(std::span<const Target> targets, const nk::Surface& surface) {
@@ -48,6 +53,27 @@ double largestErrorAt(std::span<const Target> targets, const nk::Surface& surfac
     return largest;
 }
 
+/// Whether the surface turns over anywhere: a sample normal more than a right angle from a neighbour's, or from the
+/// start's at the same parameters. The samples are at least as fine as those of a span's targets and of the error.
+bool folds(const nk::Surface& surface, const nk::Surface& start) {
+    const auto countOf = [](const nk::Basis& basis) {
+        return std::max(64, static_cast<int>(basis.nonEmptySpans().size()) * (basis.degree + 1));
+    };
+    const int countU = countOf(surface.u), countV = countOf(surface.v);
+    std::vector<nk::Vec3> below(static_cast<std::size_t>(countU) + 1), row(below.size());
+    for (int b = 0; b <= countV; ++b) {
+        for (int a = 0; a <= countU; ++a) {
+            const nk::Vec2 uv = surface.domain().at(static_cast<double>(a) / countU, static_cast<double>(b) / countV);
+            row[a] = surface.normal(uv);
+            if (dot(row[a], start.normal(uv)) < 0 || (a > 0 && dot(row[a], row[a - 1]) < 0) ||
+                (b > 0 && dot(row[a], below[a]) < 0))
+                return true;
+        }
+        std::swap(below, row);
+    }
+    return false;
+}
+
 /// `start` fitted to the targets found for `near`, and then again to those found for each fit in turn.
 std::optional<Attempt> attempt(const nk::Surface& start, const nk::Surface& near, const TargetFit& fit) {
     std::vector<Target> targets = fit.targetsFor(near);
@@ -57,7 +83,8 @@ std::optional<Attempt> attempt(const nk::Surface& start, const nk::Surface& near
         if (targets.size() < 3 || !(surface = fittedTo(start, targets, fit))) return {};
     }
     const double error = fit.errorOf ? fit.errorOf(*surface) : largestErrorAt(targets, *surface);
-    return Attempt{std::move(*surface), error, targets.size(), controlPointsBorneBy(targets, start)};
+    const bool folded = folds(*surface, start);
+    return Attempt{std::move(*surface), error, targets.size(), controlPointsBorneBy(targets, start), folded};
 }
 
 double longestSpanOf(const nk::Basis& basis) {
@@ -71,6 +98,26 @@ double longestSpanOf(const nk::Basis& basis) {
 std::optional<nk::Surface> fitToTargets(nk::Surface start, const TargetFit& fit) {
     const bool refining = !(fit.smoothing > 0);
     const auto finer = [](const nk::Basis& basis) { return 2 * basis.spans() <= kMostSpans; };
+    // The first fit keeps the start's spans: its targets, found from afar, slide along the mesh by different amounts
+    // where it is rough, and many spans would follow them into a fold. Those of the next fits are found from it, near
+    // the mesh.
+    std::optional<Attempt> first = attempt(start, start, fit);
+    if (!first) return {};
+    std::optional<Attempt> best;
+    if (!first->folded) best = std::move(first);
+    // The surface that a finer start finds its first targets for: the best fit so far with the same knots, or itself.
+    const auto nearFor = [&](const nk::Surface& finerStart) {
+        if (!(fit.refits > 0 && best)) return finerStart;
+        nk::Surface near = best->surface;
+        for (const nk::Direction direction : {nk::Direction::U, nk::Direction::V}) {
+            const std::vector<double>& have = near.basis(direction).knots;
+            const std::vector<double>& want = finerStart.basis(direction).knots;
+            std::vector<double> added;
+            std::set_difference(want.begin(), want.end(), have.begin(), have.end(), std::back_inserter(added));
+            if (!added.empty()) near = nk::refined(near, direction, added);
+        }
+        return near;
+    };
     if (const std::vector<Target> targets = fit.spansWithinTargets ? fit.targetsFor(start) : std::vector<Target>{};
         refining && targets.size() >= 3) {
         nk::Rect held{{nk::kInfinity, -nk::kInfinity}, {nk::kInfinity, -nk::kInfinity}};
@@ -78,26 +125,28 @@ std::optional<nk::Surface> fitToTargets(nk::Surface start, const TargetFit& fit)
             held.u = {std::min(held.u.lo, target.uv.x), std::max(held.u.hi, target.uv.x)};
             held.v = {std::min(held.v.lo, target.uv.y), std::max(held.v.hi, target.uv.y)};
         }
+        const int coarseU = start.u.spans(), coarseV = start.v.spans();
         for (const nk::Direction direction : {nk::Direction::U, nk::Direction::V})
             while (finer(start.basis(direction)) && longestSpanOf(start.basis(direction)) > held[direction].length())
                 start = nk::refined(start, direction, spanMiddles(start.basis(direction)));
-    }
-    std::optional<Attempt> best = attempt(start, start, fit);
-    if (!best) return {};
-    while (refining && best->largestError > get_crv_fit_tolerance() / 2) {
-        if (!finer(start.u) && !finer(start.v)) break;
-        nk::Surface near = fit.refits > 0 ? best->surface : start;
-        for (const nk::Direction direction : {nk::Direction::U, nk::Direction::V}) {
-            if (!finer(start.basis(direction))) continue;
-            const std::vector<double> middles = spanMiddles(start.basis(direction));
-            start = nk::refined(start, direction, middles);
-            near = nk::refined(near, direction, middles);
+        if (start.u.spans() != coarseU || start.v.spans() != coarseV) {
+            std::optional<Attempt> within = attempt(start, nearFor(start), fit);
+            if (within && !within->folded && (!best || within->largestError < best->largestError))
+                best = std::move(within);
         }
-        std::optional<Attempt> next = attempt(start, near, fit);
-        if (!next || next->targets < 2 * next->borneControlPoints) break;
-        if (!(next->largestError < best->largestError)) break;
+    }
+    while (refining && (!best || best->largestError > get_crv_fit_tolerance() / 2)) {
+        if (!finer(start.u) && !finer(start.v)) break;
+        for (const nk::Direction direction : {nk::Direction::U, nk::Direction::V})
+            if (finer(start.basis(direction)))
+                start = nk::refined(start, direction, spanMiddles(start.basis(direction)));
+        std::optional<Attempt> next = attempt(start, nearFor(start), fit);
+        // More spans than the targets hold, a fold, or no gain on the mesh, which is then roughness being chased.
+        if (!next || next->targets < 2 * next->borneControlPoints || next->folded) break;
+        if (best && !(next->largestError < best->largestError)) break;
         best = std::move(next);
     }
+    if (!best) return {};
     return std::move(best->surface);
 }
 

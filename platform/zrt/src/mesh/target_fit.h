@@ -21,7 +21,7 @@ struct TargetFit {
     std::function<double(const nk::Surface&)> errorOf;
     /// How many times at each span count the targets are found again, for the surface fitted to the last ones, and
     /// fitted to. Targets found for a surface near its goal slide less along it than those found for the start. With
-    /// any, the finer span counts find their first targets for the last fit; without, for the start.
+    /// any, the finer span counts find their first targets for the best fit so far; without, for the start.
     int refits = 0;
     /// Spans that are added start by halving the start's, in each direction, until none is longer than the box of
     /// the start's targets: a span that targets hold at one end only would swing far beyond them.
@@ -33,10 +33,12 @@ struct TargetFit {
     bool ofDisplacement = false;
 };
 
-/// `start` moved to the targets by least squares. Without smoothing its spans are halved while the largest error misses
-/// half the fitting tolerance and halving lowers it, up to 32 spans in a direction and two targets for each control
-/// point that they bear on; the attempt with the least error is kept. The other control points go on as the surface
-/// bends least. Nothing without enough targets.
+/// `start` moved to the targets by least squares, first with its own spans. Without smoothing its spans are then halved
+/// while the largest error misses half the fitting tolerance and halving lowers it, up to 32 spans in a direction and
+/// two targets for each control point that they bear on; the attempt with the least error is kept. The other control
+/// points go on as the surface bends least. An attempt that folds, its normal turning by more than a right angle
+/// between neighbouring samples or from the start's, is never kept, however near the targets it lies. Nothing without
+/// enough targets, or when every attempt folds.
 std::optional<nk::Surface> fitToTargets(nk::Surface start, const TargetFit& fit);
 
 }  // namespace skZRT
