@@ -164,6 +164,8 @@ using Outline = std::vector<std::pair<double, double>>;
 const Outline kL = {{0, 0}, {2, 0}, {2, 1}, {1, 1}, {1, 2}, {0, 2}};
 /// A U, 3 wide and 2 high, with a notch of 1 by 1 down from the middle of its top.
 const Outline kU = {{0, 0}, {3, 0}, {3, 2}, {2, 2}, {2, 1}, {1, 1}, {1, 2}, {0, 2}};
+/// A rectangle 3 by 1 whose bottom has corners at (0,0), (1,0), (2,0) and (3,0), starting from the second.
+const Outline kStraight = {{1, 0}, {2, 0}, {3, 0}, {3, 1}, {0, 1}, {0, 0}};
 
 /// A prism of height 1 over an anticlockwise outline of n corners; vertex i + n stands over vertex i. Scaled, turned
 /// and moved as a whole.
@@ -231,17 +233,15 @@ TEST(InsertEdge, StaysOnOneSideAtAConcaveCorner) {
 }
 
 TEST(InsertEdge, KeepsEachCutInsideItsFace) {
-    // Beside the bottom edge from corner 0 to corner 1, a cut far enough up the cap runs across its notch; the wall
-    // beside the edge takes any cut.
+    // Beside the bottom edge from corner 0 to corner 1, a cut far enough up the cap runs across its notch, and one
+    // beside a straight run of its outline runs along it; the wall beside the edge takes any cut.
     const struct {
         const Outline& outline;
         double offset;
         SubdivInsertEdgeInsertType type;
         bool capCut;
-    } cases[] = {{kL, 0.3, kDefault, true},
-                 {kL, 0.95, kDefault, false},
-                 {kU, 0.5, kAlternate, true},
-                 {kU, 1.5, kAlternate, false}};
+    } cases[] = {{kL, 0.3, kDefault, true},    {kL, 0.95, kDefault, false},       {kU, 0.5, kAlternate, true},
+                 {kU, 1.5, kAlternate, false}, {kStraight, 0.3, kDefault, false}, {kStraight, 0.5, kAlternate, false}};
     const std::pair<double, skLinear::Vector> placings[] = {{1, {0, 0, 0}}, {10, {1e4, -2e4, 5e3}}};
     for (const auto& [scale, shift] : placings) {
         for (const auto& [outline, offset, type, capCut] : cases) {
