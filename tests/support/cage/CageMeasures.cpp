@@ -26,11 +26,20 @@ double orientation(const skLinear::Vector2& a, const skLinear::Vector2& b, const
     return u[0] * v[1] - u[1] * v[0];
 }
 
+/// Orientations within `slack` count as 0, so that sides on one line are judged by where they lie along it.
 bool segmentsMeet(const skLinear::Vector2& a, const skLinear::Vector2& b, const skLinear::Vector2& c,
-                  const skLinear::Vector2& d) {
-    const double abc = orientation(a, b, c), abd = orientation(a, b, d);
-    const double cda = orientation(c, d, a), cdb = orientation(c, d, b);
-    return abc * abd <= 0 && cda * cdb <= 0 && (abc != 0 || abd != 0);
+                  const skLinear::Vector2& d, double slack) {
+    const auto turn = [&](const skLinear::Vector2& p, const skLinear::Vector2& q, const skLinear::Vector2& r) {
+        const double o = orientation(p, q, r);
+        return std::abs(o) > slack ? o : 0;
+    };
+    const double abc = turn(a, b, c), abd = turn(a, b, d), cda = turn(c, d, a), cdb = turn(c, d, b);
+    if (abc * abd > 0 || cda * cdb > 0) return false;
+    if (abc != 0 || abd != 0 || cda != 0 || cdb != 0) return true;
+    const skLinear::Vector2 along = b - a;
+    const double from = along[0] * (c - a)[0] + along[1] * (c - a)[1];
+    const double to = along[0] * (d - a)[0] + along[1] * (d - a)[1];
+    return std::max(from, to) >= 0 && std::min(from, to) <= along[0] * along[0] + along[1] * along[1];
 }
 
 bool isTwisted(TopoMeshFace face) {
@@ -49,7 +58,8 @@ bool isTwisted(TopoMeshFace face) {
     for (std::size_t i = 0; i < n; ++i) {
         for (std::size_t j = i + 2; j < n; ++j) {
             if (i == 0 && j + 1 == n) continue;
-            if (segmentsMeet(flat[i], flat[i + 1], flat[j], flat[(j + 1) % n])) return true;
+            if (segmentsMeet(flat[i], flat[i + 1], flat[j], flat[(j + 1) % n], 1e-12 * perimeter * perimeter))
+                return true;
         }
     }
     return false;

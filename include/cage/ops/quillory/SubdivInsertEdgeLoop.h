@@ -28,7 +28,8 @@ public:
     bool setParams(skVom::SubdivControlCage& cage, skGeom::TopoMeshEdge edge, skGeom::TopoMeshVertex vertex,
                    double offset, SubdivInsertEdgeInsertType type, bool edgeFlow);
     /// Makes the cut, once for each `setParams`. Where the loop crosses itself or an image, it gets a vertex that stays
-    /// in the middle of the quad. False leaves the cage unchanged.
+    /// in the middle of the quad. False leaves the cage unchanged, as for a strip with a dart-shaped quad, across which
+    /// the loop would leave the quad.
     bool insertLoop();
 
     /// Each stores its value and, after `insertLoop`, moves the new vertices. The sign of the offset is not used.

@@ -147,19 +147,35 @@ bool isSideOf(const Mesh& mesh, const CutPoint& point, Index link) {
     return mesh.from(link) == point.vert || mesh.to(link) == point.vert;
 }
 
-/// Whether two segments in the plane of `normal` have a point in common.
-bool segmentsMeet(const Vec3& p, const Vec3& q, const Vec3& a, const Vec3& b, const Vec3& normal) {
-    const auto turn = [&](const Vec3& from, const Vec3& to, const Vec3& point) {
-        return dot(cross(to - from, point - from), normal);
-    };
-    const double pqa = turn(p, q, a), pqb = turn(p, q, b), abp = turn(a, b, p), abq = turn(a, b, q);
-    if (pqa * pqb > 0 || abp * abq > 0) return false;
-    if (pqa != 0 || pqb != 0 || abp != 0 || abq != 0) return true;
-    const Vec3 along = q - p;
-    // Values, not the references to temporaries that the two-argument minmax would return.
-    const double alongA = dot(a - p, along), alongB = dot(b - p, along);
-    return std::max(alongA, alongB) >= 0 && std::min(alongA, alongB) <= dot(along, along);
-}
+/// Turns within the plane of `normal`, with a point that lies within `slack` of a line counted as on it.
+struct Turns {
+    Vec3 normal;
+    double slack;
+
+    /// Positive when `point` lies to the left of the line from `from` to `to`.
+    double operator()(const Vec3& from, const Vec3& to, const Vec3& point) const {
+        const double turn = dot(cross(to - from, point - from), normal);
+        return std::abs(turn) > slack * length(to - from) ? turn : 0;
+    }
+
+    /// Whether two segments have a point in common.
+    bool meet(const Vec3& p, const Vec3& q, const Vec3& a, const Vec3& b) const {
+        const double pqa = (*this)(p, q, a), pqb = (*this)(p, q, b), abp = (*this)(a, b, p), abq = (*this)(a, b, q);
+        if (pqa * pqb > 0 || abp * abq > 0) return false;
+        if (pqa != 0 || pqb != 0 || abp != 0 || abq != 0) return true;
+        const Vec3 along = q - p;
+        const auto [low, high] = std::minmax({dot(a - p, along), dot(b - p, along)});
+        return high >= -slack * length(along) && low <= dot(along, along) + slack * length(along);
+    }
+
+    /// Whether two segments lie on one line and share more than a point.
+    bool overlap(const Vec3& p, const Vec3& q, const Vec3& a, const Vec3& b) const {
+        if ((*this)(p, q, a) != 0 || (*this)(p, q, b) != 0) return false;
+        const Vec3 along = unit(q - p);
+        const auto [low, high] = std::minmax({dot(a - p, along), dot(b - p, along)});
+        return std::min(high, length(q - p)) - std::max(low, 0.0) > slack;
+    }
+};
 
 }  // namespace
 
@@ -181,12 +197,20 @@ bool liesInFace(const Mesh& mesh, const Chord& chord) {
         (first.edge == kNone && second.edge == kNone && mesh.findLink(first.vert, second.vert) != kNone))
         return true;
     // Measured from a corner, so that a face far from the origin loses no digits.
-    const Vec3 base = mesh.points[mesh.from(mesh.faces[chord.face].link)];
+    const Indices links = mesh.faceLinks(chord.face);
+    const Vec3 base = mesh.points[mesh.from(links.front())];
+    double perimeter = 0;
+    for (const Index link : links) perimeter += length(mesh.linkVector(link));
+    // A corner within the rounding of the points of the chord's line touches it, however the face is placed.
+    const Turns turns{normal, 1e-14 * (perimeter + length(base))};
     const Vec3 p = pointOf(mesh, first) - base, q = pointOf(mesh, second) - base;
-    for (const Index link : mesh.faceLinks(chord.face)) {
-        if (isSideOf(mesh, first, link) || isSideOf(mesh, second, link)) continue;
+    for (const Index link : links) {
         const Vec3 a = mesh.points[mesh.from(link)] - base, b = mesh.points[mesh.to(link)] - base;
-        if (segmentsMeet(p, q, a, b, normal)) return false;
+        if (isSideOf(mesh, first, link) || isSideOf(mesh, second, link)) {
+            if (turns.overlap(p, q, a, b)) return false;
+        } else if (turns.meet(p, q, a, b)) {
+            return false;
+        }
     }
     // Meeting no other side, the chord lies wholly inside or wholly outside.
     return surrounds(mesh, chord.face, lerp(p, q, 0.5) + base);

@@ -25,7 +25,8 @@ struct Chord {
 /// Whether the face, seen along its normal, surrounds the point.
 bool surrounds(const Mesh& mesh, Index face, const Vec3& point);
 /// Whether the chord runs through the inside of its face, seen along the face's normal, meeting its outline only at its
-/// ends: not across a notch of a concave face, nor outside it past a reflex corner. True for a face without area.
+/// ends: not across a notch of a concave face, nor outside it past a reflex corner, nor through a corner or along a
+/// side. A corner within the rounding of the points of the chord counts as on it. True for a face without area.
 bool liesInFace(const Mesh& mesh, const Chord& chord);
 
 /// The given ones, then their images, among which some may be equal.

@@ -98,6 +98,31 @@ TEST(InsertEdgeLoop, CrossesItsImages) {
     EXPECT_TRUE(cage.alg().hasValidSymmetry());
 }
 
+TEST(InsertEdgeLoop, RefusesAStripWhoseLoopWouldLeaveAQuad) {
+    // A dart (0,0), (2,tip), (4,0), (2,4), whose corner at the tip is concave, with a square beyond its side from
+    // (4,0) to (2,4). The loop joins the middles of opposite sides; at a tip of 3 that passes outside the dart.
+    for (const auto& [tip, fits] : {std::pair(1.0, true), {3.0, false}}) {
+        for (const auto& [scale, shift] : {std::pair(1.0, skLinear::Vector(0, 0, 0)), {1e-3, {1e4, -2e4, 5e3}}}) {
+            const double c = std::cos(0.7), s = std::sin(0.7);
+            Polygons strip;
+            for (const auto& [x, y] : {std::pair(0.0, 0.0), {2, tip}, {4, 0}, {2, 4}, {6, 5}, {8, 1}})
+                strip.points.push_back(Point(0, 0, 0) + shift + skLinear::Vector(c * x, y, s * x) * scale);
+            strip.faces = {{0, 1, 2, 3}, {3, 2, 5, 4}};
+            const TestCage cage(strip);
+            const std::string before = snapshot(cage);
+            SubdivInsertEdgeLoop tool;
+            ASSERT_TRUE(tool.setParams(cage, cage.edge(0, 1), cage.vertex(0), 0.5, kDefault, false));
+            EXPECT_EQ(tool.insertLoop(), fits) << tip << ' ' << scale;
+            EXPECT_EQ(cage.mesh().numFaces(), fits ? 4 : 2);
+            if (!fits) {
+                EXPECT_EQ(snapshot(cage), before);
+            }
+            EXPECT_EQ(twistedFaces(cage), 0) << tip << ' ' << scale;
+            EXPECT_TRUE(isConsistent(cage));
+        }
+    }
+}
+
 TEST(InsertEdge, CutsBothSidesOfAPathAndSlides) {
     // With the mirror the second side is the image of the first.
     for (const bool mirrored : {false, true}) {
@@ -164,6 +189,8 @@ using Outline = std::vector<std::pair<double, double>>;
 const Outline kL = {{0, 0}, {2, 0}, {2, 1}, {1, 1}, {1, 2}, {0, 2}};
 /// A U, 3 wide and 2 high, with a notch of 1 by 1 down from the middle of its top.
 const Outline kU = {{0, 0}, {3, 0}, {3, 2}, {2, 2}, {2, 1}, {1, 1}, {1, 2}, {0, 2}};
+/// A rectangle 3 by 1 whose bottom has corners at (0,0), (1,0), (2,0) and (3,0), starting from the second.
+const Outline kStraight = {{1, 0}, {2, 0}, {3, 0}, {3, 1}, {0, 1}, {0, 0}};
 
 /// A prism of height 1 over an anticlockwise outline of n corners; vertex i + n stands over vertex i. Scaled, turned
 /// and moved as a whole.
@@ -231,17 +258,15 @@ TEST(InsertEdge, StaysOnOneSideAtAConcaveCorner) {
 }
 
 TEST(InsertEdge, KeepsEachCutInsideItsFace) {
-    // Beside the bottom edge from corner 0 to corner 1, a cut far enough up the cap runs across its notch; the wall
-    // beside the edge takes any cut.
+    // Beside the bottom edge from corner 0 to corner 1, a cut far enough up the cap runs across its notch, and one
+    // beside a straight run of its outline runs along it; the wall beside the edge takes any cut.
     const struct {
         const Outline& outline;
         double offset;
         SubdivInsertEdgeInsertType type;
         bool capCut;
-    } cases[] = {{kL, 0.3, kDefault, true},
-                 {kL, 0.95, kDefault, false},
-                 {kU, 0.5, kAlternate, true},
-                 {kU, 1.5, kAlternate, false}};
+    } cases[] = {{kL, 0.3, kDefault, true},    {kL, 0.95, kDefault, false},       {kU, 0.5, kAlternate, true},
+                 {kU, 1.5, kAlternate, false}, {kStraight, 0.3, kDefault, false}, {kStraight, 0.5, kAlternate, false}};
     const std::pair<double, skLinear::Vector> placings[] = {{1, {0, 0, 0}}, {10, {1e4, -2e4, 5e3}}};
     for (const auto& [scale, shift] : placings) {
         for (const auto& [outline, offset, type, capCut] : cases) {

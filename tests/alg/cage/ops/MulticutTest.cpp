@@ -4,6 +4,7 @@
 #include <quillory/SubdivPrimitives.h>
 
 #include "CageMeasures.h"
+#include "RandomModeller.h"
 
 namespace skVek {
 namespace {
@@ -141,6 +142,31 @@ TEST(Multicut, CutsAConcaveFaceOnlyInsideIt) {
             EXPECT_EQ(twistedFaces(cage), 0) << scale;
             EXPECT_TRUE(isConsistent(cage));
         }
+    }
+}
+
+TEST(Multicut, PassesThroughACornerThatTheSegmentTouches) {
+    // The segment from corner 0 to corner 2 touches the concave corner 4 at (2, 2), however the face is turned: the
+    // cut runs through that corner, in two pieces.
+    const std::vector<std::pair<double, double>> outline = {{0, 0}, {4, 0}, {4, 4}, {3, 4}, {2, 2}, {1, 4}, {0, 4}};
+    for (int turn = 0; turn < 12; ++turn) {
+        const double a = 0.37 * turn, b = 0.91 * turn + 0.2;
+        const skLinear::Vector u(std::cos(a), std::sin(a), 0);
+        const skLinear::Vector v =
+            skLinear::Vector(-std::sin(a), std::cos(a), 0) * std::cos(b) + skLinear::Vector(0, 0, 1) * std::sin(b);
+        const skLinear::Vector shift = turn % 2 ? skLinear::Vector(1e4, -3e4, 2e4) : skLinear::Vector(0, 0, 0);
+        Polygons face;
+        for (const auto& [x, y] : outline) face.points.push_back(Point(0, 0, 0) + shift + u * x + v * y);
+        face.faces = {{0, 1, 2, 3, 4, 5, 6}};
+        const TestCage cage(face);
+        SubdivMulticut knife;
+        int vertex = -1;
+        ASSERT_TRUE(knife.insertPoint(cage, {cage.vertex(0), 0}, viewAlong(cross(u, v)), vertex));
+        ASSERT_TRUE(knife.insertPoint(cage, {cage.vertex(2), 0}, viewAlong(cross(u, v)), vertex)) << turn;
+        EXPECT_EQ(cage.mesh().numFaces(), 3) << turn;
+        EXPECT_TRUE(cage.mesh().findEdge(cage.vertex(0), cage.vertex(4))) << turn;
+        EXPECT_EQ(twistedFaces(cage), 0) << turn;
+        EXPECT_TRUE(isConsistent(cage));
     }
 }
 
