@@ -42,8 +42,9 @@ public:
     void setInputObjects(const Objects& objects);
 
     /// False, leaving no results, without a mesh or an object, when an object does not meet the mesh, or when every fit
-    /// of an object folds over: its normal turns by more than a right angle from a neighbouring sample's or from the
-    /// input surface's.
+    /// of an object folds over: its normal turns by more than a right angle from a neighbouring sample's, faces the
+    /// mesh from the other side than elsewhere, or, where the mesh's nearest point is on its border, turns by more than
+    /// a right angle from the input surface's.
     bool run();
     /// Replaces the list by one pair for each input.
     void getResults(Objects& results) const;

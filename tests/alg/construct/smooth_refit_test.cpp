@@ -418,6 +418,68 @@ TEST(RefitSurfaces, NeverFoldsOverARoughMesh) {
     }
 }
 
+TEST(RefitSurfaces, FollowsAMeshThatTurnsFarFromAFlatStart) {
+    // A half cylinder of radius 3 about the x axis, open below, and a hemisphere of radius 3, each met by a flat patch
+    // halfway up: over their steep sides the mesh's normal stands more than a right angle from the patch's.
+    struct Steep {
+        meshes::Map shape;
+        int cellsU, cellsV;
+        Vec3 corner, across, along;
+        std::function<Vec3(Vec3)> outward;
+    };
+    const auto halfCylinder = [](double u, double v) {
+        return Point(10 * u - 5, 3 * std::cos(nk::kPi * v), 3 * std::sin(nk::kPi * v));
+    };
+    const auto hemisphere = [](double u, double v) {
+        const double around = 2 * nk::kPi * u, up = nk::kPi / 2 * v;
+        return Point(3 * std::cos(around) * std::cos(up), 3 * std::sin(around) * std::cos(up), 3 * std::sin(up));
+    };
+    const auto fromAxis = [](Vec3 p) { return normalized(Vec3{0, p.y, p.z}); };
+    const auto fromCentre = [](Vec3 p) { return normalized(p); };
+    const Steep shapes[] = {
+        {halfCylinder, 40, 48, {-4, -2.9, 1.5}, {8, 0, 0}, {0, 5.8, 0}, fromAxis},
+        {halfCylinder, 40, 48, {-4, -2.9, 1.5}, {0, 5.8, 0}, {8, 0, 0}, fromAxis},
+        {hemisphere, 64, 24, {-2.5, -2.5, 1.5}, {5, 0, 0}, {0, 5, 0}, fromCentre},
+    };
+    const skLinear::AffineMatrix frames[] = {
+        skLinear::AffineMatrix(), skLinear::AffineMatrix().rotate({1, 2, 3}, 0.7).translate({1e4, -2e4, 5e3})};
+    for (const skLinear::AffineMatrix& frame : frames) {
+        const skLinear::AffineMatrix back = frame.inverse();
+        const auto placed = [&](Vec3 p) { return nk::toVec(nk::toPoint(p) * frame); };
+        for (const Steep& steep : shapes) {
+            skGeom::CompactMesh mesh = meshes::grid(steep.cellsU, steep.cellsV, [&](double u, double v) {
+                return nk::toPoint(placed(nk::toVec(steep.shape(u, v))));
+            });
+            skGeom::MeshCache cache;
+            const nk::Surface patch = nk::extruded(nk::line(placed(steep.corner), placed(steep.corner + steep.across)),
+                                                   placed(steep.along) - placed({}));
+            ZRTRefitSurfaces refit;
+            refit.setInputMesh(mesh, cache);
+            refit.setInputObjects({{shared(patch), {}}});
+            refit.setParameters(3, false, 0);
+            ASSERT_TRUE(refit.run()) << steep.cellsU;
+            ZRTRefitSurfaces::Objects results;
+            refit.getResults(results);
+            const nk::Surface result = nk::flatten(results.front().first.get());
+            const skGeom::TriangleTree& tree = cache.getOctreeTris(mesh)->tree();
+            double worst = 0, facing = 1, sum = 0;
+            std::vector<double> facings;
+            for (int i = 0; i <= 100; ++i)
+                for (int j = 0; j <= 100; ++j) {
+                    const nk::Vec2 uv = result.domain().at(i / 100.0, j / 100.0);
+                    const Vec3 point = result.point(uv);
+                    worst = std::max(worst, tree.closest(nk::toPoint(point))->distance);
+                    const Vec3 normal = nk::toVec(nk::toVector(result.normal(uv)) * back);
+                    facings.push_back(dot(normal, steep.outward(nk::toVec(nk::toPoint(point) * back))));
+                    sum += facings.back();
+                }
+            for (const double each : facings) facing = std::min(facing, sum > 0 ? each : -each);
+            EXPECT_GT(facing, 0.5) << steep.cellsU;
+            EXPECT_LT(worst, 5e-3) << steep.cellsU;
+        }
+    }
+}
+
 TEST(SurfaceMeshApprox, FitsTheSelection) {
     skGeom::CompactMesh mesh = saddle(), unselected = saddle();
     skGeom::MeshCache cache;

@@ -44,10 +44,11 @@ std::set<int> borderVerticesOf(const skGeom::MeshBoundaries& boundaries) {
     return vertices;
 }
 
-/// The nearest point of the mesh, and the foot on its triangle's plane.
+/// The nearest point of the mesh, the foot on its triangle's plane, and the triangle's unit normal.
 struct Nearest {
     Vec3 foot;
     double distance = 0;
+    Vec3 normal;
 };
 
 struct Projection {
@@ -71,7 +72,7 @@ struct Projection {
         if (count == 1 && borderVertices.contains(on[0])) return {};
         if (count == 2 && borderEdges.contains({std::min(on[0], on[1]), std::max(on[0], on[1])})) return {};
         const Vec3 normal = normalized(areaNormalOf(mesh, hit->coord.triangle));
-        return Nearest{point + dot(nk::toVec(hit->point) - point, normal) * normal, hit->distance};
+        return Nearest{point + dot(nk::toVec(hit->point) - point, normal) * normal, hit->distance, normal};
     }
 
     std::optional<Vec3> along(const Vec3& point, const Vec3& line) const {
@@ -193,6 +194,10 @@ bool RefitSurfacesOperator::run() {
         // Targets along a line keep the parameters of the start; the nearest points are found again near the goal.
         fit.refits = mProject ? 0 : kRefits;
         fit.spansWithinTargets = true;
+        fit.meshNormalAt = [&](const Vec3& point) {
+            const std::optional<Nearest> nearest = projection.closest(point);
+            return nearest ? std::optional(nearest->normal) : std::nullopt;
+        };
         fit.smoothing = mSmooth ? mSmoothFactor : 0;
         fit.ofDisplacement = mDifference;
         const auto fitted = fitToTargets(start, fit);

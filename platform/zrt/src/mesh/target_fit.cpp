@@ -53,21 +53,28 @@ double largestErrorAt(std::span<const Target> targets, const nk::Surface& surfac
     return largest;
 }
 
-/// Whether the surface turns over anywhere: a sample normal more than a right angle from a neighbour's, or from the
-/// start's at the same parameters. The samples are at least as fine as those of a span's targets and of the error.
-bool folds(const nk::Surface& surface, const nk::Surface& start) {
+/// Whether the surface turns over anywhere: a sample normal more than a right angle from a neighbour's; or, over the
+/// mesh, on the other side of the mesh's normal from other samples, whichever way the mesh is wound; or, where the
+/// mesh gives no normal, more than a right angle from the start's at the same parameters. The samples are at least as
+/// fine as those of a span's targets and of the error.
+bool folds(const nk::Surface& surface, const nk::Surface& start, const TargetFit& fit) {
     const auto countOf = [](const nk::Basis& basis) {
         return std::max(64, static_cast<int>(basis.nonEmptySpans().size()) * (basis.degree + 1));
     };
     const int countU = countOf(surface.u), countV = countOf(surface.v);
     std::vector<nk::Vec3> below(static_cast<std::size_t>(countU) + 1), row(below.size());
+    bool facing = false, turned = false;
     for (int b = 0; b <= countV; ++b) {
         for (int a = 0; a <= countU; ++a) {
             const nk::Vec2 uv = surface.domain().at(static_cast<double>(a) / countU, static_cast<double>(b) / countV);
             row[a] = surface.normal(uv);
-            if (dot(row[a], start.normal(uv)) < 0 || (a > 0 && dot(row[a], row[a - 1]) < 0) ||
-                (b > 0 && dot(row[a], below[a]) < 0))
+            if ((a > 0 && dot(row[a], row[a - 1]) < 0) || (b > 0 && dot(row[a], below[a]) < 0)) return true;
+            const std::optional<nk::Vec3> mesh = fit.meshNormalAt ? fit.meshNormalAt(surface.point(uv)) : std::nullopt;
+            if (mesh)
+                (dot(row[a], *mesh) < 0 ? turned : facing) = true;
+            else if (dot(row[a], start.normal(uv)) < 0)
                 return true;
+            if (facing && turned) return true;
         }
         std::swap(below, row);
     }
@@ -83,7 +90,7 @@ std::optional<Attempt> attempt(const nk::Surface& start, const nk::Surface& near
         if (targets.size() < 3 || !(surface = fittedTo(start, targets, fit))) return {};
     }
     const double error = fit.errorOf ? fit.errorOf(*surface) : largestErrorAt(targets, *surface);
-    const bool folded = folds(*surface, start);
+    const bool folded = folds(*surface, start, fit);
     return Attempt{std::move(*surface), error, targets.size(), controlPointsBorneBy(targets, start), folded};
 }
 

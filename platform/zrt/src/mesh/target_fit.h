@@ -26,6 +26,10 @@ struct TargetFit {
     /// Spans that are added start by halving the start's, in each direction, until none is longer than the box of
     /// the start's targets: a span that targets hold at one end only would swing far beyond them.
     bool spansWithinTargets = false;
+    /// The unit normal of the mesh at its point nearest to a point, or nothing where that point lies on the mesh's
+    /// border. Over the mesh a fit is judged to have turned over against the mesh, which may turn far from the start;
+    /// elsewhere, and without it, against the start.
+    std::function<std::optional<nk::Vec3>(const nk::Vec3&)> meshNormalAt;
     /// The weight of the bending energy against the mean squared misfit, as in smoothing (`smoothing.h`). Spans are
     /// only ever added without it.
     double smoothing = 0;
@@ -37,7 +41,8 @@ struct TargetFit {
 /// while the largest error misses half the fitting tolerance and halving lowers it, up to 32 spans in a direction and
 /// two targets for each control point that they bear on; the attempt with the least error is kept. The other control
 /// points go on as the surface bends least. An attempt that folds, its normal turning by more than a right angle
-/// between neighbouring samples or from the start's, is never kept, however near the targets it lies. Nothing without
+/// between neighbouring samples, to the other side of the mesh's normals from the rest of it, or where the mesh gives
+/// no normal from the start's, is never kept, however near the targets it lies. Nothing without
 /// enough targets, or when every attempt folds.
 std::optional<nk::Surface> fitToTargets(nk::Surface start, const TargetFit& fit);
 
