@@ -11,6 +11,7 @@
 
 #include <array>
 #include <numbers>
+#include <span>
 #include <thread>
 
 namespace {
@@ -257,12 +258,39 @@ TEST(LatticeFaceIntersect, MeshLocksWhatASurfaceLocksAtTheBordersOfRanges) {
     }
 }
 
+/// A cell placed by `placement` and a wall leaning `degrees` over its sides, crossing them where u or v is `at`.
+struct SlantedWalls {
+    AffineMatrix placement;
+    double degrees;
+};
+
+/// A wall across one side: it starts a side's width before it, runs three widths along it and two up through it.
+struct Wall {
+    Point origin;
+    Vector along, up;
+};
+
+/// Calls `meet(face, wall, axis, at, case)` for each side of each cell and each crossing, along u and along v.
+template <class Meet>
+void forEachSlantedWall(std::span<const SlantedWalls> cases, std::initializer_list<double> places, const Meet& meet) {
+    for (const auto& [placement, degrees] : cases) {
+        sk::vector<sk::Reference<skWarp::LatticeFace>> faces;
+        latticeOf({{0, 0, 0}}, placement)->getLatticeFaces(faces);
+        for (const auto& face : faces) {
+            const auto [corner, across, outward] = sideOf(*face);
+            for (const int axis : {0, 1})
+                for (const double at : places) {
+                    const double slant = degrees * std::numbers::pi / 180;
+                    const Vector up = (outward * std::sin(slant) + across[axis] * std::cos(slant)) * 2;
+                    meet(face, Wall{corner + across[axis] * at - across[1 - axis] - up / 2, across[1 - axis] * 3, up},
+                         axis, at, SlantedWalls{placement, degrees});
+                }
+        }
+    }
+}
+
 TEST(LatticeFaceIntersect, MeshLocksBothSidesOfASlantedWallOnTheBorderOfRanges) {
-    struct Case {
-        AffineMatrix placement;
-        double degrees;
-    };
-    const Case cases[] = {
+    const SlantedWalls cases[] = {
         {AffineMatrix().translate({-3, 2, 5}).rotate(Normal(1, 2, 3), 0.7), 0.5},
         {AffineMatrix().translate({1e4, -3e3, 2e3}).rotate(Normal(1, 2, 3), 0.7), 2},
         {AffineMatrix().translate({1e4, 0, 0}).scale(0.1, 0.1, 0.1), 10},
@@ -271,36 +299,22 @@ TEST(LatticeFaceIntersect, MeshLocksBothSidesOfASlantedWallOnTheBorderOfRanges) 
     const skGeom::Octree octree(square);
     const skGeom::OctreeTris triangles(square, octree);
     skUtil::Progress progress;
-    for (const auto& [placement, degrees] : cases) {
-        sk::vector<sk::Reference<skWarp::LatticeFace>> faces;
-        latticeOf({{0, 0, 0}}, placement)->getLatticeFaces(faces);
-        for (const auto& face : faces) {
-            const auto [corner, across, outward] = sideOf(*face);
-            // A wall that leans over the side, through it where ranges meet and a fifth of the side within one.
-            for (const int axis : {0, 1})
-                for (const double at : {0.5, 0.7}) {
-                    const double slant = degrees * std::numbers::pi / 180;
-                    const Vector up = (outward * std::sin(slant) + across[axis] * std::cos(slant)) * 2;
-                    const Vector along = across[1 - axis] * 3;
-                    const Point origin = corner + across[axis] * at - across[1 - axis] - up / 2;
-                    LatticeFaceIntersect locks(face, progress);
-                    locks.intersect(square, AffineMatrix().setFrame(origin, along, up, cross(along, up)).rows, octree,
-                                    triangles);
-                    EXPECT_EQ(locks.lockedVertices().size(), at == 0.5 ? 4u : 2u)
-                        << "at " << at << " along " << axis << " by a wall at " << degrees << " degrees";
-                }
-        }
-    }
+    // Through the side where ranges meet, and a fifth of the side within one.
+    forEachSlantedWall(
+        cases, {0.5, 0.7}, [&](const auto& face, const Wall& wall, int axis, double at, const SlantedWalls& walls) {
+            LatticeFaceIntersect locks(face, progress);
+            locks.intersect(square,
+                            AffineMatrix().setFrame(wall.origin, wall.along, wall.up, cross(wall.along, wall.up)).rows,
+                            octree, triangles);
+            EXPECT_EQ(locks.lockedVertices().size(), at == 0.5 ? 4u : 2u)
+                << "at " << at << " along " << axis << " by a wall at " << walls.degrees << " degrees";
+        });
 }
 
 TEST(LatticeFaceIntersect, SurfacesAndCurvesLockBothSidesOfAShallowFarCrossingOnTheBorderOfRanges) {
-    struct Case {
-        AffineMatrix placement;
-        double degrees;
-    };
     // Far away, doubles hold the crossing only to their rounding over the slant's sine; at the origin they hold far
     // more.
-    const Case cases[] = {
+    const SlantedWalls cases[] = {
         {AffineMatrix().translate({-3, 2, 5}).rotate(Normal(1, 2, 3), 0.7), 0.5},
         {AffineMatrix().translate({1e4, 0, 0}).scale(0.1, 0.1, 0.1), 10},
         {AffineMatrix().translate({1e4, -3e3, 2e3}).rotate(Normal(1, 2, 3), 0.7), 0.5},
@@ -308,41 +322,29 @@ TEST(LatticeFaceIntersect, SurfacesAndCurvesLockBothSidesOfAShallowFarCrossingOn
         {AffineMatrix().translate({1e5, 2e4, -3e4}).rotate(Normal(3, 1, 2), 0.3), 0.5},
     };
     skUtil::Progress progress;
-    for (const auto& [placement, degrees] : cases) {
-        sk::vector<sk::Reference<skWarp::LatticeFace>> faces;
-        latticeOf({{0, 0, 0}}, placement)->getLatticeFaces(faces);
-        for (const auto& face : faces) {
-            const auto [corner, across, outward] = sideOf(*face);
-            // A wall and a line that lean over the side, crossing it where ranges meet and a twentieth of the side
-            // within one.
-            for (const int axis : {0, 1})
-                for (const double at : {0.5, 0.55}) {
-                    const double slant = degrees * std::numbers::pi / 180;
-                    const Vector up = (outward * std::sin(slant) + across[axis] * std::cos(slant)) * 2;
-                    const Vector along = across[1 - axis] * 3;
-                    const Point origin = corner + across[axis] * at - across[1 - axis] - up / 2;
-                    const auto wall = record(
-                        nk::extruded(nk::line(nk::Vec3::load(origin.data()), nk::Vec3::load((origin + along).data())),
-                                     nk::Vec3::load(up.data())));
-                    LatticeFaceIntersect bySurface(face, progress);
-                    bySurface.intersect(wall.get());
-                    EXPECT_EQ(bySurface.lockedVertices().size(), at == 0.5 ? 4u : 2u)
-                        << "a wall at " << at << " along " << axis << ", " << degrees << " degrees, " << placement[3][0]
-                        << " away";
+    // A wall and a line that cross the side where ranges meet, and a twentieth of the side within one.
+    forEachSlantedWall(
+        cases, {0.5, 0.55}, [&](const auto& face, const Wall& wall, int axis, double at, const SlantedWalls& walls) {
+            const auto surface = record(nk::extruded(
+                nk::line(nk::Vec3::load(wall.origin.data()), nk::Vec3::load((wall.origin + wall.along).data())),
+                nk::Vec3::load(wall.up.data())));
+            LatticeFaceIntersect bySurface(face, progress);
+            bySurface.intersect(surface.get());
+            EXPECT_EQ(bySurface.lockedVertices().size(), at == 0.5 ? 4u : 2u)
+                << "a wall at " << at << " along " << axis << ", " << walls.degrees << " degrees, "
+                << walls.placement[3][0] << " away";
 
-                    const Point start = origin + across[1 - axis] * 1.25;
-                    const auto line =
-                        curveRecord(nk::line(nk::Vec3::load(start.data()), nk::Vec3::load((start + up).data())));
-                    LatticeFaceIntersect byCurve(face, progress);
-                    testing::internal::CaptureStdout();
-                    byCurve.intersect(line.get());
-                    testing::internal::GetCapturedStdout();
-                    EXPECT_EQ(byCurve.lockedVertices().size(), at == 0.5 ? 2u : 1u)
-                        << "a line at " << at << " along " << axis << ", " << degrees << " degrees, " << placement[3][0]
-                        << " away";
-                }
-        }
-    }
+            const Point start = wall.origin + wall.along * (1.25 / 3);
+            const auto line =
+                curveRecord(nk::line(nk::Vec3::load(start.data()), nk::Vec3::load((start + wall.up).data())));
+            LatticeFaceIntersect byCurve(face, progress);
+            testing::internal::CaptureStdout();
+            byCurve.intersect(line.get());
+            testing::internal::GetCapturedStdout();
+            EXPECT_EQ(byCurve.lockedVertices().size(), at == 0.5 ? 2u : 1u)
+                << "a line at " << at << " along " << axis << ", " << walls.degrees << " degrees, "
+                << walls.placement[3][0] << " away";
+        });
 }
 
 }  // namespace
