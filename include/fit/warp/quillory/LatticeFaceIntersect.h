@@ -40,11 +40,12 @@ public:
                    const skGeom::OctreeTris& triangles);
     /// The kernel finds where a curve or a surface meets the face only as exactly as doubles hold it, so a hit also
     /// locks the ranges within eight units in the last place of its distance from the origin, over the sine of the
-    /// slant at which the two meet, mapped to the face's parameters. At the origin that is far below 1e-10, which holds
-    /// there; 1e5 away, a wall or a line leaning at half a degree over a unit face locks the ranges within about 3e-8
-    /// of it. Whatever stays within the intersection tolerance of the face meets it there: a wall within about a tenth
-    /// of a degree of a unit face meets all of it, and a line at that slant meets it along about a unit of its length.
-    /// Prints the parameters of each intersection on the face.
+    /// slant at which the two meet, mapped to the face's parameters, and at most the square root of that rounding times
+    /// the face's size where they are nearly tangent. At the origin that is below 1e-10, which holds there, for any
+    /// slant above about 1e-3 degrees; 1e5 away, a wall or a line leaning at half a degree over a unit face locks the
+    /// ranges within about 3e-8 of it. Whatever stays within the intersection tolerance of the face meets it there: a
+    /// wall within about a tenth of a degree of a unit face meets all of it, and a line at that slant meets it along
+    /// about a unit of its length. Prints the parameters of each intersection on the face.
     bool intersect(nk_curve* curve);
     bool intersect(nk_surface* surface);
 
