@@ -35,10 +35,12 @@ public:
     }
     void setInputObjects(const Objects& objects) { mInputs = objects; }
 
-    /// False, leaving no results, without a mesh or an object, when an object does not meet the mesh, or when every fit
-    /// of an object folds over: its normal turns by more than a right angle from a neighbouring sample's, faces the
-    /// mesh from the other side than elsewhere, or, where the mesh's nearest point is on its border, turns by more than
-    /// a right angle from the input surface's.
+    /// False, leaving no results, without a mesh or an object, with a minimum degree above the kernel's largest, when
+    /// an object's surface is invalid or does not meet the mesh, when a face's edges cannot be carried onto its result,
+    /// or when every fit of an object folds over: its normal turns by more than a right angle from a neighbouring
+    /// sample's, faces the mesh from the other side than elsewhere, or, where the mesh's nearest point is on its
+    /// border, turns by more than a right angle from the input surface's. The whole surface is judged, also where its
+    /// face trims it away, and the mesh's triangles must be wound alike: one turned the other way reads as a fold.
     bool run();
     /// Replaces the list by one pair for each input. A face has a copy of the surface to itself.
     void getResults(Objects& results) const { results = mResults; }
