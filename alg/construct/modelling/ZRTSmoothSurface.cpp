@@ -16,6 +16,18 @@ public:
         return true;
     }
 
+    /// Runs the step that `change` sets up. A refused one puts back what was stored and the operator's input, so
+    /// that the object is as it was and the next step, or redoing the last, starts from where it did.
+    template <class Change>
+    bool step(Change change) {
+        const ZRTSmoothSurfaceImpl before = *this;
+        change();
+        if (previous) smoother.setInputSurface(previous);
+        if (run()) return true;
+        *this = before;
+        return false;
+    }
+
     skZRT::SurfaceHandle result, previous;
     double weightU = 0, weightV = 0;
     bool preserveBorder = false;
@@ -35,18 +47,20 @@ ZRTSmoothSurface::~ZRTSmoothSurface() = default;
 
 bool ZRTSmoothSurface::smooth(double weightU, double weightV, bool preserveBorder, double borderInfluence,
                               bool evaluateDeviation) {
-    mImpl->weightU = weightU;
-    mImpl->weightV = weightV;
-    mImpl->preserveBorder = preserveBorder;
-    mImpl->evaluateDeviation = evaluateDeviation;
-    mImpl->previous = mImpl->result;
-    return modifyEdgeInfluence(borderInfluence);
+    ZRTSmoothSurfaceImpl& impl = *mImpl;
+    return impl.step([&] {
+        impl.weightU = weightU;
+        impl.weightV = weightV;
+        impl.preserveBorder = preserveBorder;
+        impl.borderInfluence = borderInfluence;
+        impl.evaluateDeviation = evaluateDeviation;
+        impl.previous = impl.result;
+    });
 }
 
 bool ZRTSmoothSurface::modifyEdgeInfluence(double borderInfluence) {
-    mImpl->borderInfluence = borderInfluence;
-    if (mImpl->previous) mImpl->smoother.setInputSurface(mImpl->previous);
-    return mImpl->run();
+    ZRTSmoothSurfaceImpl& impl = *mImpl;
+    return impl.step([&] { impl.borderInfluence = borderInfluence; });
 }
 
 void ZRTSmoothSurface::getResult(skZRT::SurfaceHandle& result) const { result = mImpl->result; }

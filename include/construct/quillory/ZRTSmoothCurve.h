@@ -19,9 +19,11 @@ public:
     ~ZRTSmoothCurve();
 
     /// Smooths the last result further, taking out unevenness and keeping fair shape: the weight 1 halves a wave a
-    /// tenth of the parameter domain long, a wave k times as long changes about k⁴ times less, and a circle keeps its
-    /// radius to about a thousandth. A scaled or moved curve smooths to the result scaled or moved alike. False,
-    /// keeping the last result, without a curve or for a negative weight.
+    /// tenth of the parameter domain long, and a wave k times as long changes about k⁴ times less. So a circle keeps
+    /// its radius to about a thousandth up to the weight 1, and shrinks by about 0.3 % at 10, 1.3 % at 100, a tenth at
+    /// 1000 and a half at 1e4. A scaled or moved curve smooths to the result scaled or moved alike. False, changing
+    /// nothing, without a curve or for a weight that is negative, not a number or above 1e6, where a shape that spans
+    /// the domain keeps about a hundredth of its bend and rounding begins to decide the result.
     bool smooth(double weight, bool evaluateDeviation);
 
     void getResult(skNK::NKSharedHandle<nk_spline>& result) const;

@@ -19,12 +19,16 @@ public:
     ~ZRTSmoothSurface();
 
     /// Smooths the last result further, taking out unevenness and keeping fair shape: the weight 1 halves a wave a
-    /// tenth of the parameter domain long in its direction, a wave k times as long changes about k⁴ times less, and a
-    /// sphere keeps its radius to about a thousandth. A scaled or moved surface smooths to the result scaled or moved
-    /// alike. `borderInfluence`, from 0 to 1, is the share of the way to the middle over which the smoothing fades in.
-    /// False, keeping the last result, without a surface or for a negative weight.
+    /// tenth of the parameter domain long in its direction, and a wave k times as long changes about k⁴ times less. So
+    /// a sphere keeps its radius to about a thousandth up to the weight 1 (2e-3 on a net of 64 x 64 spans), and moves
+    /// by up to about 0.7 % at 10, 2.5 % at 100, 15 % at 1000 and nearly two thirds at 1e4. A scaled or moved surface
+    /// smooths to the result scaled or moved alike. `borderInfluence`, from 0 to 1, is the share of the way to the
+    /// middle over which the smoothing fades in. False, changing nothing, without a surface, for an influence outside 0
+    /// to 1 or for a weight that is negative, not a number or above 1e6, where a shape that spans the domain keeps
+    /// about a hundredth of its bend and rounding begins to decide the result.
     bool smooth(double weightU, double weightV, bool preserveBorder, double borderInfluence, bool evaluateDeviation);
-    /// Does the last step again, from where it started, with another influence.
+    /// Does the last step again, from where it started, with another influence; false, changing nothing, for an
+    /// influence outside 0 to 1.
     bool modifyEdgeInfluence(double borderInfluence);
 
     void getResult(skNK::NKSharedHandle<nk_surface>& result) const;

@@ -56,7 +56,10 @@ private:
     nk_spa_tr* mTree = nullptr;
 };
 
-/// Finds hits to within the tolerance, which must be positive, by quartering Bezier patches.
+/// Finds hits by quartering the Bezier patches of the surface (one for each span) until a piece's box is smaller than
+/// the tolerance, which must be positive, or has been quartered 19 times. So a hit lies within the larger of the
+/// tolerance and about a 2^18th of its patch's size: whatever the tolerance, within 2.2e-5 on a flat patch 16 across
+/// and 3.5e-4 on one 256 across.
 class QUILLORY_EXPORT TraySurfaceRecursive : public TraySurfaceIntersect {
 public:
     TraySurfaceRecursive();

@@ -25,8 +25,10 @@ nk::Surface prepared(const SurfaceHandle& handle) {
     return surface;
 }
 
+bool isSmoothingWeight(double weight) { return weight >= 0 && weight <= kMostSmoothingWeight; }
+
 std::optional<nk::Surface> smoothed(const nk::Surface& surface, double weightU, double weightV, bool holdBorder) {
-    if (!(weightU >= 0 && weightV >= 0 && std::isfinite(weightU + weightV))) return {};
+    if (!isSmoothingWeight(weightU) || !isSmoothingWeight(weightV)) return {};
     Fairing fairing(surface, holdBorder);
     fairing.resistMoving(1);
     fairing.resistBending(weightU, weightV, Fairing::Unit::waveOfDomain);
@@ -79,11 +81,12 @@ bool Curve3dSmoothOperator::run() {
 }
 
 bool SurfaceSmoothOperator::run() {
+    if (!(mBorderInfluence >= 0 && mBorderInfluence <= 1)) return false;
     const nk::Surface input = prepared(mInput), initial = valueOf(mInitial.get());
     if (!input.valid()) return false;
     std::optional<nk::Surface> result = smoothed(input, mWeightU, mWeightV, mPreserveBorder);
     if (!result) return false;
-    if (mBorderInfluence > 0) fadeTowardsBorder(*result, input, std::min(mBorderInfluence, 1.0));
+    if (mBorderInfluence > 0) fadeTowardsBorder(*result, input, mBorderInfluence);
     mResult = handleOf(*result);
     mDeviation = {};
     if (!mEvaluate || !initial.valid()) return true;

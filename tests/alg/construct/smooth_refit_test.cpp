@@ -11,8 +11,10 @@
 #include <strata/TotDataTree.h>
 #include <strata/TriangleTree.h>
 
+#include <limits>
 #include <numeric>
 #include <random>
+#include <sstream>
 
 #include "meshes.h"
 #include "modelling_fixtures.h"
@@ -275,6 +277,72 @@ TEST(Smoothing, KeepsWholeWhereAKnotWouldLetItBreak) {
         const nk::Surface smoothed = nk::flatten(result.get());
         for (const double v : {0.3, 1.0, 1.7})
             EXPECT_LT(gapAt(nk::isocurve(smoothed, nk::Direction::V, v), 2), 1e-10) << weight;
+    }
+}
+
+TEST(Smoothing, RefusesWhatIsOutOfRangeAndChangesNothing) {
+    const double inf = std::numeric_limits<double>::infinity(), nan = std::numeric_limits<double>::quiet_NaN();
+    // A refused step leaves the last result, its deviation and the start of the next step as they were.
+    const std::pair<double, bool> weights[] = {{0, true},    {1, true},      {1e6, true},
+                                               {2e6, false}, {1e300, false}, {inf, false},
+                                               {nan, false}, {-0.5, false},  {-1e-300, false}};
+    for (const nk::Spline& curve : {wavyCurve(3, 9), circle(3, {1e4, -1e4, 0})}) {
+        for (const auto& [weight, accepted] : weights) {
+            ZRTSmoothCurve smoother(shared(curve)), unrefused(shared(curve));
+            ASSERT_TRUE(smoother.smooth(1, true) && unrefused.smooth(1, true));
+            EXPECT_EQ(smoother.smooth(weight, false), accepted) << weight;
+            if (accepted) continue;
+            SplineHandle kept, expected;
+            smoother.getResult(kept);
+            unrefused.getResult(expected);
+            EXPECT_EQ(deviation(nk::flatten(kept.get()), nk::flatten(expected.get())), 0) << weight;
+            EXPECT_EQ(smoother.getResultDeviation(nullptr, nullptr), unrefused.getResultDeviation(nullptr, nullptr))
+                << weight;
+            EXPECT_TRUE(smoother.smooth(1, false) && unrefused.smooth(1, false));
+            smoother.getResult(kept);
+            unrefused.getResult(expected);
+            EXPECT_EQ(deviation(nk::flatten(kept.get()), nk::flatten(expected.get())), 0) << weight;
+        }
+    }
+    const struct {
+        double weightU, weightV, influence;
+        bool accepted;
+    } cases[] = {
+        {0, 0, 0, true},          {1, 1, 0.5, true},    {1e6, 1e6, 1, true},  {1e6, 0, 0, true},
+        {1e300, 1e300, 0, false}, {1e300, 0, 0, false}, {0, 1e300, 0, false}, {2e6, 1, 0, false},
+        {inf, 1, 0, false},       {1, nan, 0, false},   {-0.5, 1, 0, false},  {0, -1e-300, 0, false},
+        {1, 1, -0.5, false},      {1, 1, 1.5, false},   {1, 1, nan, false},   {1, 1, inf, false},
+    };
+    const nk::Surface surfaces[] = {wave(8), sphere(3, {1e4, -1e4, 0})};
+    for (const auto& c : cases) {
+        std::ostringstream label;
+        label << c.weightU << ' ' << c.weightV << ' ' << c.influence;
+        for (const nk::Surface& surface : surfaces) {
+            for (const bool preserveBorder : {false, true}) {
+                ZRTSmoothSurface smoother(shared(surface)), unrefused(shared(surface));
+                ASSERT_TRUE(smoother.smooth(1, 1, preserveBorder, 0.2, true) &&
+                            unrefused.smooth(1, 1, preserveBorder, 0.2, true));
+                EXPECT_EQ(smoother.smooth(c.weightU, c.weightV, !preserveBorder, c.influence, false), c.accepted)
+                    << label.str();
+                if (c.accepted) {
+                    ASSERT_TRUE(unrefused.smooth(c.weightU, c.weightV, !preserveBorder, c.influence, false));
+                    EXPECT_FALSE(smoother.modifyEdgeInfluence(nan)) << label.str();
+                }
+                SurfaceHandle kept, expected;
+                smoother.getResult(kept);
+                unrefused.getResult(expected);
+                EXPECT_EQ(deviation(nk::flatten(kept.get()), nk::flatten(expected.get())), 0) << label.str();
+                EXPECT_EQ(smoother.getResultDeviation(nullptr, nullptr), unrefused.getResultDeviation(nullptr, nullptr))
+                    << label.str();
+                // Redoing the last step, and the step after, go on from where they would have.
+                EXPECT_TRUE(smoother.modifyEdgeInfluence(0.4) && unrefused.modifyEdgeInfluence(0.4)) << label.str();
+                EXPECT_TRUE(smoother.smooth(10, 1, true, 0, false) && unrefused.smooth(10, 1, true, 0, false))
+                    << label.str();
+                smoother.getResult(kept);
+                unrefused.getResult(expected);
+                EXPECT_EQ(deviation(nk::flatten(kept.get()), nk::flatten(expected.get())), 0) << label.str();
+            }
+        }
     }
 }
 
