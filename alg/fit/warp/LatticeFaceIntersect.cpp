@@ -396,32 +396,38 @@ bool LatticeFaceIntersect::intersect(nk_surface* surface) {
     if (error) return !mLocked.empty();
 
     // The slant at a run is that of the two surfaces' normals at its middle, found on the other surface from the
-    // previous run's, since runs follow each other along a branch.
-    const nk::Surface other = nk::flatten(surface);
+    // previous run's, since runs follow each other along a branch. A tangent meeting gives the widest tolerance, so
+    // the slant is sought only where that could lock a vertex more.
+    std::optional<nk::Surface> other;
     std::optional<nk::SurfaceProjector> projector;
     std::optional<nk::Vec2> hint;
     const double faceSize = nk::boxOf(mFace->surface).diagonal();
-    const auto toleranceAt = [&](nk::Vec2 uv, const std::optional<nk::Vec2>& onOther) {
+    const auto lock = [&](const Range2d& bounds, nk::Vec2 uv, const std::optional<nk::Vec2>& onOther) {
         const auto onFace = nk::evaluateSurface(mFace->surface, uv, 1);
-        if (!onFace) return skLinear::epsilonTol;
+        if (!onFace) return checkVertices(bounds);
+        if (!locksMore(*mFace, mLocked, bounds, meetingTolerance(*onFace, 0, faceSize))) {
+            hint.reset();
+            return;
+        }
+        if (!other) other.emplace(nk::flatten(surface));
         nk::Vec2 otherUV;
         if (onOther) {
             otherUV = *onOther;
         } else {
-            if (!projector) projector.emplace(other);
+            if (!projector) projector.emplace(*other);
             otherUV = (hint ? projector->closestFrom(onFace->point, *hint) : projector->closest(onFace->point)).uv;
             hint = otherUV;
         }
         const nk::Vec3 faceNormal = normalized(cross(onFace->du, onFace->dv));
-        return meetingTolerance(*onFace, norm(cross(faceNormal, other.normal(otherUV))), faceSize);
+        checkVertices(bounds, meetingTolerance(*onFace, norm(cross(faceNormal, other->normal(otherUV))), faceSize));
     };
     for (const nk_xss_segment& segment : header->segments) {
         hint.reset();
         for (const std::vector<nk::Vec2>& run : segment.runs)
-            if (!run.empty()) checkVertices(boundsOf(run), toleranceAt(run[run.size() / 2], {}));
+            if (!run.empty()) lock(boundsOf(run), run[run.size() / 2], {});
     }
     for (const nk::SurfaceTouch& touch : header->points)
-        checkVertices(touch.uv[0].x, touch.uv[0].y, toleranceAt(touch.uv[0], touch.uv[1]));
+        lock(Range2d(Point2(touch.uv[0].x, touch.uv[0].y)), touch.uv[0], touch.uv[1]);
     return !mLocked.empty();
 }
 
