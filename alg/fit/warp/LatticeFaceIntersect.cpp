@@ -13,9 +13,10 @@
 #include <strata/TriangleTree.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <limits>
-#include <map>
+#include <memory>
 #include <optional>
 #include <ostream>
 
@@ -34,12 +35,33 @@ namespace {
 /// Fixed when the library is loaded: a host's later changes to the kernel's tolerance do not reach it.
 const double kIntersectionTolerance = 1000 * NK_tol_dist;
 
-/// The Frobenius norm of a matrix's linear part, which bounds how much it stretches any vector.
-double stretchOf(const skLinear::AffineMatrix& matrix) {
-    double sum = 0;
-    for (int i = 0; i < 3; ++i)
-        for (int j = 0; j < 3; ++j) sum += matrix[i][j] * matrix[i][j];
-    return std::sqrt(sum);
+constexpr double kFloat = std::numeric_limits<float>::epsilon();
+
+/// How far a placement stretches each of its axes: the lengths of its first three rows.
+using AxisStretches = std::array<double, 3>;
+
+AxisStretches stretchesOf(const skLinear::AffineMatrix& placement) {
+    AxisStretches stretches;
+    for (int axis = 0; axis < 3; ++axis) stretches[axis] = Vector(placement[axis]).length();
+    return stretches;
+}
+
+/// How far a point of a float mesh may lie, once placed, from where it would with unrounded coordinates. Each
+/// coordinate is within half a unit in its last place of the value it stands for, and the placement moves the point by
+/// that error times the stretch of the coordinate's axis: an axis on which the mesh is zero moves nothing, however the
+/// placement scales it. Like `floatReach`, this allows twice that.
+double placedReach(const Point& local, const AxisStretches& stretches) {
+    double reach = 0;
+    for (int axis = 0; axis < 3; ++axis) reach += std::abs(local[axis]) * stretches[axis];
+    return kFloat * reach;
+}
+
+double placedReach(const skGeom::CompactMesh& mesh, const skGeom::MeshCoord& coord, const AxisStretches& stretches) {
+    const int* corners = mesh.getTriangle(coord.triangle);
+    double reach = 0;
+    for (int k = 0; k < 3; ++k)
+        reach += std::abs(coord.weights[k]) * placedReach(skGeom::pointAt(mesh.getVertices(), corners[k]), stretches);
+    return reach;
 }
 
 /// A triangle of the face mesh, and how its parameters follow its points. Its corners and UVs are floats, and where a
@@ -47,35 +69,37 @@ double stretchOf(const skLinear::AffineMatrix& matrix) {
 struct FaceTriangle {
     Point2 uvs[3];
     Vector sides[2];
-    /// How far the parameters move for a move in space: at most the Frobenius norm of the triangle's map from space to
-    /// parameters, whose square is trace(F G^-1 F^T), with F the triangle's sides in parameters and G the Gram matrix
-    /// of its sides in space. Not finite for a triangle without area.
-    double stretch;
+    Vector normal;
+    double size;
+    /// How far u and v move for a move of one in space across the triangle: the lengths of their gradients on it,
+    /// whose squares are a G^-1 a^T, with a the differences of u (or v) along the sides and G the Gram matrix of the
+    /// sides in space. Not finite for a triangle without area.
+    Vector2 stretch;
 
-    FaceTriangle(const skGeom::CompactMesh& mesh, int triangle) {
-        const int* corners = mesh.getTriangle(triangle);
-        for (int k = 0; k < 3; ++k) uvs[k] = Point2(mesh.getUVs() + 2 * corners[k]);
-        const Point origin = skGeom::pointAt(mesh.getVertices(), corners[0]);
-        for (int k = 0; k < 2; ++k) sides[k] = skGeom::pointAt(mesh.getVertices(), corners[k + 1]) - origin;
+    FaceTriangle(const float* vertices, const float* allUVs, const int* corners) {
+        for (int k = 0; k < 3; ++k) uvs[k] = Point2(allUVs + 2 * corners[k]);
+        const Point origin = skGeom::pointAt(vertices, corners[0]);
+        for (int k = 0; k < 2; ++k) sides[k] = skGeom::pointAt(vertices, corners[k + 1]) - origin;
+        normal = cross(sides[0], sides[1]);
+        size = std::sqrt(std::max({sides[0].length2(), sides[1].length2(), (sides[1] - sides[0]).length2()}));
         const Vector2 uvSides[2] = {uvs[1] - uvs[0], uvs[2] - uvs[0]};
         const double g00 = dot(sides[0], sides[0]);
         const double g01 = dot(sides[0], sides[1]);
         const double g11 = dot(sides[1], sides[1]);
-        const double stretch2 = (g11 * dot(uvSides[0], uvSides[0]) - 2 * g01 * dot(uvSides[0], uvSides[1]) +
-                                 g00 * dot(uvSides[1], uvSides[1])) /
-                                (g00 * g11 - g01 * g01);
-        stretch = stretch2 >= 0 ? std::sqrt(stretch2) : std::numeric_limits<double>::infinity();
+        const double gram = g00 * g11 - g01 * g01;
+        for (int i = 0; i < 2; ++i) {
+            const double a0 = uvSides[0][i];
+            const double a1 = uvSides[1][i];
+            const double stretch2 = (g11 * a0 * a0 - 2 * g01 * a0 * a1 + g00 * a1 * a1) / gram;
+            stretch[i] = stretch2 >= 0 && gram > 0 ? std::sqrt(stretch2) : std::numeric_limits<double>::infinity();
+        }
     }
 
-    double size() const {
-        return std::sqrt(std::max({sides[0].length2(), sides[1].length2(), (sides[1] - sides[0]).length2()}));
-    }
-
-    /// The parameters of the place with these weights, widened by as far as a move of `inSpace` and their own rounding
-    /// take them. A triangle without area tells nothing of where on it the place lies.
+    /// The parameters of the place with these weights, widened by as far as a move of `inSpace` across the triangle
+    /// and their own rounding take them. A triangle without area tells nothing of where on it the place lies.
     Range2d around(const double* weights, double inSpace) const {
         Range2d range;
-        if (!std::isfinite(stretch)) {
+        if (!std::isfinite(stretch[0]) || !std::isfinite(stretch[1])) {
             for (const Point2& corner : uvs) range.extend(corner);
             return range;
         }
@@ -85,50 +109,64 @@ struct FaceTriangle {
             uv += Vector2(uvs[k]) * weights[k];
             uvSize += std::abs(weights[k]) * Vector2(uvs[k]).length();
         }
-        const double reach = stretch * inSpace + std::numeric_limits<float>::epsilon() * uvSize;
-        return {uv - Vector2(reach, reach), uv + Vector2(reach, reach)};
+        const Vector2 reach = stretch * inSpace + Vector2(kFloat * uvSize, kFloat * uvSize);
+        return {uv - reach, uv + reach};
     }
 };
-
-/// The parameters that a hit on the face mesh may have. Where two planes cross moves by a move of either over the sine
-/// of the angle between them, so a slanted wall leaves the hit less sure than an upright one; but never less sure than
-/// somewhere on the face's triangle.
-Range2d parametersOf(const skGeom::CompactMesh& faceMesh, const skGeom::CompactMesh& other,
-                     const skLinear::AffineMatrix& placement, const skGeom::MeshIntersectPair& hit) {
-    const FaceTriangle face(faceMesh, hit.first.triangle);
-    const int* otherCorners = other.getTriangle(hit.second.triangle);
-    Point placed[3];
-    for (int k = 0; k < 3; ++k) placed[k] = skGeom::pointAt(other.getVertices(), otherCorners[k]) * placement;
-    const Vector faceNormal = cross(face.sides[0], face.sides[1]);
-    const Vector otherNormal = cross(placed[1] - placed[0], placed[2] - placed[0]);
-    const double sine = cross(faceNormal, otherNormal).length() / (faceNormal.length() * otherNormal.length());
-    double inSpace = floatReach(faceMesh, hit.first) + floatReach(other, hit.second) * stretchOf(placement);
-    inSpace /= std::max(sine, inSpace / face.size());
-    return face.around(hit.first.weights, inSpace);
-}
 
 /// An edge that one triangle of a mesh alone has: where the mesh ends. `from` and `to` are its ends' places among the
 /// triangle's corners.
 struct Border {
     int triangle;
     int from, to;
+    Point ends[2];
+    /// The rounding of its ends' floats.
+    double reach;
+    /// Its parameters, with their rounding.
+    Range2d parameters;
 };
 
-std::vector<Border> bordersOf(const skGeom::CompactMesh& mesh) {
-    std::map<std::pair<int, int>, std::optional<Border>> edges;
+/// The face mesh's border edges, in no particular order.
+std::vector<Border> bordersOf(const skGeom::CompactMesh& mesh, const std::vector<FaceTriangle>& faceTriangles) {
+    struct Side {
+        std::pair<int, int> ends;
+        Border border;
+    };
+    std::vector<Side> sides;
+    sides.reserve(3 * static_cast<std::size_t>(mesh.getNumTriangles()));
     for (int triangle = 0; triangle < mesh.getNumTriangles(); ++triangle) {
         const int* corners = mesh.getTriangle(triangle);
         for (int k = 0; k < 3; ++k) {
             const int next = (k + 1) % 3;
-            const auto [entry, isNew] =
-                edges.try_emplace(std::minmax(corners[k], corners[next]), Border{triangle, k, next});
-            if (!isNew) entry->second.reset();
+            sides.push_back({std::minmax(corners[k], corners[next]), Border{triangle, k, next, {}, 0, {}}});
         }
     }
+    std::sort(sides.begin(), sides.end(), [](const Side& a, const Side& b) { return a.ends < b.ends; });
     std::vector<Border> borders;
-    for (const auto& [ends, border] : edges)
-        if (border) borders.push_back(*border);
+    for (std::size_t first = 0, next = 0; first < sides.size(); first = next) {
+        while (next < sides.size() && sides[next].ends == sides[first].ends) ++next;
+        if (next - first != 1) continue;
+        Border& border = borders.emplace_back(sides[first].border);
+        const int* corners = mesh.getTriangle(border.triangle);
+        border.ends[0] = skGeom::pointAt(mesh.getVertices(), corners[border.from]);
+        border.ends[1] = skGeom::pointAt(mesh.getVertices(), corners[border.to]);
+        border.reach = kFloat * std::max(Vector(border.ends[0]).length(), Vector(border.ends[1]).length());
+        const FaceTriangle& face = faceTriangles[border.triangle];
+        for (const int corner : {border.from, border.to}) {
+            double weights[3] = {0, 0, 0};
+            weights[corner] = 1;
+            border.parameters.extend(face.around(weights, 0));
+        }
+    }
     return borders;
+}
+
+/// Whether some vertex that is not locked yet has a range that meets the rectangle within `tolerance`.
+bool locksMore(const skWarp::LatticeFace& face, const sk::set<skGeom::TopoMeshVertex>& locked, const Range2d& rectangle,
+               double tolerance) {
+    for (const auto& [vertex, range] : face.vertexRanges)
+        if (range.intersects(rectangle, tolerance) && !locked.contains(vertex)) return true;
+    return false;
 }
 
 /// The stretch [s0, s1] of the segment a + s (b - a), 0 <= s <= 1, that lies within `margin` of the triangle's plane
@@ -158,52 +196,68 @@ std::optional<std::pair<double, double>> stretchNear(const Point& a, const Point
     return std::pair(first, last);
 }
 
-/// The stretches of the face mesh's border that come within the rounding of both meshes of the other's triangles, as
-/// parameters. A wall on the face's edge meets the face only along its border, and whether float triangles that meet
-/// along a line cross there is down to rounding. A stretch already spans all that rounding allows along the border,
-/// however the wall slants, so it is widened only by the rounding itself.
-std::vector<Range2d> borderContacts(const skGeom::CompactMesh& faceMesh, const skGeom::CompactMesh& other,
-                                    const skGeom::OctreeTris& triangles, const skLinear::AffineMatrix& placement) {
-    constexpr double kFloat = std::numeric_limits<float>::epsilon();
+}  // namespace
+
+/// What the face mesh tells of where a place on it lies, made with it.
+struct LatticeFaceIntersect::FaceMeshShape {
+    std::vector<FaceTriangle> triangles;
+    std::vector<Border> borders;
+
+    explicit FaceMeshShape(const skGeom::CompactMesh& mesh) {
+        triangles.reserve(mesh.getNumTriangles());
+        for (int triangle = 0; triangle < mesh.getNumTriangles(); ++triangle)
+            triangles.emplace_back(mesh.getVertices(), mesh.getUVs(), mesh.getTriangle(triangle));
+        borders = bordersOf(mesh, triangles);
+    }
+};
+
+namespace {
+
+/// Calls `lock(parameters)` for each stretch of the face mesh's border that comes within the rounding of both meshes of
+/// the other's triangles. A wall on the face's edge meets the face only along its border, and whether float triangles
+/// that meet along a line cross there is down to rounding. A border whose ranges `wanted` all refuses is not searched.
+template <class Wanted, class Lock>
+void forEachBorderContact(const std::vector<Border>& borders, const std::vector<FaceTriangle>& faceTriangles,
+                          const skGeom::CompactMesh& other, const skGeom::OctreeTris& triangles,
+                          const skLinear::AffineMatrix& placement, const AxisStretches& stretches, const Wanted& wanted,
+                          const Lock& lock) {
     skLinear::AffineMatrix inverse;
     const bool invertible = placement.inverse(inverse);
-    const double stretch = stretchOf(placement);
-    std::vector<Range2d> contacts;
-    for (const Border& border : bordersOf(faceMesh)) {
-        const int* corners = faceMesh.getTriangle(border.triangle);
-        const Point a = skGeom::pointAt(faceMesh.getVertices(), corners[border.from]);
-        const Point b = skGeom::pointAt(faceMesh.getVertices(), corners[border.to]);
-        const double ownReach = kFloat * std::max(Vector(a).length(), Vector(b).length());
-
-        skGeom::BoundingBox near = skGeom::meshBoundingBox(other);
+    std::optional<skGeom::BoundingBox> everywhere;
+    for (const Border& border : borders) {
+        if (!wanted(border.parameters)) continue;
+        skGeom::BoundingBox near;
         if (invertible) {
-            near = skGeom::BoundingBox(a, b);
-            near.grow(static_cast<float>(2 * ownReach));
+            near = skGeom::BoundingBox(border.ends[0], border.ends[1]);
+            near.grow(static_cast<float>(2 * border.reach));
             near.transform(inverse);
             float largest = 0;
             for (int axis = 0; axis < 3; ++axis)
                 largest = std::max({largest, std::abs(near.min[axis]), std::abs(near.max[axis])});
-            near.grow(2 * std::numeric_limits<float>::epsilon() * largest);
+            near.grow(2 * kFloat * largest);
+        } else {
+            if (!everywhere) everywhere = skGeom::meshBoundingBox(other);
+            near = *everywhere;
         }
-        const FaceTriangle face(faceMesh, border.triangle);
+        const FaceTriangle& face = faceTriangles[border.triangle];
         triangles.tree().forEachNear(near, [&](int, const skGeom::Triangle& unplaced) {
             const skGeom::Triangle placed{unplaced[0] * placement, unplaced[1] * placement, unplaced[2] * placement};
             double otherReach = 0;
-            for (const Point& corner : unplaced) otherReach = std::max(otherReach, Vector(corner).length());
-            const double margin = ownReach + kFloat * otherReach * stretch;
-            const auto ends = stretchNear(a, b, placed, margin);
+            for (const Point& corner : unplaced) otherReach = std::max(otherReach, placedReach(corner, stretches));
+            const auto ends = stretchNear(border.ends[0], border.ends[1], placed, border.reach + otherReach);
             if (!ends) return;
+            // The stretch holds every place of the border that rounding may put on the other mesh, however the wall
+            // slants, so its parameters are widened only by their own rounding.
             Range2d contact;
             for (const double s : {ends->first, ends->second}) {
                 double weights[3] = {0, 0, 0};
                 weights[border.from] = 1 - s;
                 weights[border.to] = s;
-                contact.extend(face.around(weights, margin));
+                contact.extend(face.around(weights, 0));
             }
-            contacts.push_back(contact);
+            lock(contact);
         });
     }
-    return contacts;
 }
 
 /// How far from where the kernel puts a place at which the face meets a surface or a curve, in the face's parameters,
@@ -240,6 +294,7 @@ LatticeFaceIntersect::LatticeFaceIntersect(const LatticeFaceIntersect& other)
       mFace(other.mFace),
       mLocked(other.mLocked),
       mFaceMesh(other.mFaceMesh),
+      mFaceShape(other.mFaceShape),
       mProgress(other.mProgress) {}
 
 LatticeFaceIntersect::~LatticeFaceIntersect() = default;
@@ -267,6 +322,7 @@ bool LatticeFaceIntersect::setupMeshIntersector() {
     if (!isValid() || !mFace->lattice) return false;
     if (!mFaceMesh) mFaceMesh = latticeMesh(mFace->surface);
     if (!mFaceMesh) return false;
+    if (!mFaceShape) mFaceShape = std::make_shared<const FaceMeshShape>(*mFaceMesh);
     skGeom::MeshCache& cache = mFace->lattice->meshCache();
     const skGeom::Octree& octree = *cache.getOctree(*mFaceMesh, kLatticeOctreeCellSize);
     mMeshIntersector = std::make_unique<skGeom::MeshIntersect>(*mFaceMesh, octree, *cache.getOctreeTris(*mFaceMesh));
@@ -281,8 +337,29 @@ bool LatticeFaceIntersect::intersect(const skGeom::CompactMesh& mesh, const doub
     std::deque<skGeom::MeshIntersectPair> points;
     std::deque<skGeom::MeshIntersectPair> segments;
     mMeshIntersector->intersect(mesh, octree, triangles, matrix, mProgress, points, segments);
-    for (const skGeom::MeshIntersectPair& pair : points) checkVertices(parametersOf(*mFaceMesh, mesh, matrix, pair));
-    for (const Range2d& contact : borderContacts(*mFaceMesh, mesh, triangles, matrix)) checkVertices(contact);
+    const auto wanted = [&](const Range2d& rectangle) {
+        return locksMore(*mFace, mLocked, rectangle, skLinear::epsilonTol);
+    };
+    if (!wanted(Range2d::unbounded())) return !mLocked.empty();
+
+    const AxisStretches stretches = stretchesOf(matrix);
+    const float* vertices = mesh.getVertices();
+    for (const skGeom::MeshIntersectPair& hit : points) {
+        const FaceTriangle& face = mFaceShape->triangles[hit.first.triangle];
+        const int* corners = mesh.getTriangle(hit.second.triangle);
+        Point placed[3];
+        for (int k = 0; k < 3; ++k) placed[k] = skGeom::pointAt(vertices, corners[k]) * matrix;
+        const Vector otherNormal = cross(placed[1] - placed[0], placed[2] - placed[0]);
+        const double sine = cross(face.normal, otherNormal).length() / (face.normal.length() * otherNormal.length());
+        // Where two planes cross moves by a move of either over the sine of the angle between them, so a slanted wall
+        // leaves the hit less sure than an upright one; but never less sure than somewhere on the face's triangle.
+        double inSpace = floatReach(*mFaceMesh, hit.first) + placedReach(mesh, hit.second, stretches);
+        const double least = inSpace / face.size;
+        inSpace /= sine > least ? sine : least;
+        checkVertices(face.around(hit.first.weights, inSpace));
+    }
+    forEachBorderContact(mFaceShape->borders, mFaceShape->triangles, mesh, triangles, matrix, stretches, wanted,
+                         [&](const Range2d& contact) { checkVertices(contact); });
     return !mLocked.empty();
 }
 
@@ -319,32 +396,38 @@ bool LatticeFaceIntersect::intersect(nk_surface* surface) {
     if (error) return !mLocked.empty();
 
     // The slant at a run is that of the two surfaces' normals at its middle, found on the other surface from the
-    // previous run's, since runs follow each other along a branch.
-    const nk::Surface other = nk::flatten(surface);
+    // previous run's, since runs follow each other along a branch. A tangent meeting gives the widest tolerance, so
+    // the slant is sought only where that could lock a vertex more.
+    std::optional<nk::Surface> other;
     std::optional<nk::SurfaceProjector> projector;
     std::optional<nk::Vec2> hint;
     const double faceSize = nk::boxOf(mFace->surface).diagonal();
-    const auto toleranceAt = [&](nk::Vec2 uv, const std::optional<nk::Vec2>& onOther) {
+    const auto lock = [&](const Range2d& bounds, nk::Vec2 uv, const std::optional<nk::Vec2>& onOther) {
         const auto onFace = nk::evaluateSurface(mFace->surface, uv, 1);
-        if (!onFace) return skLinear::epsilonTol;
+        if (!onFace) return checkVertices(bounds);
+        if (!locksMore(*mFace, mLocked, bounds, meetingTolerance(*onFace, 0, faceSize))) {
+            hint.reset();
+            return;
+        }
+        if (!other) other.emplace(nk::flatten(surface));
         nk::Vec2 otherUV;
         if (onOther) {
             otherUV = *onOther;
         } else {
-            if (!projector) projector.emplace(other);
+            if (!projector) projector.emplace(*other);
             otherUV = (hint ? projector->closestFrom(onFace->point, *hint) : projector->closest(onFace->point)).uv;
             hint = otherUV;
         }
         const nk::Vec3 faceNormal = normalized(cross(onFace->du, onFace->dv));
-        return meetingTolerance(*onFace, norm(cross(faceNormal, other.normal(otherUV))), faceSize);
+        checkVertices(bounds, meetingTolerance(*onFace, norm(cross(faceNormal, other->normal(otherUV))), faceSize));
     };
     for (const nk_xss_segment& segment : header->segments) {
         hint.reset();
         for (const std::vector<nk::Vec2>& run : segment.runs)
-            if (!run.empty()) checkVertices(boundsOf(run), toleranceAt(run[run.size() / 2], {}));
+            if (!run.empty()) lock(boundsOf(run), run[run.size() / 2], {});
     }
     for (const nk::SurfaceTouch& touch : header->points)
-        checkVertices(touch.uv[0].x, touch.uv[0].y, toleranceAt(touch.uv[0], touch.uv[1]));
+        lock(Range2d(Point2(touch.uv[0].x, touch.uv[0].y)), touch.uv[0], touch.uv[1]);
     return !mLocked.empty();
 }
 

@@ -29,13 +29,17 @@ public:
 
     /// `placement` is a 4 x 4 matrix for row vectors. The face is tessellated once, and needs its lattice for that.
     /// Both meshes are floats, so a hit also locks the ranges within twice their rounding of it, mapped to the face's
-    /// parameters: in space about 1.2e-7 of the distance from the origin. A wall on the border of two ranges locks
-    /// both. So does a wall 1e-4 inside one range on a face 1e4 away, where floats hold only about 1e-3. A wall that
-    /// leans over the face at an angle moves its hits by that rounding over the angle's sine, and the margin grows so:
-    /// 1e4 away, a wall leaning at 10 degrees locks the ranges within about 7e-3 of it. The face's border meets the
-    /// mesh wherever it comes within their rounding of it, so that a wall on the face's edge locks the ranges along
-    /// that edge; a wall leaning over the edge locks those over which it stays that close, which 1e5 away at half a
-    /// degree is the whole of a unit face.
+    /// parameters: in space about 1.2e-7 of the hit's distance from the origin, plus 1.2e-7 of its coordinates on the
+    /// mesh as `placement` stretches each axis, so that an axis on which the mesh is flat adds nothing however it is
+    /// scaled. A wall of unit coordinates placed across a face 1e4 away locks the ranges within about 1.2e-3 of it; on
+    /// a cell of size 1000 at the origin, the same wall scaled by 3000 locks those within a few 1e-4. Since the hit
+    /// itself strays by up to half that margin, a wall within half of it of the border of two ranges locks both, as
+    /// does a wall 1e-4 inside one range on a face 1e4 away, where floats hold only about 1e-3; a wall twice the margin
+    /// off or more locks one side. A wall that leans over the face at an angle moves its hits by that rounding over
+    /// the angle's sine, and the margin grows so: 1e4 away, a wall leaning at 10 degrees locks the ranges within about
+    /// 7e-3 of it. The face's border meets the mesh wherever it comes within their rounding of it, so that a wall on
+    /// the face's edge locks the ranges along that edge; a wall leaning over the edge locks those over which it stays
+    /// that close, which 1e5 away at half a degree is the whole of a unit face.
     bool intersect(const skGeom::CompactMesh& mesh, const double (*placement)[4], const skGeom::Octree& octree,
                    const skGeom::OctreeTris& triangles);
     /// The kernel finds where a curve or a surface meets the face only as exactly as doubles hold it, so a hit also
@@ -50,6 +54,8 @@ public:
     bool intersect(nk_surface* surface);
 
 private:
+    struct FaceMeshShape;
+
     bool setupMeshIntersector();
     void checkVertices(const skLinear::Range2d& rectangle, double tolerance = skLinear::epsilonTol);
     void checkVertices(double u, double v, double tolerance = skLinear::epsilonTol);
@@ -57,6 +63,7 @@ private:
     sk::Reference<skWarp::LatticeFace> mFace;
     sk::set<skGeom::TopoMeshVertex> mLocked;
     sk::Reference<skGeom::CompactMesh> mFaceMesh;
+    std::shared_ptr<const FaceMeshShape> mFaceShape;
     std::unique_ptr<skGeom::MeshIntersect> mMeshIntersector;
     skUtil::Progress& mProgress;
 };

@@ -9,8 +9,11 @@
 
 #include <gmock/gmock.h>
 
+#include <algorithm>
 #include <array>
+#include <limits>
 #include <numbers>
+#include <optional>
 #include <span>
 #include <thread>
 
@@ -309,6 +312,53 @@ TEST(LatticeFaceIntersect, MeshLocksBothSidesOfASlantedWallOnTheBorderOfRanges) 
             EXPECT_EQ(locks.lockedVertices().size(), at == 0.5 ? 4u : 2u)
                 << "at " << at << " along " << axis << " by a wall at " << walls.degrees << " degrees";
         });
+}
+
+TEST(LatticeFaceIntersect, MeshLocksOneSideOfAWallAFewRoundingsOffTheBorderOfRanges) {
+    // The side's floats hold it to about 1.2e-7 of its distance from the origin, and the wall's floats hold it to
+    // 1.2e-7 of its own coordinates as its frame stretches them; a hit is as sure as that over the sine of the slant.
+    // The wall's mesh is flat, so however its frame scales the third axis, the answer is the same.
+    const SlantedWalls cases[] = {
+        {AffineMatrix().scale(1000, 1000, 1000), 90},
+        {AffineMatrix().scale(1000, 1000, 1000), 10},
+        {AffineMatrix().translate({1e4, -3e3, 2e3}).rotate(Normal(1, 2, 3), 0.7), 90},
+        {AffineMatrix().translate({1e4, -3e3, 2e3}).rotate(Normal(1, 2, 3), 0.7), 10},
+    };
+    const auto square = meshes::grid(1, 1, [](double u, double v) { return Point(u, v, 0); });
+    const skGeom::Octree octree(square);
+    const skGeom::OctreeTris triangles(square, octree);
+    skUtil::Progress progress;
+    constexpr double kFloat = std::numeric_limits<float>::epsilon();
+    for (const SlantedWalls& walls : cases) {
+        const double size = distance(Point(1, 0, 0) * walls.placement, Point(0, 0, 0) * walls.placement);
+        double farthest = 0;
+        for (int k = 0; k < 8; ++k)
+            farthest = std::max(farthest, Vector(Point(k % 2, k / 2 % 2, k / 4) * walls.placement).length());
+        // The wall runs three sides along and two up from the corner of its frame.
+        const double rounding = kFloat * (farthest + 5 * size) / std::sin(walls.degrees * std::numbers::pi / 180);
+        const double offsets[] = {0.25, 2, 4};
+        std::vector<double> places;
+        for (const double offset : offsets) places.push_back(0.5 + offset * rounding / size);
+        forEachSlantedWall(
+            std::span(&walls, 1), {places[0], places[1], places[2]},
+            [&](const auto& face, const Wall& wall, int axis, double at, const SlantedWalls&) {
+                const double offset = offsets[std::find(places.begin(), places.end(), at) - places.begin()];
+                const Vector normal = cross(wall.along, wall.up);
+                std::optional<sk::set<skGeom::TopoMeshVertex>> first;
+                for (const Vector& third : {normal, normal.normalized(), normal.normalized() * 1e3}) {
+                    LatticeFaceIntersect locks(face, progress);
+                    locks.intersect(square, AffineMatrix().setFrame(wall.origin, wall.along, wall.up, third).rows,
+                                    octree, triangles);
+                    EXPECT_EQ(locks.lockedVertices().size(), offset < 1 ? 4u : 2u)
+                        << offset << " roundings off along " << axis << " by a wall at " << walls.degrees
+                        << " degrees on a cell of size " << size << " whose third axis is " << third.length();
+                    if (!first)
+                        first = locks.lockedVertices();
+                    else
+                        EXPECT_EQ(locks.lockedVertices(), *first) << "with a third axis of " << third.length();
+                }
+            });
+    }
 }
 
 TEST(LatticeFaceIntersect, SurfacesAndCurvesLockBothSidesOfAShallowFarCrossingOnTheBorderOfRanges) {
