@@ -65,10 +65,11 @@ double placedReach(const skGeom::CompactMesh& mesh, const skGeom::MeshCoord& coo
 }
 
 /// A triangle of the face mesh, and how its parameters follow its points. Its corners and UVs are floats, and where a
-/// place on it lies in space is only as sure as they are.
+/// place on it lies in space is only as sure as they are. Its slant and how its parameters follow space are taken from
+/// the face's own points at its UVs: a small face far away rounds its float corners by a good part of their spacing,
+/// which tilts the float triangles and bends their map to the parameters, while the face itself does neither.
 struct FaceTriangle {
     Point2 uvs[3];
-    Vector sides[2];
     Vector normal;
     double size;
     /// How far u and v move for a move of one in space across the triangle: the lengths of their gradients on it,
@@ -76,10 +77,10 @@ struct FaceTriangle {
     /// sides in space. Not finite for a triangle without area.
     Vector2 stretch;
 
-    FaceTriangle(const float* vertices, const float* allUVs, const int* corners) {
+    /// `points` are the face's points at the corners' UVs.
+    FaceTriangle(const float* allUVs, const int* corners, const std::array<Point, 3>& points) {
         for (int k = 0; k < 3; ++k) uvs[k] = Point2(allUVs + 2 * corners[k]);
-        const Point origin = skGeom::pointAt(vertices, corners[0]);
-        for (int k = 0; k < 2; ++k) sides[k] = skGeom::pointAt(vertices, corners[k + 1]) - origin;
+        const Vector sides[2] = {points[1] - points[0], points[2] - points[0]};
         normal = cross(sides[0], sides[1]);
         size = std::sqrt(std::max({sides[0].length2(), sides[1].length2(), (sides[1] - sides[0]).length2()}));
         const Vector2 uvSides[2] = {uvs[1] - uvs[0], uvs[2] - uvs[0]};
@@ -203,10 +204,21 @@ struct LatticeFaceIntersect::FaceMeshShape {
     std::vector<FaceTriangle> triangles;
     std::vector<Border> borders;
 
-    explicit FaceMeshShape(const skGeom::CompactMesh& mesh) {
+    /// `surface` gives the points at the mesh's UVs; where it cannot, the mesh's own points stand in.
+    FaceMeshShape(const skGeom::CompactMesh& mesh, const nk_surface* surface) {
+        const float* uvs = mesh.getUVs();
+        std::vector<Point> points(mesh.getNumVertices());
+        for (int vertex = 0; vertex < mesh.getNumVertices(); ++vertex) {
+            const auto onFace = nk::evaluateSurface(surface, nk::Vec2{uvs[2 * vertex], uvs[2 * vertex + 1]});
+            points[vertex] = onFace ? Point(onFace->point.x, onFace->point.y, onFace->point.z)
+                                    : skGeom::pointAt(mesh.getVertices(), vertex);
+        }
         triangles.reserve(mesh.getNumTriangles());
-        for (int triangle = 0; triangle < mesh.getNumTriangles(); ++triangle)
-            triangles.emplace_back(mesh.getVertices(), mesh.getUVs(), mesh.getTriangle(triangle));
+        for (int triangle = 0; triangle < mesh.getNumTriangles(); ++triangle) {
+            const int* corners = mesh.getTriangle(triangle);
+            triangles.emplace_back(uvs, corners,
+                                   std::array{points[corners[0]], points[corners[1]], points[corners[2]]});
+        }
         borders = bordersOf(mesh, triangles);
     }
 };
@@ -322,7 +334,7 @@ bool LatticeFaceIntersect::setupMeshIntersector() {
     if (!isValid() || !mFace->lattice) return false;
     if (!mFaceMesh) mFaceMesh = latticeMesh(mFace->surface);
     if (!mFaceMesh) return false;
-    if (!mFaceShape) mFaceShape = std::make_shared<const FaceMeshShape>(*mFaceMesh);
+    if (!mFaceShape) mFaceShape = std::make_shared<const FaceMeshShape>(*mFaceMesh, mFace->surface);
     skGeom::MeshCache& cache = mFace->lattice->meshCache();
     const skGeom::Octree& octree = *cache.getOctree(*mFaceMesh, kLatticeOctreeCellSize);
     mMeshIntersector = std::make_unique<skGeom::MeshIntersect>(*mFaceMesh, octree, *cache.getOctreeTris(*mFaceMesh));

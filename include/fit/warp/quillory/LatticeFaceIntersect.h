@@ -49,7 +49,10 @@ public:
     /// slant above about 1e-3 degrees; 1e5 away, a wall or a line leaning at half a degree over a unit face locks the
     /// ranges within about 3e-8 of it. Whatever stays within the intersection tolerance of the face meets it there: a
     /// wall within about a tenth of a degree of a unit face meets all of it, and a line at that slant meets it along
-    /// about a unit of its length. Prints the parameters of each intersection on the face.
+    /// about a unit of its length. A surface locks the box of each short run of points that the kernel reports along a
+    /// crossing, a few hundred over the face, so a curved crossing that bulges past a border between two of them by
+    /// less than it sags there locks one side only: on a unit face, a crossing bent to a radius of 0.04 may dip 1e-5
+    /// into a range without locking it, though not 3e-5. Prints the parameters of each intersection on the face.
     bool intersect(nk_curve* curve);
     bool intersect(nk_surface* surface);
 

@@ -361,6 +361,42 @@ TEST(LatticeFaceIntersect, MeshLocksOneSideOfAWallAFewRoundingsOffTheBorderOfRan
     }
 }
 
+TEST(LatticeFaceIntersect, MeshLocksOneSideOfAWallAFewRoundingsOffTheBorderOnASmallFarCell) {
+    // Far away, the floats of a small side's mesh round its corners by a good part of their spacing, which tilts its
+    // triangles; the side itself stays flat, and a hit strays no further than on a large side.
+    const SlantedWalls cases[] = {
+        {AffineMatrix().translate({1e4, -3.7e3, 2.1e3}).rotate(Normal(-2, 1, 0.5), 1.9).scale(0.01, 0.01, 0.01), 90},
+        {AffineMatrix().translate({-6e3, 8e3, 1e4}).rotate(Normal(1, 2, 3), 0.7).scale(0.02, 0.02, 0.02), 45},
+        {AffineMatrix().translate({1e5, 2e4, -3e4}).rotate(Normal(0, 1, 1), 1.2).scale(0.1, 0.1, 0.1), 90},
+    };
+    const auto square = meshes::grid(1, 1, [](double u, double v) { return Point(u, v, 0); });
+    const skGeom::Octree octree(square);
+    const skGeom::OctreeTris triangles(square, octree);
+    skUtil::Progress progress;
+    constexpr double kFloat = std::numeric_limits<float>::epsilon();
+    for (const SlantedWalls& walls : cases) {
+        const double size = distance(Point(1, 0, 0) * walls.placement, Point(0, 0, 0) * walls.placement);
+        const double rounding = kFloat * Vector(Point(0.5, 0.5, 0.5) * walls.placement).length() /
+                                std::sin(walls.degrees * std::numbers::pi / 180);
+        const double offsets[] = {0.25, 2, 2.5};
+        std::vector<double> places;
+        for (const double offset : offsets) places.push_back(0.5 + offset * rounding / size);
+        ASSERT_LT(places.back(), 0.9);
+        forEachSlantedWall(
+            std::span(&walls, 1), {places[0], places[1], places[2]},
+            [&](const auto& face, const Wall& wall, int axis, double at, const SlantedWalls&) {
+                const double offset = offsets[std::find(places.begin(), places.end(), at) - places.begin()];
+                LatticeFaceIntersect locks(face, progress);
+                locks.intersect(
+                    square, AffineMatrix().setFrame(wall.origin, wall.along, wall.up, cross(wall.along, wall.up)).rows,
+                    octree, triangles);
+                EXPECT_EQ(locks.lockedVertices().size(), offset < 1 ? 4u : 2u)
+                    << offset << " roundings off along " << axis << " by a wall at " << walls.degrees
+                    << " degrees on a cell of size " << size;
+            });
+    }
+}
+
 TEST(LatticeFaceIntersect, SurfacesAndCurvesLockBothSidesOfAShallowFarCrossingOnTheBorderOfRanges) {
     // Far away, doubles hold the crossing only to their rounding over the slant's sine; at the origin they hold far
     // more.
