@@ -119,9 +119,10 @@ TEST(InsertEdgeLoop, RefusesAStripWhoseLoopWouldLeaveAQuad) {
     for (const auto& [tip, fits] : {std::pair(1.0, true), {3.0, false}}) {
         for (const auto& [scale, shift] : {std::pair(1.0, skLinear::Vector(0, 0, 0)), {1e-3, {1e4, -2e4, 5e3}}}) {
             const double c = std::cos(0.7), s = std::sin(0.7);
-            const TestCage cage(dartStrip(tip, [&](double x, double y) {
-                return Point(0, 0, 0) + shift + skLinear::Vector(c * x, y, s * x) * scale;
-            }));
+            const Point origin = Point(0, 0, 0) + shift;
+            const double size = scale;
+            const TestCage cage(
+                dartStrip(tip, [&](double x, double y) { return origin + skLinear::Vector(c * x, y, s * x) * size; }));
             const std::string before = snapshot(cage);
             SubdivInsertEdgeLoop tool;
             ASSERT_TRUE(tool.setParams(cage, cage.edge(0, 1), cage.vertex(0), 0.5, kDefault, false));
@@ -212,9 +213,9 @@ TEST(InsertEdgeLoop, MakesTheRingsOfRealCagesWhereTheirCutsLieInTheirFaces) {
     // on.
     const std::vector<std::string> cages = realCages();
     for (const auto& [name, from, to] : {std::tuple("double_torus", 0, 211), {"double_torus_holes", 25, 26}}) {
-        const auto path = std::find_if(cages.begin(), cages.end(), [&](const std::string& stem) {
-            return stem.ends_with(std::string("/") + name);
-        });
+        const std::string file = std::string("/") + name;
+        const auto path =
+            std::find_if(cages.begin(), cages.end(), [&](const std::string& stem) { return stem.ends_with(file); });
         if (path == cages.end()) GTEST_SKIP() << "QUILLORY_DATA has no cage " << name;
         for (const auto& [t, fits] : {std::pair(0.1, true), {0.25, true}, {0.5, false}, {0.75, false}}) {
             for (const bool edgeFlow : {false, true}) {
