@@ -152,11 +152,18 @@ struct SubdivInsertEdgeLoopImpl : sk::ImplBase, LoopState {
         previewPoints.push_back(tracks.back().pointAt(settings.offset, settings.type));
     }
 
-    /// Whether, with the new vertices where the slide puts them, each quad of the strip is cut into two that keep its
-    /// way round, and each face beyond an end stays a simple polygon.
+    /// Whether, with the new vertices where the slide puts them, each lies between the ends of its rung, each quad of
+    /// the strip is cut into two that keep its way round, and each face beyond an end stays a simple polygon.
     bool fitsInFaces() const {
         std::vector<Point> targets;
-        for (const SlideTrack& track : tracks) targets.push_back(targetOn(track, settings));
+        for (const SlideTrack& track : tracks) {
+            targets.push_back(targetOn(track, settings));
+            // Past an end, the two halves of the rung would run over each other.
+            const Vector rung = track.farEnd - track.nearEnd;
+            const double along = dot(targets.back() - track.nearEnd, rung) / rung.length();
+            const double slack = 1e-14 * (rung.length() + (track.nearEnd - Point()).length());
+            if (!(along > slack && along < rung.length() - slack)) return false;
+        }
         const std::size_t quads = closed ? tracks.size() : tracks.size() - 1;
         for (std::size_t i = 0; i < quads; ++i) {
             const std::size_t j = (i + 1) % tracks.size();

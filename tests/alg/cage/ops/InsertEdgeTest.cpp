@@ -176,6 +176,34 @@ TEST(InsertEdgeLoop, JudgesItsCutsWhereTheySlideTo) {
     }
 }
 
+TEST(InsertEdgeLoop, RefusesALoopThatWouldSlideOntoOrPastTheEndsOfItsRungs) {
+    // The strip's first rung is sqrt 5 long, the others sqrt 20; a distance scales with the placement. A slide uses the
+    // offset's size.
+    struct Case {
+        double offset;
+        SubdivInsertEdgeInsertType type;
+        bool fits;
+    };
+    const Case cases[] = {{0, kDefault, false},     {1, kDefault, false},    {-0.25, kDefault, true},
+                          {1, kAlternate, true},    {2.2, kAlternate, true}, {2.3, kAlternate, false},
+                          {-2.3, kAlternate, false}};
+    for (const Case& c : cases) {
+        for (const skLinear::AffineMatrix& placement : kPlacements) {
+            const auto place = [&](double x, double y) { return Point(x, y, 0) * placement; };
+            const double unit = c.type == kDefault ? 1 : skLinear::distance(place(0, 0), place(1, 0));
+            const TestCage cage(dartStrip(1, place));
+            const std::string before = snapshot(cage);
+            SubdivInsertEdgeLoop tool;
+            ASSERT_TRUE(tool.setParams(cage, cage.edge(0, 1), cage.vertex(0), c.offset * unit, c.type, false));
+            EXPECT_EQ(tool.insertLoop(), c.fits) << c.offset << ' ' << c.type;
+            EXPECT_EQ(twistedFaces(cage), 0) << c.offset << ' ' << c.type;
+            if (!c.fits) {
+                EXPECT_EQ(snapshot(cage), before) << c.offset << ' ' << c.type;
+            }
+        }
+    }
+}
+
 TEST(InsertEdgeLoop, JudgesAnEdgeFlowLoopWhereTheFlowPutsIt) {
     // Three rows of quads in columns 1, 0.05 and 0.95 wide; the loop runs along the middle row. The column line at x =
     // 1 bends out to x = 0.5 at its two ends, so the flow bows the new vertex on it towards +x by t (1 - t) / sqrt(17):
