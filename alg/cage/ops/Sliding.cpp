@@ -39,17 +39,6 @@ skLinear::Normal slideDirection(TopoMeshVertex vertex, TopoMeshEdge edge) {
     return cross(cross(normal, (ahead - vertexBehind(vertex, edge).point()).normalized()), normal);
 }
 
-Point targetOn(const SlideTrack& track, const SlideSettings& settings) {
-    const double offset = std::abs(settings.offset);
-    const double length = skLinear::distance(track.nearEnd, track.farEnd);
-    if (length < skLinear::epsilonTol) return track.nearEnd;
-    if (!settings.edgeFlow) return track.pointAt(offset, settings.type);
-    const double t = settings.type == kDefault ? offset : offset / length;
-    const Point nearHandle = track.nearEnd + track.nearDirection * (length / 2);
-    const Point farHandle = track.farEnd + track.farDirection * (length / 2);
-    return skLinear::lerp(skLinear::lerp(track.nearEnd, nearHandle, t), skLinear::lerp(farHandle, track.farEnd, t), t);
-}
-
 }  // namespace
 
 SlideTrack::SlideTrack(TopoMeshVertex start, TopoMeshEdge edge)
@@ -61,6 +50,17 @@ SlideTrack::SlideTrack(TopoMeshVertex start, TopoMeshEdge edge)
 Point SlideTrack::pointAt(double offset, SubdivInsertEdgeInsertType type) const {
     const Vector along = farEnd - nearEnd;
     return nearEnd + (type == kDefault ? along : along.normalized()) * offset;
+}
+
+Point targetOn(const SlideTrack& track, const SlideSettings& settings) {
+    const double offset = std::abs(settings.offset);
+    const double length = skLinear::distance(track.nearEnd, track.farEnd);
+    if (length < skLinear::epsilonTol) return track.nearEnd;
+    if (!settings.edgeFlow) return track.pointAt(offset, settings.type);
+    const double t = settings.type == kDefault ? offset : offset / length;
+    const Point nearHandle = track.nearEnd + track.nearDirection * (length / 2);
+    const Point farHandle = track.farEnd + track.farDirection * (length / 2);
+    return skLinear::lerp(skLinear::lerp(track.nearEnd, nearHandle, t), skLinear::lerp(farHandle, track.farEnd, t), t);
 }
 
 void addSlideTargets(SlideTargets& targets, const DataCage& cage, const std::vector<int>& vertices,

@@ -30,6 +30,10 @@ struct SlideSettings {
     bool edgeFlow = false;
 };
 
+/// Where a vertex made on the track belongs: at the offset's size, on the straight line or, with edge flow, on the
+/// curve that leaves each end along the surface.
+skLinear::Point targetOn(const SlideTrack& track, const SlideSettings& settings);
+
 using SlideTargets = std::vector<std::pair<skGeom::TopoMeshVertex, skLinear::Point>>;
 
 /// Adds where each vertex, given by its id, belongs on its track. Passes over a stale id, and over lists that differ in

@@ -28,8 +28,10 @@ public:
     bool setParams(skVom::SubdivControlCage& cage, skGeom::TopoMeshEdge edge, skGeom::TopoMeshVertex vertex,
                    double offset, SubdivInsertEdgeInsertType type, bool edgeFlow);
     /// Makes the cut, once for each `setParams`. Where the loop crosses itself or an image, it gets a vertex that stays
-    /// in the middle of the quad. False leaves the cage unchanged, as for a strip with a dart-shaped quad, across which
-    /// the loop would leave the quad.
+    /// in the middle of the quad. The loop is judged where the slide puts its vertices, at the offset's size and, with
+    /// edge flow, on the flow's curve. False leaves the cage unchanged where a vertex would not lie strictly between
+    /// the ends of its rung, a cut would leave its quad (past the concave corner of a dart), or a face beyond an end of
+    /// the strip would twist. Later slides are not judged.
     bool insertLoop();
 
     /// Each stores its value and, after `insertLoop`, moves the new vertices. The sign of the offset is not used.

@@ -29,7 +29,7 @@ MORPHELS_EXPORT void morphels_FnInsertEdge_setBothSides(morphels_FnInsertEdge* i
 /// of each crossed edge when `relative`, else a distance along it. One that reaches the far end is refused with
 /// `rangeCheck`, and otherwise stops just short. Fails, changing nothing, when the side has no faces, or when a cut
 /// beside the path would leave its face, seen along the face's normal: beside a concave corner it crosses the path,
-/// across a notch the outline.
+/// across a notch the outline. A ring's cuts are not judged: the caller moves them on, and judges them there.
 MORPHELS_EXPORT morphels_Code morphels_FnInsertEdge_performInsertion(morphels_FnInsertEdge* insertion, morphels_Op* op,
                                                                      bool rangeCheck, bool relative, double offset);
 /// Adds the indices of the edges along the last cut and its images; the halves of crossed edges are not among them.

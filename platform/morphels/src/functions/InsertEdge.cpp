@@ -185,10 +185,10 @@ morphels_Code morphels_FnInsertEdge_performInsertion(morphels_FnInsertEdge* inse
     chords = withImages(mesh, chords);
     if (!insertion->isRing && !placeCuts(mesh, chords, relative, std::abs(offset)) && rangeCheck)
         return morphels_kInvalidArgument;
-    // Beside a concave corner, or across a notch, a cut would leave its face and cross the path or the outline; so
-    // would a cut across a ring through a dart-shaped quad.
+    // Beside a concave corner, or across a notch, a cut would leave its face and cross the path or the outline. A ring
+    // is cut through its middle only to be moved on, and is judged where it goes.
     const auto inFace = [&](const Chord& chord) { return liesInFace(mesh, chord); };
-    if (!std::ranges::all_of(chords, inFace)) return morphels_kFailure;
+    if (!insertion->isRing && !std::ranges::all_of(chords, inFace)) return morphels_kFailure;
 
     insertion->newEdges = insertChords(*op, chords).value_or(Cuts()).edges;
     return insertion->newEdges.empty() ? morphels_kFailure : morphels_kSuccess;

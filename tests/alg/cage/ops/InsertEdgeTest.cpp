@@ -4,6 +4,8 @@
 #include <quillory/SubdivPrimitives.h>
 #include <quillory/SubdivSymmetry.h>
 
+#include <functional>
+
 #include "CageMeasures.h"
 
 namespace skVek {
@@ -98,17 +100,29 @@ TEST(InsertEdgeLoop, CrossesItsImages) {
     EXPECT_TRUE(cage.alg().hasValidSymmetry());
 }
 
+/// A dart (0,0), (2,tip), (4,0), (2,4), whose corner at the tip is concave, with a square beyond its side from (4,0) to
+/// (2,4), each point placed by `place`.
+Polygons dartStrip(double tip, const std::function<Point(double, double)>& place) {
+    Polygons strip;
+    for (const auto& [x, y] : {std::pair(0.0, 0.0), {2, tip}, {4, 0}, {2, 4}, {6, 5}, {8, 1}})
+        strip.points.push_back(place(x, y));
+    strip.faces = {{0, 1, 2, 3}, {3, 2, 5, 4}};
+    return strip;
+}
+
+/// In the plane z = 0, and scaled by 10, turned about two axes and moved far away.
+const skLinear::AffineMatrix kPlacements[] = {
+    kIdentity, skLinear::AffineMatrix().translate({1e4, -2e4, 5e3}).rotate({1, 2, 3}, 0.7).scale(10, 10, 10)};
+
 TEST(InsertEdgeLoop, RefusesAStripWhoseLoopWouldLeaveAQuad) {
-    // A dart (0,0), (2,tip), (4,0), (2,4), whose corner at the tip is concave, with a square beyond its side from
-    // (4,0) to (2,4). The loop joins the middles of opposite sides; at a tip of 3 that passes outside the dart.
+    // The loop joins the middles of opposite sides; at a tip of 3 that passes outside the dart.
     for (const auto& [tip, fits] : {std::pair(1.0, true), {3.0, false}}) {
         for (const auto& [scale, shift] : {std::pair(1.0, skLinear::Vector(0, 0, 0)), {1e-3, {1e4, -2e4, 5e3}}}) {
             const double c = std::cos(0.7), s = std::sin(0.7);
-            Polygons strip;
-            for (const auto& [x, y] : {std::pair(0.0, 0.0), {2, tip}, {4, 0}, {2, 4}, {6, 5}, {8, 1}})
-                strip.points.push_back(Point(0, 0, 0) + shift + skLinear::Vector(c * x, y, s * x) * scale);
-            strip.faces = {{0, 1, 2, 3}, {3, 2, 5, 4}};
-            const TestCage cage(strip);
+            const Point origin = Point(0, 0, 0) + shift;
+            const double size = scale;
+            const TestCage cage(
+                dartStrip(tip, [&](double x, double y) { return origin + skLinear::Vector(c * x, y, s * x) * size; }));
             const std::string before = snapshot(cage);
             SubdivInsertEdgeLoop tool;
             ASSERT_TRUE(tool.setParams(cage, cage.edge(0, 1), cage.vertex(0), 0.5, kDefault, false));
@@ -119,6 +133,132 @@ TEST(InsertEdgeLoop, RefusesAStripWhoseLoopWouldLeaveAQuad) {
             }
             EXPECT_EQ(twistedFaces(cage), 0) << tip << ' ' << scale;
             EXPECT_TRUE(isConsistent(cage));
+        }
+    }
+}
+
+TEST(InsertEdgeLoop, JudgesItsCutsWhereTheySlideTo) {
+    // At t from the first corner of each rung, the cut through the dart passes above its tip, inside it, while
+    // 4 (1 - t) > tip (1 + t); the square holds every cut. On this strip the flow runs straight, since each rung ends
+    // at a corner or at a vertex of three edges.
+    const std::pair<double, double> cases[] = {{2, 0.1}, {2, 0.2}, {2, 0.3}, {2, 0.5}, {3, 0.1},   {3, 0.2},
+                                               {1, 0.5}, {1, 0.7}, {1, 0.8}, {1, 0.9}, {1.5, 0.4}, {1.5, 0.5}};
+    for (const auto& [tip, t] : cases) {
+        const bool fits = 4 * (1 - t) > tip * (1 + t);
+        for (const skLinear::AffineMatrix& placement : kPlacements) {
+            for (const bool edgeFlow : {false, true}) {
+                const auto place = [&](double x, double y) { return Point(x, y, 0) * placement; };
+                const TestCage cage(dartStrip(tip, place));
+                const std::string before = snapshot(cage);
+                const auto start = cage.alg().createUndoState();
+                SubdivInsertEdgeLoop tool;
+                ASSERT_TRUE(tool.setParams(cage, cage.edge(0, 1), cage.vertex(0), t, kDefault, edgeFlow));
+                const std::string name = std::to_string(tip) + " at " + std::to_string(t);
+                ASSERT_EQ(tool.insertLoop(), fits) << name;
+                if (fits) {
+                    EXPECT_EQ(twistedFaces(cage), 0) << name;
+                    EXPECT_TRUE(vertexAt(cage, place(2 * t, tip * t))) << name;
+                    EXPECT_TRUE(vertexAt(cage, place(2 + 2 * t, 4 - 4 * t))) << name;
+                    EXPECT_TRUE(vertexAt(cage, place(6 + 2 * t, 5 - 4 * t))) << name;
+                } else {
+                    // Nothing is left open: the same strip still takes a loop nearer its first side.
+                    EXPECT_EQ(snapshot(cage), before) << name;
+                    EXPECT_THAT(tool.getNewEdges(), SizeIs(0));
+                    ASSERT_TRUE(tool.setParams(cage, cage.edge(0, 1), cage.vertex(0), 0.05, kDefault, edgeFlow));
+                    EXPECT_TRUE(tool.insertLoop()) << name;
+                }
+                EXPECT_EQ(cage.mesh().numFaces(), 4);
+                EXPECT_TRUE(isConsistent(cage));
+                cage.alg().resetToState(*start);
+                EXPECT_EQ(snapshot(cage), before) << name;
+            }
+        }
+    }
+}
+
+TEST(InsertEdgeLoop, RefusesALoopThatWouldSlideOntoOrPastTheEndsOfItsRungs) {
+    // The strip's first rung is sqrt 5 long, the others sqrt 20; a distance scales with the placement. A slide uses the
+    // offset's size.
+    struct Case {
+        double offset;
+        SubdivInsertEdgeInsertType type;
+        bool fits;
+    };
+    const Case cases[] = {{0, kDefault, false},     {1, kDefault, false},    {-0.25, kDefault, true},
+                          {1, kAlternate, true},    {2.2, kAlternate, true}, {2.3, kAlternate, false},
+                          {-2.3, kAlternate, false}};
+    for (const Case& c : cases) {
+        for (const skLinear::AffineMatrix& placement : kPlacements) {
+            const auto place = [&](double x, double y) { return Point(x, y, 0) * placement; };
+            const double unit = c.type == kDefault ? 1 : skLinear::distance(place(0, 0), place(1, 0));
+            const TestCage cage(dartStrip(1, place));
+            const std::string before = snapshot(cage);
+            SubdivInsertEdgeLoop tool;
+            ASSERT_TRUE(tool.setParams(cage, cage.edge(0, 1), cage.vertex(0), c.offset * unit, c.type, false));
+            EXPECT_EQ(tool.insertLoop(), c.fits) << c.offset << ' ' << c.type;
+            EXPECT_EQ(twistedFaces(cage), 0) << c.offset << ' ' << c.type;
+            if (!c.fits) {
+                EXPECT_EQ(snapshot(cage), before) << c.offset << ' ' << c.type;
+            }
+        }
+    }
+}
+
+TEST(InsertEdgeLoop, JudgesAnEdgeFlowLoopWhereTheFlowPutsIt) {
+    // Three rows of quads in columns 1, 0.05 and 0.95 wide; the loop runs along the middle row. The column line at x =
+    // 1 bends out to x = 0.5 at its two ends, so the flow bows the new vertex on it towards +x by t (1 - t) / sqrt(17):
+    // half the rung times half the sum of its two slide directions, (0.5, 2) / sqrt(4.25) and (0.5, -2) / sqrt(4.25).
+    // Beyond 0.05, at t (1 - t) > sqrt(17) / 20, it leaves the narrow quad; the straight cut always lies in it.
+    const double xs[] = {0, 1, 1.05, 2};
+    for (const auto& [t, edgeFlow] :
+         {std::pair(0.2, true), {0.25, true}, {0.4, true}, {0.5, true}, {0.8, true}, {0.4, false}, {0.5, false}}) {
+        const double bow = edgeFlow ? t * (1 - t) / std::sqrt(17.0) : 0;
+        for (const skLinear::AffineMatrix& placement : kPlacements) {
+            Polygons rows = grid(3, 3);
+            for (Point& point : rows.points) point = Point(xs[static_cast<int>(point[0])], point[1], 0);
+            rows.points[1] = Point(0.5, 0, 0);
+            rows.points[13] = Point(0.5, 3, 0);
+            for (Point& point : rows.points) point = point * placement;
+            const TestCage cage(rows);
+            const std::string before = snapshot(cage);
+            SubdivInsertEdgeLoop tool;
+            ASSERT_TRUE(tool.setParams(cage, cage.edge(5, 9), cage.vertex(5), t, kDefault, edgeFlow));
+            const std::string name = std::to_string(t) + (edgeFlow ? " along the flow" : " straight");
+            ASSERT_EQ(tool.insertLoop(), bow < 0.05) << name;
+            if (bow < 0.05) {
+                EXPECT_TRUE(vertexAt(cage, Point(1 + bow, 1 + t, 0) * placement)) << name;
+                EXPECT_EQ(twistedFaces(cage), 0) << name;
+                EXPECT_EQ(cage.mesh().numFaces(), 12);
+            } else {
+                EXPECT_EQ(snapshot(cage), before) << name;
+            }
+        }
+    }
+}
+
+TEST(InsertEdgeLoop, MakesTheRingsOfRealCagesWhereTheirCutsLieInTheirFaces) {
+    // Two short strips whose cuts lie in their faces near the first side of each rung, and leave them from the middle
+    // on.
+    const std::vector<std::string> cages = realCages();
+    for (const auto& [name, from, to] : {std::tuple("double_torus", 0, 211), {"double_torus_holes", 25, 26}}) {
+        const std::string file = std::string("/") + name;
+        const auto path =
+            std::find_if(cages.begin(), cages.end(), [&](const std::string& stem) { return stem.ends_with(file); });
+        if (path == cages.end()) GTEST_SKIP() << "QUILLORY_DATA has no cage " << name;
+        for (const auto& [t, fits] : {std::pair(0.1, true), {0.25, true}, {0.5, false}, {0.75, false}}) {
+            for (const bool edgeFlow : {false, true}) {
+                const TestCage cage(readOff(*path + ".off"));
+                const int twisted = twistedFaces(cage);
+                const std::string before = snapshot(cage);
+                SubdivInsertEdgeLoop tool;
+                ASSERT_TRUE(tool.setParams(cage, cage.edge(from, to), cage.vertex(from), t, kDefault, edgeFlow));
+                EXPECT_EQ(tool.insertLoop(), fits) << name << ' ' << t;
+                EXPECT_EQ(twistedFaces(cage), twisted) << name << ' ' << t;
+                if (!fits) {
+                    EXPECT_EQ(snapshot(cage), before) << name << ' ' << t;
+                }
+                EXPECT_TRUE(isConsistent(cage));
+            }
         }
     }
 }
