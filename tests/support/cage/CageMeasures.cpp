@@ -1,5 +1,9 @@
 #include "CageMeasures.h"
 
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
 namespace fixtures {
 
 using skGeom::TopoMeshEdge;
@@ -8,8 +12,6 @@ using skGeom::TopoMeshVertex;
 using skLinear::Point;
 using skLinear::Vector;
 
-namespace {
-
 Vector areaVector(TopoMeshFace face) {
     const Point centre = centreOf(face);
     Vector sum(0, 0, 0);
@@ -17,6 +19,8 @@ Vector areaVector(TopoMeshFace face) {
         sum += cross(edge.vertex().point() - centre, edge.endVertex().point() - centre) * 0.5;
     return sum;
 }
+
+namespace {
 
 bool coincide(const Point& a, const Point& b) { return (a - b).length() <= 1e-9; }
 
@@ -42,18 +46,44 @@ bool segmentsMeet(const skLinear::Vector2& a, const skLinear::Vector2& b, const 
     return std::max(from, to) >= 0 && std::min(from, to) <= along[0] * along[0] + along[1] * along[1];
 }
 
-bool isTwisted(TopoMeshFace face) {
-    const Vector normal = areaVector(face);
-    double perimeter = 0;
-    std::vector<Point> corners;
-    for (const TopoMeshEdge edge : face.edges()) {
-        corners.push_back(edge.vertex().point());
-        perimeter += (edge.endVertex().point() - edge.vertex().point()).length();
+/// A face seen along a direction, in coordinates of the plane across it measured from the face's first corner.
+struct FlatFace {
+    FlatFace(TopoMeshFace face, const Vector& sight) : area(dot(areaVector(face), sight.normalized())) {
+        for (const TopoMeshEdge edge : face.edges()) {
+            sides.push_back(edge);
+            corners.push_back(edge.vertex().point());
+            perimeter += (edge.endVertex().point() - edge.vertex().point()).length();
+        }
+        u = sight.orthogonalVector();
+        v = cross(sight.normalized(), u);
+        for (const Point& corner : corners) outline.push_back(map(corner));
     }
-    if (normal.length() <= 1e-9 * perimeter * perimeter) return true;
-    const Vector u = normal.orthogonalVector(), v = cross(normal.normalized(), u);
-    std::vector<skLinear::Vector2> flat;
-    for (const Point& corner : corners) flat.emplace_back(dot(corner - corners[0], u), dot(corner - corners[0], v));
+    explicit FlatFace(TopoMeshFace face) : FlatFace(face, areaVector(face)) {}
+
+    skLinear::Vector2 map(const Point& point) const { return {dot(point - corners[0], u), dot(point - corners[0], v)}; }
+    /// Whether the face shows an area that is more than rounding, facing the viewer.
+    bool showsArea() const { return area > 1e-9 * perimeter * perimeter; }
+
+    double area;
+    std::vector<TopoMeshEdge> sides;
+    std::vector<Point> corners;
+    double perimeter = 0;
+    Vector u, v;
+    /// Corner i, then side i from corner i to the next.
+    std::vector<skLinear::Vector2> outline;
+};
+
+double distanceToSegment(const skLinear::Vector2& point, const skLinear::Vector2& a, const skLinear::Vector2& b) {
+    const skLinear::Vector2 along = b - a, off = point - a;
+    const double t = along.length2() > 0 ? (along[0] * off[0] + along[1] * off[1]) / along.length2() : 0;
+    return (off - along * std::clamp(t, 0.0, 1.0)).length();
+}
+
+bool isTwisted(TopoMeshFace face) {
+    const FlatFace flatFace(face);
+    if (!flatFace.showsArea()) return true;
+    const std::vector<skLinear::Vector2>& flat = flatFace.outline;
+    const double perimeter = flatFace.perimeter;
     const std::size_t n = flat.size();
     for (std::size_t i = 0; i < n; ++i) {
         for (std::size_t j = i + 2; j < n; ++j) {
@@ -66,6 +96,27 @@ bool isTwisted(TopoMeshFace face) {
 }
 
 }  // namespace
+
+bool runsInside(TopoMeshFace face, const Point& from, TopoMeshEdge fromSide, const Point& to, TopoMeshEdge toSide,
+                const Vector& sight, double margin) {
+    const FlatFace flat(face, sight);
+    if (!flat.showsArea()) return false;
+    const skLinear::Vector2 p = flat.map(from), q = flat.map(to);
+    const std::size_t n = flat.outline.size();
+    double winding = 0;
+    for (std::size_t i = 0; i < n; ++i) {
+        const skLinear::Vector2 a = flat.outline[i], b = flat.outline[(i + 1) % n];
+        const skLinear::Vector2 ra = a - (p + q) * 0.5, rb = b - (p + q) * 0.5;
+        winding += std::atan2(ra[0] * rb[1] - ra[1] * rb[0], ra[0] * rb[0] + ra[1] * rb[1]);
+        if (flat.sides[i] == fromSide || flat.sides[i] == toSide) continue;
+        if (segmentsMeet(p, q, a, b, 0)) return false;
+        const double gap = std::min({distanceToSegment(p, a, b), distanceToSegment(q, a, b), distanceToSegment(a, p, q),
+                                     distanceToSegment(b, p, q)});
+        if (gap <= margin) return false;
+    }
+    // Clear of every other side, the segment lies wholly inside or wholly outside.
+    return winding > std::numbers::pi;
+}
 
 double volume(const TestCage& cage) {
     double sum = 0;

@@ -47,6 +47,32 @@ Polygons polygon(int sides) {
     return polygon;
 }
 
+Polygons prism(const std::vector<std::pair<double, double>>& outline, double height, double warp) {
+    const auto [left, right] = std::minmax_element(outline.begin(), outline.end());
+    const auto [low, high] = std::minmax_element(outline.begin(), outline.end(),
+                                                 [](const auto& a, const auto& b) { return a.second < b.second; });
+    const auto across = [](double value, double from, double to) { return 2 * (value - from) / (to - from) - 1; };
+    const int n = static_cast<int>(outline.size());
+    Polygons prism;
+    for (const auto& [x, y] : outline) prism.points.emplace_back(x, y, 0);
+    for (const auto& [x, y] : outline) {
+        const double lift = warp * across(x, left->first, right->first) * across(y, low->second, high->second);
+        prism.points.emplace_back(x, y, height * (1 + lift));
+    }
+    prism.faces.resize(2);
+    for (int i = 0; i < n; ++i) {
+        prism.faces[0].push_back(n - 1 - i);
+        prism.faces[1].push_back(n + i);
+        prism.faces.push_back({i, (i + 1) % n, n + (i + 1) % n, n + i});
+    }
+    return prism;
+}
+
+Polygons transformed(Polygons polygons, const skLinear::AffineMatrix& matrix) {
+    for (skLinear::Point& point : polygons.points) point = point * matrix;
+    return polygons;
+}
+
 Polygons readOff(const std::string& path) {
     std::ifstream file(path);
     const auto readCount = [&file] {

@@ -1,5 +1,6 @@
 #include "functions/Knife.h"
 
+#include <limits>
 #include <map>
 #include <set>
 
@@ -39,6 +40,16 @@ public:
         const double least = -1e-6 * dot(line_, line_);
         return dot(cross(startOnScreen_, mapVector(point - start_)), line_) >= least &&
                dot(cross(mapVector(point - end_), endOnScreen), line_) >= least;
+    }
+
+    /// Where a point of the plane is seen along the segment, as a fraction of it from the start.
+    double seenAt(const Vec3& point) const {
+        const Vec3 endOnScreen = startOnScreen_ + mapVector(end_ - start_);
+        const Vec3 seen = startOnScreen_ + mapVector(point - start_);
+        const double fromStart = dot(cross(startOnScreen_, seen), line_), toEnd = dot(cross(seen, endOnScreen), line_);
+        const double depth = toEnd * startOnScreen_.z + fromStart * endOnScreen.z;
+        // A point in the plane of the eye shows nowhere on the screen.
+        return depth != 0 ? fromStart * endOnScreen.z / depth : std::numeric_limits<double>::infinity();
     }
 
 private:
@@ -96,7 +107,8 @@ private:
         return {{vert, edge, t}, lerp(mesh_.points[vert], mesh_.points[far], t)};
     }
 
-    /// Where the plane meets the outline of a face, in order along the plane.
+    /// Where the plane meets the outline of a face, in the order the eye sees them along the segment. Over a face that
+    /// is not flat, their order across the face's own plane may mix meetings far apart on the screen.
     std::vector<Station> stationsOf(Index face) const {
         std::vector<Station> stations;
         for (const Index link : mesh_.faceLinks(face)) {
@@ -106,9 +118,9 @@ private:
             if (height * heightOf(mesh_.to(link)) < 0)
                 stations.push_back(stationAt({mesh_.from(mesh_.originLink(edge)), edge}));
         }
-        const Vec3 along = cross(blade_.normal(), mesh_.faceNormal(face));
-        std::stable_sort(stations.begin(), stations.end(),
-                         [&](const Station& a, const Station& b) { return dot(a.point, along) < dot(b.point, along); });
+        std::stable_sort(stations.begin(), stations.end(), [&](const Station& a, const Station& b) {
+            return blade_.seenAt(a.point) < blade_.seenAt(b.point);
+        });
         return stations;
     }
 

@@ -170,6 +170,29 @@ TEST(Multicut, PassesThroughACornerThatTheSegmentTouches) {
     }
 }
 
+TEST(Multicut, OrdersTheSectionOfAWarpedFaceAsTheEyeSeesIt) {
+    // A comb prism whose top corners go alternately 0.7 up and down from a height of 6. Cut from the right end of the
+    // top to the left end of the front, the plane under the segment meets the top's outline beside the notches too,
+    // away from where the segment runs inside the top; seen on the screen, those meetings lie beyond the front edge.
+    const std::vector<std::pair<double, double>> outline = {{0, 0}, {7, 0}, {7, 2}, {6, 2}, {6, 1}, {4, 1},
+                                                            {4, 2}, {3, 2}, {3, 1}, {1, 1}, {1, 2}, {0, 2}};
+    Polygons comb = prism(outline, 6, 0);
+    for (std::size_t i = 0; i < outline.size(); ++i) comb.points[outline.size() + i][2] += i % 2 ? 0.7 : -0.7;
+    skLinear::AffineMatrix far;
+    far.translate({1e4, -2e4, 5e3}).rotate(skLinear::Normal(1, 2, 3), 0.7).scale(10, 10, 10);
+    for (const skLinear::AffineMatrix& placing : {skLinear::AffineMatrix(), far}) {
+        const TestCage cage(transformed(comb, placing));
+        const skGeom::TopoMeshEdge front = cage.edge(12, 13);
+        const skLinear::Vector eye =
+            areaVector(front.face()).normalized() + areaVector(front.twin().face()).normalized();
+        EXPECT_TRUE(
+            SubdivMulticut().insertPoints(cage, {{{front.next(), 0.3}, {front.twin().next(), 0.3}}}, viewAlong(eye)));
+        EXPECT_EQ(cage.mesh().numFaces(), 16);
+        EXPECT_EQ(twistedFaces(cage), 0);
+        EXPECT_TRUE(isConsistent(cage));
+    }
+}
+
 TEST(Multicut, CutsPolylinesOnSharedEdgesAndTheirImages) {
     const TestCage cage;
     makePlane(cage, {}, {2, 2}, 1, 1, false, false);
