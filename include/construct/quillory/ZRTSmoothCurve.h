@@ -23,7 +23,9 @@ public:
     /// its radius to about a thousandth up to the weight 1, and shrinks by about 0.3 % at 10, 1.3 % at 100, a tenth at
     /// 1000 and a half at 1e4. A scaled or moved curve smooths to the result scaled or moved alike. False, changing
     /// nothing, without a curve or for a weight that is negative, not a number or above 1e6, where a shape that spans
-    /// the domain keeps about a hundredth of its bend and rounding begins to decide the result.
+    /// the domain keeps about a hundredth of its bend and rounding begins to decide the result. On a net of more than
+    /// about 4000 spans rounding decides sooner: a circle of 8192 spans comes back bending unevenly by 2 % at 1e5 and
+    /// by about a quarter at 1e6.
     bool smooth(double weight, bool evaluateDeviation);
 
     void getResult(skNK::NKSharedHandle<nk_spline>& result) const;

@@ -14,9 +14,10 @@ namespace skVek {
 /// Sets `points` to x, y and z of each point in turn. Double points keep to the tolerance as given. Float points go no
 /// finer than a ten-millionth of the curve's size, whatever the tolerance, and each of their coordinates is rounded to
 /// the nearest float, by up to half the spacing of floats there: 3.9e-3 at 1e5 from the origin, where floats lie
-/// 7.8e-3 apart. Every corner is a point; beyond those, the segments number at most 65536 over the whole curve, so a
-/// curve that needs more keeps to a larger sag than asked, and one with more corners than that gets a point at each
-/// corner and no more (a polyline of 100,000 segments gives 100,001 points).
+/// 7.8e-3 apart. Every kink, a knot repeated as often as the degree where the tangent turns, is a point (a corner where
+/// the derivative vanishes is only approached within the tolerance); beyond those, the segments number at most 65536
+/// over the whole curve, so a curve that needs more keeps to a larger sag than asked, and one with more kinks than that
+/// gets a point at each kink and no more (a polyline of 100,000 segments gives 100,001 points).
 QUILLORY_EXPORT bool tessCrvToPoints(const nk_spline* curve, sk::vector<float>& points, double tolerance);
 QUILLORY_EXPORT bool tessCrvToPoints(const nk_spline* curve, sk::vector<double>& points, double tolerance);
 

@@ -106,6 +106,57 @@ TYPED_TEST(RayIntersector, OwnsWhatItHoldsAcrossCopiesAndNewSurfaces) {
     }
 }
 
+/// Turned about two axes and moved 1e4 away, or left where it is.
+nk::Vec3 placed(const nk::Vec3& point, bool away) {
+    if (!away) return point;
+    const double a = 0.7, b = 1.1;
+    const nk::Vec3 q{point.x, std::cos(a) * point.y - std::sin(a) * point.z,
+                     std::sin(a) * point.y + std::cos(a) * point.z};
+    return nk::Vec3{std::cos(b) * q.x + std::sin(b) * q.z, q.y, -std::sin(b) * q.x + std::cos(b) * q.z} +
+           nk::Vec3{1e4, -1e4, 1e4};
+}
+
+TEST(RayRecursive, FindsHitsAsFineAsItsPiecesAndTheSlantOfTheRay) {
+    // A piece quartered 19 times, or one under the tolerance, is off by up to half its diagonal across the surface.
+    // Turned to the axes, its box has depth, and a ray slanting at an angle from the normal meets boxes of pieces
+    // before its own, up to the tangent of the angle times the piece's size farther on.
+    DoubleVec uv(2);
+    for (const int degree : {1, 4})
+        for (const double size : {16.0, 256.0})
+            for (const bool away : {false, true}) {
+                nk::Surface square =
+                    nk::elevated(nk::elevated(plane(size, size), nk::Direction::U, degree), nk::Direction::V, degree);
+                for (int j = 0; j < square.v.count(); ++j)
+                    for (int i = 0; i < square.u.count(); ++i) square.setCv(i, j, placed(square.cv(i, j), away));
+                TraySurfaceRecursive rays(record(square).get());
+                for (const double tolerance : {1e-9, 1e-3})
+                    for (const double degrees : {0.0, 30.0, 70.0, 85.0}) {
+                        const double slant = degrees * nk::kPi / 180;
+                        const double piece = std::max(tolerance, size / (1 << 19));
+                        const double bound = piece * (std::sqrt(0.5) + (away ? std::tan(slant) : 0));
+                        double worst = 0;
+                        for (int k = 0; k < 60; ++k) {
+                            const nk::Vec2 at{size * (0.05 + 0.9 * std::fmod(0.618034 * k, 1.0)),
+                                              size * (0.05 + 0.9 * std::fmod(0.414214 * k, 1.0))};
+                            const nk::Vec3 hit = placed({at.x, at.y, 0}, away);
+                            const nk::Vec3 direction =
+                                placed({std::sin(slant) * std::cos(k), std::sin(slant) * std::sin(k), -std::cos(slant)},
+                                       away) -
+                                placed({}, away);
+                            const nk::Vec3 origin = hit - size / 2 * direction;
+                            const double found =
+                                rays.intersect({origin.x, origin.y, origin.z}, {direction.x, direction.y, direction.z},
+                                               tolerance, &uv, nullptr);
+                            ASSERT_GE(found, 0);
+                            worst = std::max({worst, distance(origin + found * direction, hit),
+                                              distance(square.point({uv[0], uv[1]}), hit)});
+                        }
+                        EXPECT_LE(worst, bound)
+                            << degree << ' ' << size << ' ' << away << ' ' << tolerance << ' ' << degrees;
+                    }
+            }
+}
+
 TEST(RayPatch, SplitsAlongColumns) {
     DoubleGenMat low, high;
     TrayPatchIntersect::splitBezierInHalfV(DoubleGenMat::fromRows({{0, 4, 0}, {1, 3, 5}}), &low, &high);

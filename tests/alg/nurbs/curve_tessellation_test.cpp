@@ -77,6 +77,41 @@ TEST(CurveTessellation, StopsAtTheLimitOfSegmentsOverTheWholeCurve) {
     }
 }
 
+TEST(CurveTessellation, KeepsEveryKinkPastTheLimitOfSegments) {
+    // Arches with a kink at each whole parameter, which need far more than the limit together; and more kinks than it.
+    const auto zigzag = [](int count) {
+        std::vector<Vec3> points;
+        for (int k = 0; k <= count; ++k) points.push_back({1.0 * k, k % 2 == 1 ? 1.0 : 0.0, 0});
+        return polyline(points);
+    };
+    const auto arches = [](int count) {
+        std::vector<double> breakpoints;
+        for (int k = 0; k <= count; ++k) breakpoints.push_back(k);
+        const nk::Basis basis = nk::Basis::clamped(2, breakpoints, 2);
+        std::vector<Vec3> points;
+        for (int i = 0; i < basis.count(); ++i) points.push_back({0.5 * i, i % 2 == 1 ? 1.0 : 0.0, 0});
+        return nk::Spline(basis, points);
+    };
+    const struct {
+        nk::Spline curve;
+        int kinks;
+        std::size_t most;
+    } cases[] = {{arches(30000), 30000, 65537}, {zigzag(100000), 100000, 100001}};
+    for (const auto& [curve, kinks, most] : cases) {
+        sk::vector<double> points;
+        ASSERT_TRUE(skVek::tessCrvToPoints(record(curve).get(), points, 1e-12));
+        EXPECT_LE(points.size() / 3, most) << kinks;
+        // The points run along x, so each kink is the first point that reaches its x.
+        std::size_t k = 0, missed = 0;
+        for (int kink = 1; kink < kinks; ++kink) {
+            const Vec3 corner = curve.point(kink);
+            while (k < points.size() / 3 && points[3 * k] < corner.x - 1e-9) ++k;
+            missed += k == points.size() / 3 || distance(Vec3::load(&points[3 * k]), corner) > 1e-12;
+        }
+        EXPECT_EQ(missed, 0u) << kinks;
+    }
+}
+
 TEST(CurveTessellation, FillsEachKindOfOutput) {
     const auto curve = record(circle(2));
     sk::vector<float> floats;

@@ -4,9 +4,10 @@
 // same knots, with 1/(20π) of the domain as the unit of each parameter. So it weighs unevenness against the whole
 // shape, whatever the net: the weight 1 halves a wave a tenth of the domain long, a wave k times as long changes about
 // k⁴ times less, and a fair shape that spans the domain keeps its size. A circle or a sphere keeps its radius to about
-// a thousandth up to the weight 1 (2e-3 for a sphere of 64 x 64 spans), and moves by about 1.3 % at 100 (a sphere by
-// up to 2.5 %), a tenth at 1000 and a half at 1e4. Scaling or moving the input scales or moves the result alike. 0
-// changes nothing; a weight that is negative, not a number or above `kMostSmoothingWeight` fails.
+// a thousandth up to the weight 1 (2e-3 for a sphere of 64 x 64 spans). A circle shrinks by about 1.3 % at 100, a
+// tenth at 1000 and a half at 1e4; a sphere moves by up to 2.5 %, 15 % and nearly two thirds. Scaling or moving the
+// input scales or moves the result alike. 0 changes nothing; a weight that is negative, not a number or above
+// `kMostSmoothingWeight` fails.
 
 #include <zrt/types.h>
 
@@ -14,7 +15,8 @@ namespace skZRT {
 
 /// At this weight a wave three times the domain's length is halved and a shape that spans it keeps about a hundredth
 /// of its bend, so a larger weight asks for nothing more; beyond it rounding decides more of a fine net's result than
-/// the weight does (a circle of 1024 spans comes back uneven at 1e7).
+/// the weight does (a circle of 1024 spans comes back uneven at 1e7). A net of more than about 4000 spans meets that
+/// sooner: a circle of 8192 spans comes back bending unevenly by 2 % at 1e5 and by about a quarter at 1e6.
 inline constexpr double kMostSmoothingWeight = 1e6;
 
 /// The ends of an open curve stay.
