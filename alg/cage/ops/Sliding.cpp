@@ -2,6 +2,8 @@
 
 #include <quillory/SubdivTopology.h>
 
+#include <algorithm>
+
 namespace skVek {
 
 using skGeom::TopoMeshEdge;
@@ -52,6 +54,13 @@ Point SlideTrack::pointAt(double offset, SubdivInsertEdgeInsertType type) const 
     return nearEnd + (type == kDefault ? along : along.normalized()) * offset;
 }
 
+bool SlideTrack::holdsBetweenEnds(const Point& point) const {
+    const Vector edge = farEnd - nearEnd;
+    const double along = dot(point - nearEnd, edge) / edge.length();
+    const double slack = 1e-14 * (edge.length() + (nearEnd - Point()).length());
+    return along > slack && along < edge.length() - slack;
+}
+
 Point targetOn(const SlideTrack& track, const SlideSettings& settings) {
     const double offset = std::abs(settings.offset);
     const double length = skLinear::distance(track.nearEnd, track.farEnd);
@@ -61,6 +70,58 @@ Point targetOn(const SlideTrack& track, const SlideSettings& settings) {
     const Point nearHandle = track.nearEnd + track.nearDirection * (length / 2);
     const Point farHandle = track.farEnd + track.farDirection * (length / 2);
     return skLinear::lerp(skLinear::lerp(track.nearEnd, nearHandle, t), skLinear::lerp(farHandle, track.farEnd, t), t);
+}
+
+Outline::Outline(const std::vector<Point>& corners) : mBase(corners.front()) {
+    // Measured from a corner, so that a face far from the origin loses no digits.
+    Vector area;
+    double perimeter = 0;
+    for (std::size_t i = 0; i < corners.size(); ++i) {
+        const Point& next = corners[(i + 1) % corners.size()];
+        area += cross(corners[i] - mBase, next - mBase);
+        perimeter += skLinear::distance(corners[i], next);
+    }
+    // A corner within the rounding of the points of a side's line lies on it, however the face is placed.
+    mSlack = 1e-14 * (perimeter + (mBase - Point()).length());
+    if (area.length() > mSlack * perimeter) mNormal = area.normalized();
+}
+
+bool Outline::holdsSimple(const std::vector<Point>& polygon) const {
+    if (mNormal == Vector::zero) return true;
+    std::vector<Vector> p;
+    for (const Point& point : polygon) p.push_back(point - mBase);
+    const std::size_t n = p.size();
+    double area = 0, perimeter = 0;
+    for (std::size_t i = 0; i < n; ++i) {
+        area += dot(cross(p[i], p[(i + 1) % n]), mNormal);
+        perimeter += (p[(i + 1) % n] - p[i]).length();
+    }
+    if (area <= mSlack * perimeter) return false;
+    for (std::size_t i = 0; i < n; ++i) {
+        const Vector &a = p[i], &b = p[(i + 1) % n], &c = p[(i + 2) % n];
+        if (foldsBack(a, b, c)) return false;
+        for (std::size_t j = i + 2; j < n && (i > 0 || j + 1 < n); ++j)
+            if (meet(a, b, p[j], p[(j + 1) % n])) return false;
+    }
+    return true;
+}
+
+double Outline::turn(const Vector& from, const Vector& to, const Vector& point) const {
+    const double value = dot(cross(to - from, point - from), mNormal);
+    return std::abs(value) > mSlack * (to - from).length() ? value : 0;
+}
+
+bool Outline::meet(const Vector& p, const Vector& q, const Vector& a, const Vector& b) const {
+    const double pqa = turn(p, q, a), pqb = turn(p, q, b), abp = turn(a, b, p), abq = turn(a, b, q);
+    if (pqa * pqb > 0 || abp * abq > 0) return false;
+    if (pqa != 0 || pqb != 0 || abp != 0 || abq != 0) return true;
+    const Vector along = q - p;
+    const auto [low, high] = std::minmax({dot(a - p, along), dot(b - p, along)});
+    return high >= -mSlack * along.length() && low <= dot(along, along) + mSlack * along.length();
+}
+
+bool Outline::foldsBack(const Vector& a, const Vector& b, const Vector& c) const {
+    return turn(a, b, c) == 0 && dot(c - b, a - b) > 0;
 }
 
 void addSlideTargets(SlideTargets& targets, const DataCage& cage, const std::vector<int>& vertices,

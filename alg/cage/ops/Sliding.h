@@ -16,6 +16,9 @@ struct SlideTrack {
 
     /// On the straight line, at a signed offset.
     skLinear::Point pointAt(double offset, SubdivInsertEdgeInsertType type) const;
+    /// Whether a point lies strictly between the ends, measured along the edge. Past an end, the two halves of the edge
+    /// would run over each other.
+    bool holdsBetweenEnds(const skLinear::Point& point) const;
 
     skLinear::Point nearEnd;
     skLinear::Point farEnd;
@@ -33,6 +36,29 @@ struct SlideSettings {
 /// Where a vertex made on the track belongs: at the offset's size, on the straight line or, with edge flow, on the
 /// curve that leaves each end along the surface.
 skLinear::Point targetOn(const SlideTrack& track, const SlideSettings& settings);
+
+/// A face's outline as it was, seen along its area vector, in which the faces that replace it are judged.
+class Outline {
+public:
+    explicit Outline(const std::vector<skLinear::Point>& corners);
+
+    /// Whether the polygon goes the outline's way round and its sides meet only where they follow each other. Any
+    /// polygon passes on a face without area, which faces no way.
+    bool holdsSimple(const std::vector<skLinear::Point>& polygon) const;
+
+private:
+    /// Positive when `point` lies to the left of the line from `from` to `to`; 0 within the slack of it.
+    double turn(const skLinear::Vector& from, const skLinear::Vector& to, const skLinear::Vector& point) const;
+    /// Whether two segments have a point in common.
+    bool meet(const skLinear::Vector& p, const skLinear::Vector& q, const skLinear::Vector& a,
+              const skLinear::Vector& b) const;
+    /// Whether the side from `b` to `c` runs back along the one from `a` to `b`.
+    bool foldsBack(const skLinear::Vector& a, const skLinear::Vector& b, const skLinear::Vector& c) const;
+
+    skLinear::Point mBase;
+    skLinear::Vector mNormal = skLinear::Vector::zero;
+    double mSlack = 0;
+};
 
 using SlideTargets = std::vector<std::pair<skGeom::TopoMeshVertex, skLinear::Point>>;
 

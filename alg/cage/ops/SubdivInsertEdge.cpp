@@ -6,6 +6,7 @@
 #include <deque>
 #include <limits>
 #include <map>
+#include <set>
 #include <unordered_set>
 
 #include "Sliding.h"
@@ -22,6 +23,7 @@ using skGeom::TopoMeshEdge;
 using skGeom::TopoMeshVertex;
 using skLinear::AffineMatrix;
 using skLinear::Point;
+using skLinear::Vector;
 
 namespace {
 
@@ -88,6 +90,7 @@ struct Side {
             const auto [first, last] = edgesAt.equal_range(cage.getVert(static_cast<int>(centre)));
             for (auto entry = first; entry != last; ++entry) {
                 centres.push_back(centre);
+                crossedEdges.push_back(DataCage::getId(entry->second));
                 tracks.emplace_back(entry->first, entry->second);
                 if (entry != first) continue;
                 centrePoints.push_back(tracks.back().nearEnd);
@@ -122,6 +125,8 @@ struct Side {
 
     /// One for each crossed edge, of which a vertex has several where a border turns round a corner of its hole.
     Indices centres;
+    /// The cage's ids of the crossed edges.
+    std::vector<int> crossedEdges;
     std::vector<SlideTrack> tracks;
     /// One for each vertex of the path.
     std::vector<Point> centrePoints;
@@ -169,7 +174,93 @@ struct SubdivInsertEdgeImpl : sk::ImplBase, InsertState {
         negative = Side(*cage, chain, insertion.negEdges());
     }
 
+    /// Whether, with the new vertices of the sides where the flow puts them, each lies between the ends of its edge,
+    /// each face that gets one stays a simple polygon that keeps its way round, and each face beside the path is cut
+    /// into two that do.
+    bool fitsInFaces(std::initializer_list<const Side*> sides) const {
+        std::map<int, std::vector<std::pair<const SlideTrack*, Point>>> targets;
+        for (const Side* side : sides) {
+            for (std::size_t i = 0; i < side->tracks.size(); ++i) {
+                const Point target = targetOn(side->tracks[i], settings);
+                if (!side->tracks[i].holdsBetweenEnds(target)) return false;
+                // A closed path starts and ends at one vertex, which has its tracks twice.
+                auto& onEdge = targets[side->crossedEdges[i]];
+                const auto same = [&](const auto& entry) { return entry.first->nearEnd == side->tracks[i].nearEnd; };
+                if (std::none_of(onEdge.begin(), onEdge.end(), same)) onEdge.push_back({&side->tracks[i], target});
+            }
+        }
+        // Where cuts from both ends cross one edge, each new vertex keeps the end it was made beside.
+        for (const auto& [id, onEdge] : targets) {
+            for (const auto& [track, target] : onEdge) {
+                for (const auto& [other, otherTarget] : onEdge) {
+                    const Vector along = track->farEnd - track->nearEnd;
+                    if (other->nearEnd != track->nearEnd &&
+                        dot(target - track->nearEnd, along) >= dot(otherTarget - track->nearEnd, along))
+                        return false;
+                }
+            }
+        }
+        const auto idOf = [](TopoMeshEdge edge, const auto& ids) {
+            if (ids.count(DataCage::getId(edge))) return DataCage::getId(edge);
+            return edge.twin() && ids.count(DataCage::getId(edge.twin())) ? DataCage::getId(edge.twin()) : -1;
+        };
+        const std::set<int> path(selection.begin(), selection.end());
+        std::set<skGeom::TopoMeshFace> faces;
+        for (const auto& [id, target] : targets) {
+            for (const TopoMeshEdge edge : {cage->getEdge(id), cage->getEdge(id).twin()})
+                if (edge) faces.insert(edge.face());
+        }
+        for (const skGeom::TopoMeshFace face : faces) {
+            std::vector<Point> corners, polygon;
+            std::vector<std::ptrdiff_t> cuts;
+            bool besidePath = false;
+            for (const TopoMeshEdge edge : face.edges()) {
+                corners.push_back(edge.vertex().point());
+                polygon.push_back(edge.vertex().point());
+                besidePath = besidePath || idOf(edge, path) >= 0;
+                if (const int id = idOf(edge, targets); id >= 0) {
+                    std::vector<Point> onEdge;
+                    for (const auto& entry : targets.at(id)) onEdge.push_back(entry.second);
+                    const Vector along = edge.endVertex().point() - edge.vertex().point();
+                    std::sort(onEdge.begin(), onEdge.end(),
+                              [&](const Point& a, const Point& b) { return dot(a - b, along) < 0; });
+                    for (const Point& target : onEdge) {
+                        cuts.push_back(static_cast<std::ptrdiff_t>(polygon.size()));
+                        polygon.push_back(target);
+                    }
+                }
+            }
+            const Outline outline(corners);
+            if (!outline.holdsSimple(polygon)) return false;
+            if (!besidePath || cuts.size() != 2) continue;
+            // The cut joins the two new vertices; one half holds the path's edge.
+            std::vector<Point> rest(polygon.begin() + cuts[1], polygon.end());
+            rest.insert(rest.end(), polygon.begin(), polygon.begin() + cuts[0] + 1);
+            if (!outline.holdsSimple({polygon.begin() + cuts[0], polygon.begin() + cuts[1] + 1}) ||
+                !outline.holdsSimple(rest))
+                return false;
+        }
+        return true;
+    }
+
+    /// Whether the second side is cut too.
+    bool cutsBothSides() const {
+        if (!bothSides) return false;
+        const SurfaceLock lock(currentSurface(*cage));
+        std::vector<ChainIndexRef> refs;
+        for (const int id : selection) refs.push_back(edgeRef(lock, id));
+        return !touchesSeam(lock, refs);
+    }
+
     bool insert() {
+        // The kernel judges each side's cut at the straight offset, from where the flow takes the new vertices on; so
+        // with edge flow each side is judged here, where they go, and one that would twist a face is not cut.
+        const Side &first = sideOf(settings.offset), &second = sideOf(-settings.offset);
+        const bool cutsFirst = !settings.edgeFlow || fitsInFaces({&first});
+        const bool cutsSecond =
+            cutsBothSides() &&
+            (!settings.edgeFlow || (cutsFirst ? fitsInFaces({&first, &second}) : fitsInFaces({&second})));
+        if (!cutsFirst && !cutsSecond) return false;
         CageEdit edit(*cage, SubdivTopoManip::Revert);
         std::vector<ChainIndexRef> refs = edit.refs(selection, TopoType::Edge);
         std::array<std::vector<int>, 2> vertices = newVertices;
@@ -183,8 +274,8 @@ struct SubdivInsertEdgeImpl : sk::ImplBase, InsertState {
             edges.insert(edges.end(), more.begin(), more.end());
             return true;
         };
-        if (!cut(settings.offset, vertices[0])) return false;
-        if (bothSides && !touchesSeam(SurfaceLock(edit.surface()), refs)) cut(-settings.offset, vertices[1]);
+        if (cutsFirst && !cut(settings.offset, vertices[0])) return false;
+        if (cutsSecond) cut(-settings.offset, vertices[1]);
 
         newEdges.clear();
         if (edges.empty() || !edit.commit()) return false;

@@ -17,76 +17,8 @@ using skLinear::Point;
 
 namespace {
 
-using skLinear::Vector;
-
 TopoMeshEdge opposite(TopoMeshEdge edge) { return edge.next().next(); }
 bool isInQuad(TopoMeshEdge edge) { return edge && edge.face().isQuad(); }
-
-/// A face's outline as it was, seen along its area vector, in which the faces that replace it are judged.
-class Outline {
-public:
-    explicit Outline(const std::vector<Point>& corners) : mBase(corners.front()) {
-        // Measured from a corner, so that a face far from the origin loses no digits.
-        Vector area;
-        double perimeter = 0;
-        for (std::size_t i = 0; i < corners.size(); ++i) {
-            const Point& next = corners[(i + 1) % corners.size()];
-            area += cross(corners[i] - mBase, next - mBase);
-            perimeter += skLinear::distance(corners[i], next);
-        }
-        // A corner within the rounding of the points of a side's line lies on it, however the face is placed.
-        mSlack = 1e-14 * (perimeter + (mBase - Point()).length());
-        if (area.length() > mSlack * perimeter) mNormal = area.normalized();
-    }
-
-    /// Whether the polygon goes the outline's way round and its sides meet only where they follow each other. Any
-    /// polygon passes on a face without area, which faces no way.
-    bool holdsSimple(const std::vector<Point>& polygon) const {
-        if (mNormal == Vector::zero) return true;
-        std::vector<Vector> p;
-        for (const Point& point : polygon) p.push_back(point - mBase);
-        const std::size_t n = p.size();
-        double area = 0, perimeter = 0;
-        for (std::size_t i = 0; i < n; ++i) {
-            area += dot(cross(p[i], p[(i + 1) % n]), mNormal);
-            perimeter += (p[(i + 1) % n] - p[i]).length();
-        }
-        if (area <= mSlack * perimeter) return false;
-        for (std::size_t i = 0; i < n; ++i) {
-            const Vector &a = p[i], &b = p[(i + 1) % n], &c = p[(i + 2) % n];
-            if (foldsBack(a, b, c)) return false;
-            for (std::size_t j = i + 2; j < n && (i > 0 || j + 1 < n); ++j)
-                if (meet(a, b, p[j], p[(j + 1) % n])) return false;
-        }
-        return true;
-    }
-
-private:
-    /// Positive when `point` lies to the left of the line from `from` to `to`; 0 within the slack of it.
-    double turn(const Vector& from, const Vector& to, const Vector& point) const {
-        const double value = dot(cross(to - from, point - from), mNormal);
-        return std::abs(value) > mSlack * (to - from).length() ? value : 0;
-    }
-
-    /// Whether two segments have a point in common.
-    bool meet(const Vector& p, const Vector& q, const Vector& a, const Vector& b) const {
-        const double pqa = turn(p, q, a), pqb = turn(p, q, b), abp = turn(a, b, p), abq = turn(a, b, q);
-        if (pqa * pqb > 0 || abp * abq > 0) return false;
-        if (pqa != 0 || pqb != 0 || abp != 0 || abq != 0) return true;
-        const Vector along = q - p;
-        const auto [low, high] = std::minmax({dot(a - p, along), dot(b - p, along)});
-        return high >= -mSlack * along.length() && low <= dot(along, along) + mSlack * along.length();
-    }
-
-    /// Whether the side from `b` to `c` runs back along the one from `a` to `b`.
-    bool foldsBack(const Vector& a, const Vector& b, const Vector& c) const {
-        return turn(a, b, c) == 0 && dot(c - b, a - b) > 0;
-    }
-
-    Point mBase;
-    Vector mNormal = Vector::zero;
-    double mSlack = 0;
-};
 
 /// A face beyond an end of an open strip, which gets the vertex that the loop makes on its side.
 struct EndFace {
@@ -158,11 +90,7 @@ struct SubdivInsertEdgeLoopImpl : sk::ImplBase, LoopState {
         std::vector<Point> targets;
         for (const SlideTrack& track : tracks) {
             targets.push_back(targetOn(track, settings));
-            // Past an end, the two halves of the rung would run over each other.
-            const Vector rung = track.farEnd - track.nearEnd;
-            const double along = dot(targets.back() - track.nearEnd, rung) / rung.length();
-            const double slack = 1e-14 * (rung.length() + (track.nearEnd - Point()).length());
-            if (!(along > slack && along < rung.length() - slack)) return false;
+            if (!track.holdsBetweenEnds(targets.back())) return false;
         }
         const std::size_t quads = closed ? tracks.size() : tracks.size() - 1;
         for (std::size_t i = 0; i < quads; ++i) {

@@ -148,8 +148,9 @@ private:
             const Station& b = stations[i];
             if (a.key() != here.key() && b.key() != here.key()) continue;
             const bool onlyWay = stations.size() == 2 && (a.cut.edge != kNone || b.cut.edge != kNone);
-            if (onlyWay || surrounds(mesh_, face, lerp(a.point, b.point, 0.5)))
-                step(here, a.key() == here.key() ? b : a, face);
+            // A face seen edge-on shows all its meetings at one place, in no order; the way between two must still run
+            // inside it, past every notch.
+            if (onlyWay || liesInFace(mesh_, {face, {a.cut, b.cut}})) step(here, a.key() == here.key() ? b : a, face);
         }
     }
 

@@ -436,6 +436,53 @@ TEST(InsertEdge, KeepsEachCutInsideItsFace) {
     }
 }
 
+TEST(InsertEdge, JudgesAnEdgeFlowCutWhereTheFlowPutsIt) {
+    // Three rows of quads in columns 1, 0.05 and 0.95 wide, cut beside the path along y = 1 towards y = 2, the negative
+    // side. The column line at x = 1 bends out to x = 0.5 at both ends, so the flow bows the new vertex on it towards
+    // +x by t (1 - t) / sqrt(17); beyond 0.05, at t (1 - t) > sqrt(17) / 20, it leaves the narrow quad, though the
+    // straight cut lies in it. With both sides, the positive side alone is cut where the negative would twist.
+    struct Case {
+        double offset;
+        bool edgeFlow, bothSides, inserted;
+        int faces;
+    };
+    const Case cases[] = {{-0.2, true, false, true, 12}, {-0.25, true, false, true, 12}, {-0.4, true, false, false, 9},
+                          {-0.5, true, false, false, 9}, {-0.8, true, false, true, 12},  {-0.5, false, false, true, 12},
+                          {0.5, true, true, true, 12},   {0.2, true, true, true, 15}};
+    const double xs[] = {0, 1, 1.05, 2};
+    const skLinear::AffineMatrix placements[] = {
+        kPlacements[0], kPlacements[1], skLinear::AffineMatrix().translate({-3e3, 1e4, 2e3}).scale(1e-3, 1e-3, 1e-3)};
+    for (const Case& c : cases) {
+        for (const skLinear::AffineMatrix& placement : placements) {
+            Polygons rows = grid(3, 3);
+            for (Point& point : rows.points) point = Point(xs[static_cast<int>(point[0])], point[1], 0);
+            rows.points[1] = Point(0.5, 0, 0);
+            rows.points[13] = Point(0.5, 3, 0);
+            const TestCage cage(transformed(rows, placement));
+            const std::string before = snapshot(cage);
+            const auto start = cage.alg().createUndoState();
+            SubdivInsertEdge tool;
+            ASSERT_TRUE(tool.setParams(cage, {cage.edge(4, 5), cage.edge(5, 6), cage.edge(6, 7)}, c.offset, kDefault,
+                                       c.bothSides, c.edgeFlow));
+            const std::string name = std::to_string(c.offset) + (c.edgeFlow ? " along the flow" : " straight") +
+                                     (c.bothSides ? " on both sides" : "");
+            ASSERT_EQ(tool.insert(), c.inserted) << name;
+            EXPECT_EQ(cage.mesh().numFaces(), c.faces) << name;
+            EXPECT_EQ(twistedFaces(cage), 0) << name;
+            if (!c.inserted) {
+                EXPECT_EQ(snapshot(cage), before) << name;
+                SubdivControlCage::TopoChanges changes;
+                EXPECT_TRUE(cage.alg().getChangesSince(*start, changes));
+                EXPECT_THAT(changes.movedFaces, SizeIs(0));
+            } else if (c.offset < 0) {
+                const double t = -c.offset, bow = c.edgeFlow ? t * (1 - t) / std::sqrt(17.0) : 0;
+                EXPECT_TRUE(vertexAt(cage, Point(1 + bow, 1 + t, 0) * placement)) << name;
+            }
+            EXPECT_TRUE(isConsistent(cage));
+        }
+    }
+}
+
 TEST(InsertEdge, SelectsAlongOneLoop) {
     const TestCage cage(grid(3, 3));
     const SubdivInsertEdge tool;

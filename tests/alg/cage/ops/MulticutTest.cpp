@@ -193,6 +193,40 @@ TEST(Multicut, OrdersTheSectionOfAWarpedFaceAsTheEyeSeesIt) {
     }
 }
 
+TEST(Multicut, CutsAFaceSeenEdgeOnOnlyInsideIt) {
+    // A comb prism with V-shaped notches down to y = 0.6 between teeth at x = 1, 3, 5 and 7. Seen sideways along a
+    // wall, the bottom shows edge-on: the plane under a segment from the wall at (4, 0.6) down to the right end meets
+    // the bottom's outline four times, all at one place on the screen, and the straight way between the outer two runs
+    // across the notch at x = 6. Across a single tooth of the top the cut stays inside.
+    std::vector<std::pair<double, double>> outline = {{0, 0}, {7, 0}};
+    for (int x = 7; x >= 0; --x) outline.push_back({x, x % 2 ? 3 : 0.6});
+    skLinear::AffineMatrix far;
+    far.translate({1e4, -2e4, 5e3}).rotate(skLinear::Normal(1, 2, 3), 0.7).scale(10, 10, 10);
+    for (const double warp : {0.2, 1.0}) {
+        for (const skLinear::AffineMatrix& placing : {skLinear::AffineMatrix(), far}) {
+            const TestCage cage(transformed(prism(outline, 1, warp), placing));
+            const int twisted = twistedFaces(cage);
+            const std::string before = snapshot(cage);
+            const skGeom::TopoMeshEdge wall = cage.edge(15, 5), end = cage.edge(2, 1);
+            const bool cut =
+                SubdivMulticut().insertPoints(cage, {{{wall, 0.7}, {end, 0.3}}}, viewAlong(areaVector(wall.face())));
+            EXPECT_EQ(twistedFaces(cage), twisted) << warp;
+            if (!cut) {
+                EXPECT_EQ(snapshot(cage), before) << warp;
+            }
+            EXPECT_TRUE(isConsistent(cage));
+
+            const TestCage tooth(transformed(prism(outline, 1, warp), placing));
+            const skGeom::TopoMeshEdge side = tooth.edge(13, 14);
+            ASSERT_TRUE(SubdivMulticut().insertPoints(tooth, {{{side, 0.5}, {tooth.edge(14, 15), 0.5}}},
+                                                      viewAlong(areaVector(side.face()))))
+                << warp;
+            EXPECT_EQ(tooth.mesh().numFaces(), 13);
+            EXPECT_EQ(twistedFaces(tooth), twistedFaces(TestCage(transformed(prism(outline, 1, warp), placing))));
+        }
+    }
+}
+
 TEST(Multicut, CutsPolylinesOnSharedEdgesAndTheirImages) {
     const TestCage cage;
     makePlane(cage, {}, {2, 2}, 1, 1, false, false);
