@@ -11,6 +11,11 @@ using nk::Vec3;
 
 namespace {
 
+/// Enough for the least bending to let go of what other energies decide, at the rate it does so on a fit to targets.
+constexpr int kMostRounds = 30;
+/// Of the size of the control net, a change of the solution that is rounding.
+constexpr double kSettled = 1e-8;
+
 bool overlaps(const nk::Surface& surface, Direction direction) {
     return surface.form(direction) == NK_PERIODIC && !surface.basis(direction).isClamped();
 }
@@ -155,8 +160,8 @@ Fairing::Form Fairing::formOf(const nk::Basis& basis, int order, bool closed, Un
     return form;
 }
 
-void Fairing::addToRight(int unknown, const Vec3& value) {
-    for (int k = 0; k < 3; ++k) mRight[3 * static_cast<std::size_t>(unknown) + k] += value[k];
+void Fairing::addToRight(std::vector<double>& right, int unknown, const Vec3& value) {
+    for (int k = 0; k < 3; ++k) right[3 * static_cast<std::size_t>(unknown) + k] += value[k];
 }
 
 void Fairing::addProduct(const Form& alongU, const Form& alongV, double weight, bool ofDisplacement) {
@@ -167,7 +172,8 @@ void Fairing::addProduct(const Form& alongU, const Form& alongV, double weight, 
             const double value = weight * u.value * v.value;
             if (column >= 0 && column <= row) mMatrix.add(row, column, value);
             // The rows of a bending form sum to zero, so differences serve, and keep their digits far from the origin.
-            if (!ofDisplacement) addToRight(row, value * (mSurface.cv(u.row, v.row) - mSurface.cv(u.column, v.column)));
+            if (!ofDisplacement)
+                addToRight(mRight, row, value * (mSurface.cv(u.row, v.row) - mSurface.cv(u.column, v.column)));
         }
     }
 }
@@ -182,6 +188,55 @@ void Fairing::resistBending(double weightU, double weightV, Unit unit, bool ofDi
         addProduct(formOf(mSurface.u, orderU, hasSeam(mSurface, Direction::U), unit),
                    formOf(mSurface.v, 2 - orderU, hasSeam(mSurface, Direction::V), unit), weights[orderU],
                    ofDisplacement);
+}
+
+void Fairing::decideFreedomsByBending(double weight, const std::vector<bool>& free, double firmWeight,
+                                      bool ofDisplacement) {
+    LeastBending& least = mLeast.emplace();
+    least.weight = weight;
+    least.firmWeight = firmWeight;
+    least.firm.assign(mMatrix.size(), false);
+    for (std::size_t point = 0; point < mUnknowns.size(); ++point)
+        if (mUnknowns[point] >= 0 && free[point]) least.firm[mUnknowns[point]] = true;
+    least.onStart.assign(mRight.size(), 0);
+    constexpr double kOrders[] = {1, 2, 1};
+    for (int orderU = 0; orderU <= 2; ++orderU) {
+        Form& alongU = least.alongU[orderU] = formOf(mSurface.u, orderU, hasSeam(mSurface, Direction::U), Unit::span);
+        Form& alongV = least.alongV[orderU] =
+            formOf(mSurface.v, 2 - orderU, hasSeam(mSurface, Direction::V), Unit::span);
+        for (Entry& entry : alongU) entry.value *= kOrders[orderU];
+        for (const Entry& v : alongV) {
+            for (const Entry& u : alongU) {
+                const int row = unknownAt(u.row, v.row), column = unknownAt(u.column, v.column);
+                if (row < 0) continue;
+                const double value = u.value * v.value;
+                if (column >= 0 && column <= row)
+                    mMatrix.add(row, column,
+                                (weight + (least.firm[row] && least.firm[column] ? firmWeight : 0)) * value);
+                // The rows of a bending form sum to zero, so differences serve, and keep their digits far from the
+                // origin.
+                if (!ofDisplacement)
+                    for (int k = 0; k < 3; ++k)
+                        least.onStart[3 * static_cast<std::size_t>(row) + k] +=
+                            value * (mSurface.cv(u.row, v.row)[k] - mSurface.cv(u.column, v.column)[k]);
+            }
+        }
+    }
+}
+
+std::vector<Vec3> Fairing::leastBendingOf(const std::vector<Vec3>& values) const {
+    const std::size_t countU = mSurface.u.count(), countV = mSurface.v.count();
+    std::vector<Vec3> force(values.size()), alongV(values.size());
+    for (int orderU = 0; orderU <= 2; ++orderU) {
+        std::fill(alongV.begin(), alongV.end(), Vec3{});
+        for (const Entry& v : mLeast->alongV[orderU])
+            for (std::size_t i = 0; i < countU; ++i)
+                alongV[v.row * countU + i] += v.value * values[v.column * countU + i];
+        for (const Entry& u : mLeast->alongU[orderU])
+            for (std::size_t j = 0; j < countV; ++j)
+                force[j * countU + u.row] += u.value * alongV[j * countU + u.column];
+    }
+    return force;
 }
 
 void Fairing::attract(nk::Vec2 uv, const Vec3& target, double weight) {
@@ -204,7 +259,7 @@ void Fairing::attract(nk::Vec2 uv, const Vec3& target, double weight) {
     }
     const double scale = weight / (total * total);
     for (const auto& [row, a] : terms) {
-        addToRight(row, scale * a * shortfall);
+        addToRight(mRight, row, scale * a * shortfall);
         for (const auto& [column, b] : terms)
             if (column <= row) mMatrix.add(row, column, scale * a * b);
     }
@@ -212,7 +267,49 @@ void Fairing::attract(nk::Vec2 uv, const Vec3& target, double weight) {
 
 std::optional<nk::Surface> Fairing::solve() {
     if (!mMatrix.factor()) return {};
-    mMatrix.solve(mRight, 3);
+    if (mLeast) {
+        const LeastBending& least = *mLeast;
+        std::vector<double> moves = mRight;
+        for (std::size_t k = 0; k < moves.size(); ++k)
+            moves[k] += (least.weight + (least.firm[k / 3] ? least.firmWeight : 0)) * least.onStart[k];
+        mMatrix.solve(moves, 3);
+        // Each round adds back the pull of the least bending on the last solution, a proximal step. Along the
+        // directions that the other energies leave free the solution stays where the first put it; along the others
+        // the pull falls by the ratio of the two energies at each round. The firm bending of the free control points,
+        // of which the matrix holds only their couplings among themselves, is completed at the last solution.
+        const double size = distance(mSurface.box().min, mSurface.box().max);
+        std::vector<Vec3> all(mUnknowns.size()), firm(mUnknowns.size());
+        double lastChange = nk::kInfinity;
+        for (int round = 0; round < kMostRounds; ++round) {
+            for (std::size_t point = 0; point < mUnknowns.size(); ++point) {
+                const int unknown = mUnknowns[point];
+                all[point] = unknown < 0 ? Vec3{} : Vec3::load(&moves[3 * static_cast<std::size_t>(unknown)]);
+                firm[point] = unknown >= 0 && least.firm[unknown] ? all[point] : Vec3{};
+            }
+            const std::vector<Vec3> onAll = leastBendingOf(all), onFirm = leastBendingOf(firm);
+            std::vector<double> next = mRight;
+            for (std::size_t point = 0; point < mUnknowns.size(); ++point) {
+                const int unknown = mUnknowns[point];
+                if (unknown < 0) continue;
+                Vec3 pull = least.weight * onAll[point];
+                if (least.firm[unknown]) pull += least.firmWeight * (onFirm[point] - onAll[point]);
+                addToRight(next, unknown, pull);
+            }
+            for (std::size_t k = 0; k < next.size(); ++k)
+                if (least.firm[k / 3]) next[k] += least.firmWeight * least.onStart[k];
+            mMatrix.solve(next, 3);
+            double change = 0;
+            for (std::size_t k = 0; k < next.size(); ++k) change = std::max(change, std::abs(next[k] - moves[k]));
+            // Rounding alone is left, or the rounds no longer settle.
+            if (!(change < lastChange)) break;
+            moves = std::move(next);
+            lastChange = change;
+            if (!(change > kSettled * size)) break;
+        }
+        mRight = std::move(moves);
+    } else {
+        mMatrix.solve(mRight, 3);
+    }
     for (int j = 0; j < mSurface.v.count(); ++j) {
         for (int i = 0; i < mSurface.u.count(); ++i) {
             if (unknownAt(i, j) < 0) continue;
