@@ -194,6 +194,7 @@ bool RefitSurfacesOperator::run() {
         // Targets along a line keep the parameters of the start; the nearest points are found again near the goal.
         fit.refits = mProject ? 0 : kRefits;
         fit.spansWithinTargets = true;
+        fit.holdUndecided = true;
         fit.meshNormalAt = [&](const Vec3& point) {
             const std::optional<Nearest> nearest = projection.closest(point);
             return nearest ? std::optional(nearest->normal) : std::nullopt;

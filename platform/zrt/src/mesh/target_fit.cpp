@@ -119,7 +119,7 @@ std::optional<nk::Surface> fittedTo(const nk::Surface& start, std::span<const Ta
     Fairing fairing(start, false);
     std::vector<bool> free = decidedBy(targets, start);
     free.flip();
-    fairing.decideFreedomsByBending(kLeastBending, free, kFirmBending, fit.ofDisplacement);
+    fairing.decideFreedomsByBending(kLeastBending, free, fit.holdUndecided ? kFirmBending : 0, fit.ofDisplacement);
     if (fit.smoothing > 0)
         fairing.resistBending(fit.smoothing, fit.smoothing, Fairing::Unit::waveOfDomain, fit.ofDisplacement);
     for (const Target& target : targets) fairing.attract(target.uv, target.point, share);

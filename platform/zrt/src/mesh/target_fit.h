@@ -35,6 +35,10 @@ struct TargetFit {
     double smoothing = 0;
     /// It is the displacement that is kept smooth, and not the shape.
     bool ofDisplacement = false;
+    /// Control points that the targets do not decide, as beyond the rim of a mesh, are held firmly where the surface
+    /// bends least from the others, so that the few targets at one end of their reach cannot swing them. Without it
+    /// the least bending holds them only as lightly as it decides what no target bears on.
+    bool holdUndecided = false;
 };
 
 /// `start` moved to the targets by least squares, first with its own spans. Without smoothing its spans are then halved

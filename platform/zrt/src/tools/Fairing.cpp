@@ -205,20 +205,26 @@ void Fairing::decideFreedomsByBending(double weight, const std::vector<bool>& fr
         Form& alongV = least.alongV[orderU] =
             formOf(mSurface.v, 2 - orderU, hasSeam(mSurface, Direction::V), Unit::span);
         for (Entry& entry : alongU) entry.value *= kOrders[orderU];
-        for (const Entry& v : alongV) {
-            for (const Entry& u : alongU) {
+        // The rows of a bending form sum to zero, so differences serve, and keep their digits far from the origin.
+        if (!ofDisplacement)
+            for (const Entry& v : alongV)
+                for (const Entry& u : alongU)
+                    if (const int row = unknownAt(u.row, v.row); row >= 0)
+                        for (int k = 0; k < 3; ++k)
+                            least.onStart[3 * static_cast<std::size_t>(row) + k] +=
+                                u.value * v.value * (mSurface.cv(u.row, v.row)[k] - mSurface.cv(u.column, v.column)[k]);
+    }
+}
+
+void Fairing::addLeastBending() {
+    LeastBending& least = *mLeast;
+    for (int orderU = 0; orderU <= 2; ++orderU) {
+        for (const Entry& v : least.alongV[orderU]) {
+            for (const Entry& u : least.alongU[orderU]) {
                 const int row = unknownAt(u.row, v.row), column = unknownAt(u.column, v.column);
-                if (row < 0) continue;
-                const double value = u.value * v.value;
-                if (column >= 0 && column <= row)
-                    mMatrix.add(row, column,
-                                (weight + (least.firm[row] && least.firm[column] ? firmWeight : 0)) * value);
-                // The rows of a bending form sum to zero, so differences serve, and keep their digits far from the
-                // origin.
-                if (!ofDisplacement)
-                    for (int k = 0; k < 3; ++k)
-                        least.onStart[3 * static_cast<std::size_t>(row) + k] +=
-                            value * (mSurface.cv(u.row, v.row)[k] - mSurface.cv(u.column, v.column)[k]);
+                if (row < 0 || column < 0 || column > row) continue;
+                const bool firm = least.firm[row] && least.firm[column];
+                mMatrix.add(row, column, (least.weight + (firm ? least.firmWeight : 0)) * u.value * v.value);
             }
         }
     }
@@ -266,6 +272,7 @@ void Fairing::attract(nk::Vec2 uv, const Vec3& target, double weight) {
 }
 
 std::optional<nk::Surface> Fairing::solve() {
+    if (mLeast) addLeastBending();
     if (!mMatrix.factor()) return {};
     if (mLeast) {
         const LeastBending& least = *mLeast;
@@ -291,12 +298,12 @@ std::optional<nk::Surface> Fairing::solve() {
             for (std::size_t point = 0; point < mUnknowns.size(); ++point) {
                 const int unknown = mUnknowns[point];
                 if (unknown < 0) continue;
-                Vec3 pull = least.weight * onAll[point];
-                if (least.firm[unknown]) pull += least.firmWeight * (onFirm[point] - onAll[point]);
-                addToRight(next, unknown, pull);
+                addToRight(next, unknown,
+                           least.firm[unknown] ? least.firmWeight * (onFirm[point] - onAll[point])
+                                               : least.weight * onAll[point]);
             }
             for (std::size_t k = 0; k < next.size(); ++k)
-                if (least.firm[k / 3]) next[k] += least.firmWeight * least.onStart[k];
+                if (least.firm[k / 3]) next[k] += (least.weight + least.firmWeight) * least.onStart[k];
             mMatrix.solve(next, 3);
             double change = 0;
             for (std::size_t k = 0; k < next.size(); ++k) change = std::max(change, std::abs(next[k] - moves[k]));

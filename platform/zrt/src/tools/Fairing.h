@@ -60,6 +60,7 @@ private:
     void addProduct(const Form& alongU, const Form& alongV, double weight, bool ofDisplacement);
     int unknownAt(int i, int j) const { return mUnknowns[static_cast<std::size_t>(j) * mSurface.u.count() + i]; }
     static void addToRight(std::vector<double>& right, int unknown, const nk::Vec3& value);
+    void addLeastBending();
     /// The bending forms of the least bending applied to values at the control points: the force on each.
     std::vector<nk::Vec3> leastBendingOf(const std::vector<nk::Vec3>& values) const;
 
