@@ -192,7 +192,8 @@ void Fairing::resistBending(double weightU, double weightV, Unit unit, bool ofDi
 
 void Fairing::decideFreedomsByBending(double weight, const std::vector<bool>& free, double firmWeight,
                                       bool ofDisplacement) {
-    LeastBending& least = mLeast.emplace();
+    mLeast = LeastBending();
+    LeastBending& least = *mLeast;
     least.weight = weight;
     least.firmWeight = firmWeight;
     least.firm.assign(mMatrix.size(), false);
