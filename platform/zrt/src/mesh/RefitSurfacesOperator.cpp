@@ -194,12 +194,13 @@ bool RefitSurfacesOperator::run() {
         // Targets along a line keep the parameters of the start; the nearest points are found again near the goal.
         fit.refits = mProject ? 0 : kRefits;
         fit.spansWithinTargets = true;
-        fit.holdUndecided = true;
         fit.meshNormalAt = [&](const Vec3& point) {
             const std::optional<Nearest> nearest = projection.closest(point);
             return nearest ? std::optional(nearest->normal) : std::nullopt;
         };
         fit.smoothing = mSmooth ? mSmoothFactor : 0;
+        // Smoothing holds them already, and adds no spans that would run past the rim.
+        fit.holdUndecided = !(fit.smoothing > 0);
         fit.ofDisplacement = mDifference;
         const auto fitted = fitToTargets(start, fit);
         if (!fitted) return false;

@@ -11,10 +11,12 @@ using nk::Vec3;
 
 namespace {
 
-/// Enough for the least bending to let go of what other energies decide, at the rate it does so on a fit to targets.
-constexpr int kMostRounds = 30;
-/// Of the size of the control net, a change of the solution that is rounding.
-constexpr double kSettled = 1e-8;
+/// Enough for the least bending to let go of what other energies decide: on a fit to targets its pull falls tenfold or
+/// more at each round.
+constexpr int kMostRounds = 8;
+/// Of the size of the control net, a change of the solution below which the rounds stop: far below any fitting
+/// tolerance, and a thousandth of what an exact shape may lie off.
+constexpr double kSettled = 1e-6;
 
 bool overlaps(const nk::Surface& surface, Direction direction) {
     return surface.form(direction) == NK_PERIODIC && !surface.basis(direction).isClamped();
@@ -211,9 +213,8 @@ void Fairing::decideFreedomsByBending(double weight, const std::vector<bool>& fr
             for (const Entry& v : alongV)
                 for (const Entry& u : alongU)
                     if (const int row = unknownAt(u.row, v.row); row >= 0)
-                        for (int k = 0; k < 3; ++k)
-                            least.onStart[3 * static_cast<std::size_t>(row) + k] +=
-                                u.value * v.value * (mSurface.cv(u.row, v.row)[k] - mSurface.cv(u.column, v.column)[k]);
+                        addToRight(least.onStart, row,
+                                   u.value * v.value * (mSurface.cv(u.row, v.row) - mSurface.cv(u.column, v.column)));
     }
 }
 
