@@ -36,10 +36,10 @@ public:
     /// surface already has is free.
     void resistBending(double weightU, double weightV, Unit unit, bool ofDisplacement = false);
     /// The least bending per span, which decides only what the other energies leave free: `solve` takes back its pull
-    /// on whatever they decide, so that a shape that targets hold exactly comes out exactly. The control points that
-    /// `free` marks, numbered as in storage, it holds firmly with `firmWeight` more, so that whatever else bears on
-    /// them weakly, as targets at one end of their reach, they go on from the others as the surface bends least. Call
-    /// it once, before `solve`.
+    /// on whatever they decide, so that a shape that targets hold exactly comes out exactly. On the control points that
+    /// `free` marks, numbered as in storage, it keeps its pull, with `firmWeight` more, so that what bears on them
+    /// weakly, as targets at one end of their reach, cannot swing them: they go on from the others as the surface
+    /// bends least. Call it once, before `solve`.
     void decideFreedomsByBending(double weight, const std::vector<bool>& free, double firmWeight,
                                  bool ofDisplacement = false);
     /// The squared distance of the point at `uv` from `target`.
