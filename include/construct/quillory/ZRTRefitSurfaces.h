@@ -28,8 +28,11 @@ public:
     ~ZRTRefitSurfaces();
 
     /// A degree of 0 means 3. Without smoothing, spans are added while a surface misses half the curve-fit tolerance
-    /// (`get_crv_fit_tolerance`) and that brings it closer. The part of a surface beyond the rim of the mesh neither is
-    /// drawn to it nor counts: it goes on from the rest as it bends least. A smoothing factor weighs as the weight of
+    /// (`get_crv_fit_tolerance`) and that brings it closer, so that a shape that few spans hold within that keeps to
+    /// few spans. The part of a surface beyond the rim of the mesh neither is drawn to it nor counts: it goes on from
+    /// the rest as it bends least. The tolerance is in model units; every other rule is the same for a case scaled,
+    /// turned or moved, which so gives the same shape, scaled, turned or moved, while the tolerance stays out of reach;
+    /// a larger case may get more spans, not fewer. A smoothing factor weighs as the weight of
     /// `ZRTSmoothSurface` does, against the mean squared distance from the mesh: 1 halves a wave a tenth of the domain
     /// long and leaves a shape that spans the domain nearly as it is.
     void setParameters(int minDegree, bool smooth, double smoothFactor);
@@ -45,8 +48,10 @@ public:
     /// an object's surface is invalid or does not meet the mesh, when a face's edges cannot be carried onto its result,
     /// or when every fit of an object folds over: its normal turns by more than a right angle from a neighbouring
     /// sample's, faces the mesh from the other side than elsewhere, or, where the mesh's nearest point is on its
-    /// border, turns by more than a right angle from the input surface's. The whole surface is judged, also where its
-    /// face trims it away, and the mesh's triangles must be wound alike: one turned the other way reads as a fold.
+    /// border, turns by more than a right angle from the fit's own normal where it leaves the mesh. It is the fit that
+    /// is judged, so a rough input surface is refitted as long as its fit does not fold. The whole surface is judged,
+    /// also where its face trims it away, and the mesh's triangles must be wound alike: one turned the other way reads
+    /// as a fold.
     bool run();
     /// Replaces the list by one pair for each input.
     void getResults(Objects& results) const;

@@ -374,25 +374,30 @@ TEST(RefitSurfaces, MovesAFaceOntoTheMesh) {
     }
 }
 
+double bowl(double x, double y) { return 0.03 * (x * x + 2 * y * y) - 0.02 * x * y; }
+
 /// A bowl meshed over [-6, 6] x [-4, 4], placed by `frame`, and a flat one-span patch over `x` x `y` beside it. Each
-/// vertex is moved by up to `roughness` along each axis, as in a scan.
+/// vertex is moved by up to `roughness` along each axis, as in a scan. With `along`, in the bowl's frame, the patch is
+/// carried onto the mesh along it.
 struct BowlRefit {
     skLinear::AffineMatrix frame;
     nk::Interval x, y;
     double roughness = 0;
+    std::optional<Vec3> along = {};
 };
 
 /// How far the refit patch comes from the mesh's triangles over the part of it that lies above the mesh, its spans, and
-/// the least height of its unit normal in the bowl's frame anywhere on it: below nought it has folded over.
+/// the least height of its unit normal in the bowl's frame anywhere on it: below nought it has folded over. Also how
+/// far it comes from the smooth bowl there, in the bowl's frame.
 struct RefitOutcome {
     bool ran = false;
     double worst = 0;
     int spans = 0;
     double lowestNormal = 1;
+    double offBowl = 0;
 };
 
 RefitOutcome refitOverBowl(const BowlRefit& setup) {
-    const auto bowl = [](double x, double y) { return 0.03 * (x * x + 2 * y * y) - 0.02 * x * y; };
     const auto placed = [&](double x, double y, double z) { return nk::toVec(Point(x, y, z) * setup.frame); };
     std::mt19937 random(2024);
     const auto jolt = [&] { return setup.roughness * (2.0 * random() / std::mt19937::max() - 1); };
@@ -409,6 +414,7 @@ RefitOutcome refitOverBowl(const BowlRefit& setup) {
     refit.setInputMesh(mesh, cache);
     refit.setInputObjects({{shared(patch), {}}});
     refit.setParameters(3, false, 0);
+    if (setup.along) refit.setProjection(true, nk::toVector(*setup.along) * setup.frame);
     RefitOutcome outcome;
     outcome.ran = refit.run();
     if (!outcome.ran) return outcome;
@@ -426,6 +432,7 @@ RefitOutcome refitOverBowl(const BowlRefit& setup) {
             const Vec3 local = nk::toVec(nk::toPoint(point) * back);
             if (std::abs(local.x) > 6 || std::abs(local.y) > 4) continue;
             outcome.worst = std::max(outcome.worst, tree.closest(nk::toPoint(point))->distance);
+            outcome.offBowl = std::max(outcome.offBowl, std::abs(local.z - bowl(local.x, local.y)));
         }
     }
     outcome.spans = std::max(result.u.spans(), result.v.spans());
@@ -548,6 +555,153 @@ TEST(RefitSurfaces, FollowsAMeshThatTurnsFarFromAFlatStart) {
     }
 }
 
+/// Scaled by `scale`, turned about two axes when `turned`, and then moved by `offset`.
+skLinear::AffineMatrix placement(double scale, bool turned, const Vec3& offset) {
+    skLinear::AffineMatrix frame;
+    frame.scale(scale, scale, scale);
+    if (turned) {
+        frame *= skLinear::AffineMatrix().rotate(skLinear::Normal(1, 0, 0), 0.6);
+        frame *= skLinear::AffineMatrix().rotate(skLinear::Normal(0, 0, 1), 0.9);
+    }
+    frame *= skLinear::AffineMatrix().translate(nk::toVector(offset));
+    return frame;
+}
+
+const Vec3 kFar{1e4, -2e4, 5e3};
+
+TEST(RefitSurfaces, KeepsToTheSpansThatMeetTheTarget) {
+    // A plane carried along z onto the bowl is a biquadratic, which one span holds. The targets lie on the facets,
+    // which stand up to 1.1e-3 off the bowl; the span fitted to them, 6.5e-4 to 7.3e-4.
+    const BowlRefit cases[] = {
+        {placement(1, false, {}), {-4, 4}, {-2.5, 2.5}, 0, Vec3{0, 0, 1}},
+        {placement(10, true, kFar), {-4, 4}, {-2.5, 2.5}, 0, Vec3{0, 0, 1}},
+        {placement(1, true, {}), {-5, 3}, {-3.5, 1}, 0, Vec3{0, 0, 1}},
+    };
+    for (const BowlRefit& setup : cases) {
+        const RefitOutcome outcome = refitOverBowl(setup);
+        ASSERT_TRUE(outcome.ran) << setup.x.lo;
+        EXPECT_EQ(outcome.spans, 1) << setup.x.lo;
+        EXPECT_LT(outcome.offBowl, 8e-4) << setup.x.lo;
+    }
+}
+
+/// A mesh of `shape` placed by `frame`, and `start` placed likewise refit onto it: how far the result comes from the
+/// mesh's triangles over the part of it within `over`, in units of the frame, its spans, and the least cosine between
+/// the normals of neighbouring samples anywhere on it.
+struct Onto {
+    std::function<Vec3(double, double)> shape;
+    std::function<bool(const Vec3&)> over;
+};
+
+RefitOutcome refitOnto(const Onto& onto, nk::Surface start, const skLinear::AffineMatrix& frame) {
+    const skLinear::AffineMatrix back = frame.inverse();
+    skGeom::CompactMesh mesh =
+        meshes::grid(20, 20, [&](double u, double v) { return nk::toPoint(onto.shape(u, v)) * frame; });
+    for (int j = 0; j < start.v.count(); ++j)
+        for (int i = 0; i < start.u.count(); ++i) start.setCv(i, j, nk::toVec(nk::toPoint(start.cv(i, j)) * frame));
+    skGeom::MeshCache cache;
+    ZRTRefitSurfaces refit;
+    refit.setInputMesh(mesh, cache);
+    refit.setInputObjects({{shared(start), {}}});
+    refit.setParameters(3, false, 0);
+    RefitOutcome outcome;
+    if (!(outcome.ran = refit.run())) return outcome;
+    ZRTRefitSurfaces::Objects results;
+    refit.getResults(results);
+    const nk::Surface result = nk::flatten(results.front().first.get());
+    const skGeom::TriangleTree& tree = cache.getOctreeTris(mesh)->tree();
+    const double scale = norm(nk::toVec(skLinear::Vector(1, 0, 0) * frame));
+    constexpr int kSamples = 150;
+    std::vector<Vec3> below(kSamples + 1), row(kSamples + 1);
+    for (int j = 0; j <= kSamples; ++j) {
+        for (int i = 0; i <= kSamples; ++i) {
+            const nk::Vec2 uv =
+                result.domain().at(static_cast<double>(i) / kSamples, static_cast<double>(j) / kSamples);
+            row[i] = result.normal(uv);
+            if (i > 0) outcome.lowestNormal = std::min(outcome.lowestNormal, dot(row[i], row[i - 1]));
+            if (j > 0) outcome.lowestNormal = std::min(outcome.lowestNormal, dot(row[i], below[i]));
+            const Vec3 point = result.point(uv);
+            if (onto.over(nk::toVec(nk::toPoint(point) * back)))
+                outcome.worst = std::max(outcome.worst, tree.closest(nk::toPoint(point))->distance / scale);
+        }
+        std::swap(below, row);
+    }
+    outcome.spans = std::max(result.u.spans(), result.v.spans());
+    return outcome;
+}
+
+/// A half cylinder of radius 3 about the x axis over x in [-5, 5], open below, and a cap of the sphere of radius 3
+/// over [-2, 2] x [-2, 2]. Their facets stand up to 9.3e-3 and 2e-3 off them.
+const Onto kHalfCylinder{[](double u, double v) {
+                             return Vec3{10 * u - 5, 3 * std::cos(nk::kPi * v), 3 * std::sin(nk::kPi * v)};
+                         },
+                         [](const Vec3& p) { return std::abs(p.x) <= 5; }};
+const Onto kSphereCap{[](double u, double v) {
+                          const double x = 4 * u - 2, y = 4 * v - 2;
+                          return Vec3{x, y, std::sqrt(9 - x * x - y * y)};
+                      },
+                      [](const Vec3& p) { return std::abs(p.x) <= 2 && std::abs(p.y) <= 2; }};
+
+/// A flat bicubic patch, its corner, sides and `spans` in each direction.
+nk::Surface flatStart(const Vec3& corner, const Vec3& across, const Vec3& along, int spans = 1) {
+    nk::Surface start = nk::extruded(nk::line(corner, corner + across), along);
+    std::vector<double> knots;
+    for (int k = 1; k < spans; ++k) knots.push_back(static_cast<double>(k) / spans);
+    for (const nk::Direction direction : {nk::Direction::U, nk::Direction::V})
+        start = nk::refined(nk::elevated(start, direction, 3), direction, knots);
+    return start;
+}
+
+TEST(RefitSurfaces, RefitsARoughStartPastTheRimWithoutAFold) {
+    // Starts with bumps up to `bump` on a 4 x 4 net, running past the rim of the mesh; a fold, or a turn of more than a
+    // right angle between neighbouring samples, would show as a cosine below nought.
+    const struct {
+        const Onto& onto;
+        Vec3 corner, across, along;
+        double bump, scale;
+    } cases[] = {
+        {kHalfCylinder, {-4, -2.9, 1.5}, {11, 0, 0}, {0, 5.8, 0}, 0.2, 1},
+        {kHalfCylinder, {-4, -2.9, 1.5}, {11, 0, 0}, {0, 5.8, 0}, 0.05, 10},
+        {kSphereCap, {-1.5, -1.5, 2.6}, {4.5, 0, 0}, {0, 3, 0}, 0.2, 10},
+        {kSphereCap, {-1.5, -1.5, 2.6}, {4.5, 0, 0}, {0, 3, 0}, 0.1, 10},
+    };
+    for (const auto& [onto, corner, across, along, bump, scale] : cases) {
+        nk::Surface start = flatStart(corner, across, along, 4);
+        for (int j = 0; j < start.v.count(); ++j)
+            for (int i = 0; i < start.u.count(); ++i)
+                start.setCv(i, j, start.cv(i, j) + Vec3{0, 0, bump * std::sin(1.7 * i + 2.3 * j)});
+        const RefitOutcome outcome = refitOnto(onto, start, placement(scale, scale > 1, scale > 1 ? kFar : Vec3{}));
+        ASSERT_TRUE(outcome.ran) << bump << " " << scale;
+        EXPECT_GT(outcome.lowestNormal, 0.5) << bump << " " << scale;
+        EXPECT_LT(outcome.worst, 9e-3) << bump << " " << scale;
+    }
+}
+
+TEST(RefitSurfaces, GivesTheSameShapeWhereverTheCaseLies) {
+    // Flat starts past the rim: the half cylinder's beyond x = 5, and the bowl's beyond x = 6. The absolute target
+    // stays out of reach at each size, so each placement refines alike.
+    const struct {
+        std::function<RefitOutcome(const skLinear::AffineMatrix&)> refit;
+    } cases[] = {
+        {[](const skLinear::AffineMatrix& frame) {
+            return refitOnto(kHalfCylinder, flatStart({-4, -2.9, 1.5}, {11, 0, 0}, {0, 5.8, 0}), frame);
+        }},
+        {[](const skLinear::AffineMatrix& frame) {
+            return refitOnto(kHalfCylinder, flatStart({-4, -2, 1.5}, {11, 0, 0}, {0, 4, 0}), frame);
+        }},
+    };
+    for (std::size_t k = 0; k < std::size(cases); ++k) {
+        const RefitOutcome here = cases[k].refit(placement(1, false, {}));
+        ASSERT_TRUE(here.ran) << k;
+        for (const skLinear::AffineMatrix& frame : {placement(1, true, {}), placement(10, true, kFar)}) {
+            const RefitOutcome there = cases[k].refit(frame);
+            ASSERT_TRUE(there.ran) << k;
+            EXPECT_EQ(there.spans, here.spans) << k;
+            EXPECT_NEAR(there.worst, here.worst, 0.05 * here.worst) << k;
+        }
+    }
+}
+
 TEST(SurfaceMeshApprox, FitsTheSelection) {
     skGeom::CompactMesh mesh = saddle(), unselected = saddle();
     skGeom::MeshCache cache;
@@ -600,6 +754,47 @@ TEST(SurfaceMeshApprox, SmoothsWithoutFlatteningACurvedMesh) {
         ZRTRefitSurfaces::Objects results;
         refit.getResults(results);
         EXPECT_LT(largest(results.front().first, off), 0.01 * scale) << scale;
+    }
+}
+
+TEST(SurfaceMeshApprox, GivesBackAShapeThatOneSpanHolds) {
+    // The bowl meshed over [-5, 5] x [-3, 3], as it stands, scaled, turned about two axes and far away.
+    const struct {
+        int degree;
+        bool smooth;
+        double scale;
+        bool turned;
+        Vec3 offset;
+    } cases[] = {
+        {3, false, 1, false, {}}, {2, false, 1, false, {}},  {3, true, 1, false, {}},
+        {3, true, 10, true, {}},  {2, false, 100, true, {}}, {3, false, 10, true, kFar},
+    };
+    for (const auto& [degree, smooth, scale, turned, offset] : cases) {
+        const skLinear::AffineMatrix frame = placement(scale, turned, offset), back = frame.inverse();
+        skGeom::CompactMesh mesh = meshes::grid(40, 30, [&](double u, double v) {
+            const double x = 10 * u - 5, y = 6 * v - 3;
+            return Point(x, y, bowl(x, y)) * frame;
+        });
+        mesh.getSelectedTriangles().resize(mesh.getNumTriangles());
+        mesh.getSelectedVertices().resize(mesh.getNumVertices());
+        for (int triangle = 0; triangle < mesh.getNumTriangles(); ++triangle) mesh.getSelectedTriangles().set(triangle);
+        for (int vertex = 0; vertex < mesh.getNumVertices(); ++vertex) mesh.getSelectedVertices().set(vertex);
+        skGeom::MeshCache cache;
+        ZRTSurfaceMeshApprox approx;
+        approx.setInputMesh(mesh, cache, {});
+        // A smoothing factor this small changes nothing that can be seen.
+        const SurfaceHandle result = approx.createSurface(degree, degree, false, false, smooth, 1e-9);
+        ASSERT_TRUE(result) << degree << " " << scale;
+        const nk::Surface fitted = nk::flatten(result.get());
+        EXPECT_EQ(std::max(fitted.u.spans(), fitted.v.spans()), 1) << degree << " " << scale;
+        // In units of the bowl; its float vertices 1e4 away stand up to 1e-4 off it, which the fit averages.
+        EXPECT_LT(largest(result,
+                          [&](const Vec3& p) {
+                              const Vec3 q = nk::toVec(nk::toPoint(p) * back);
+                              return q.z - bowl(q.x, q.y);
+                          }),
+                  offset == Vec3{} ? 1e-6 : 5e-5)
+            << degree << " " << scale;
     }
 }
 

@@ -11,8 +11,11 @@ namespace skZRT {
 
 /// Moves surfaces onto a mesh. Each keeps its parameters, and so its trimming. Without smoothing, spans are added while
 /// the surface misses the mesh by more than half the fitting tolerance and that brings it closer, starting from spans
-/// no longer than the part over the mesh. The part of a surface beyond the mesh's rim is not drawn to the mesh and does
-/// not count: it goes on from the rest as it bends least.
+/// no longer than the part over the mesh; a shape that few spans hold within that keeps to few spans. The part of a
+/// surface beyond the mesh's rim is not drawn to the mesh and does not count: it goes on from the rest as it bends
+/// least, held firmly enough that the targets at the rim cannot swing it. The tolerance is the host's, in model units;
+/// every other rule is the same for a case scaled, turned or moved, so that such a case gives the same shape, scaled,
+/// turned or moved, as long as the tolerance stays out of reach, and a larger case may get more spans, not fewer.
 class ZRT_EXPORT RefitSurfacesOperator {
 public:
     /// A surface and its face; either may be empty. Only the part within the face is drawn to the mesh.
@@ -39,8 +42,10 @@ public:
     /// an object's surface is invalid or does not meet the mesh, when a face's edges cannot be carried onto its result,
     /// or when every fit of an object folds over: its normal turns by more than a right angle from a neighbouring
     /// sample's, faces the mesh from the other side than elsewhere, or, where the mesh's nearest point is on its
-    /// border, turns by more than a right angle from the input surface's. The whole surface is judged, also where its
-    /// face trims it away, and the mesh's triangles must be wound alike: one turned the other way reads as a fold.
+    /// border, turns by more than a right angle from the fit's own normal where it leaves the mesh. It is the fit that
+    /// is judged, so a rough input surface is refitted as long as its fit does not fold. The whole surface is judged,
+    /// also where its face trims it away, and the mesh's triangles must be wound alike: one turned the other way reads
+    /// as a fold.
     bool run();
     /// Replaces the list by one pair for each input. A face has a copy of the surface to itself.
     void getResults(Objects& results) const { results = mResults; }

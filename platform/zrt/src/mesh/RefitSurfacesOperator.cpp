@@ -199,6 +199,8 @@ bool RefitSurfacesOperator::run() {
             return nearest ? std::optional(nearest->normal) : std::nullopt;
         };
         fit.smoothing = mSmooth ? mSmoothFactor : 0;
+        // Smoothing holds them already, and adds no spans that would run past the rim.
+        fit.holdUndecided = !(fit.smoothing > 0);
         fit.ofDisplacement = mDifference;
         const auto fitted = fitToTargets(start, fit);
         if (!fitted) return false;

@@ -7,6 +7,7 @@
 #include "tools/sampling.h"
 
 #include <algorithm>
+#include <cmath>
 #include <iterator>
 
 namespace skZRT {
@@ -14,8 +15,12 @@ namespace {
 
 constexpr int kMostSpans = 32;
 /// Enough to decide the control points that no target bears on, such as those beyond the rim of a mesh, at any span
-/// count up to the most.
+/// count up to the most; it does not pull on what the targets decide.
 constexpr double kLeastBending = 1e-6;
+/// How much more firmly the least bending holds the control points that the targets do not decide: enough that the
+/// few targets at one end of their reach cannot swing them, little enough that a span which reaches past the rim of
+/// a mesh still follows the targets over it.
+constexpr double kFirmBending = 3e-4;
 
 struct Attempt {
     nk::Surface surface;
@@ -36,10 +41,85 @@ std::size_t controlPointsBorneBy(std::span<const Target> targets, const nk::Surf
     return static_cast<std::size_t>(std::count(borne.begin(), borne.end(), true));
 }
 
+/// The parameters near those that a control point stands for, `centre`, in one direction: within a sixth of its span,
+/// or of the spacing of the targets where they are sparser, on either side. In a periodic direction a parameter is
+/// measured the shorter way round.
+struct Window {
+    Window(const nk::Basis& basis, double centre, double spacing) : basis(basis), centre(centre) {
+        const nk::Interval domain = basis.domain();
+        periodic = basis.isPeriodic() && !basis.isClamped();
+        const double span = basis.range(basis.findSpan(std::clamp(centre, domain.lo, domain.hi))).length();
+        halfWidth = std::min(span, std::max(span / 6, spacing));
+        below = periodic || centre > domain.lo + 1e-12 * domain.length();
+        above = periodic || centre < domain.hi - 1e-12 * domain.length();
+        for (const int each : basis.nonEmptySpans()) {
+            const nk::Interval range = basis.range(each);
+            for (int turn = periodic ? -1 : 0; turn <= (periodic ? 1 : 0); ++turn)
+                if (range.lo + turn * domain.length() <= centre + halfWidth &&
+                    range.hi + turn * domain.length() >= centre - halfWidth) {
+                    spans.push_back(each);
+                    break;
+                }
+        }
+    }
+
+    double offset(double t) const {
+        return periodic ? std::remainder(t - centre, basis.domain().length()) : t - centre;
+    }
+
+    const nk::Basis& basis;
+    double centre, halfWidth = 0;
+    bool periodic = false, below = true, above = true;
+    std::vector<int> spans;
+};
+
+/// The control points that the targets decide: those with targets near the parameters that they stand for on both
+/// sides in each direction, unless that side is the domain's end. The targets hold the others from one side at most,
+/// as beyond the rim of a mesh, and a fit would swing them far.
+std::vector<bool> decidedBy(std::span<const Target> targets, const nk::Surface& surface) {
+    const int countU = surface.u.count(), countV = surface.v.count();
+    std::vector<std::vector<nk::Vec2>> bySpan(static_cast<std::size_t>(countU) * countV);
+    nk::Rect box{{nk::kInfinity, -nk::kInfinity}, {nk::kInfinity, -nk::kInfinity}};
+    for (const Target& target : targets) {
+        bySpan[static_cast<std::size_t>(surface.v.findSpan(target.uv.y)) * countU + surface.u.findSpan(target.uv.x)]
+            .push_back(target.uv);
+        box.u = {std::min(box.u.lo, target.uv.x), std::max(box.u.hi, target.uv.x)};
+        box.v = {std::min(box.v.lo, target.uv.y), std::max(box.v.hi, target.uv.y)};
+    }
+    // Scattered targets, such as the vertices of a mesh, about as far apart in each direction of their box.
+    const double spread = 1.5 / std::sqrt(static_cast<double>(std::max<std::size_t>(targets.size(), 1)));
+    std::vector<Window> windowsU, windowsV;
+    for (int i = 0; i < countU; ++i) windowsU.emplace_back(surface.u, surface.u.greville(i), spread * box.u.length());
+    for (int j = 0; j < countV; ++j) windowsV.emplace_back(surface.v, surface.v.greville(j), spread * box.v.length());
+    std::vector<bool> decided(static_cast<std::size_t>(countU) * countV);
+    for (int j = 0; j < countV; ++j) {
+        for (int i = 0; i < countU; ++i) {
+            const Window &u = windowsU[i], &v = windowsV[j];
+            bool sides[4] = {!u.below, !u.above, !v.below, !v.above};
+            for (const int spanV : v.spans) {
+                for (const int spanU : u.spans) {
+                    for (const nk::Vec2 uv : bySpan[static_cast<std::size_t>(spanV) * countU + spanU]) {
+                        const double du = u.offset(uv.x), dv = v.offset(uv.y);
+                        if (std::abs(du) > u.halfWidth || std::abs(dv) > v.halfWidth) continue;
+                        sides[0] = sides[0] || du <= 0;
+                        sides[1] = sides[1] || du >= 0;
+                        sides[2] = sides[2] || dv <= 0;
+                        sides[3] = sides[3] || dv >= 0;
+                    }
+                }
+            }
+            decided[static_cast<std::size_t>(j) * countU + i] = sides[0] && sides[1] && sides[2] && sides[3];
+        }
+    }
+    return decided;
+}
+
 std::optional<nk::Surface> fittedTo(const nk::Surface& start, std::span<const Target> targets, const TargetFit& fit) {
     const double share = 1.0 / static_cast<double>(targets.size());
     Fairing fairing(start, false);
-    fairing.resistBending(kLeastBending, kLeastBending, Fairing::Unit::span, fit.ofDisplacement);
+    std::vector<bool> free = decidedBy(targets, start);
+    free.flip();
+    fairing.decideFreedomsByBending(kLeastBending, free, fit.holdUndecided ? kFirmBending : 0, fit.ofDisplacement);
     if (fit.smoothing > 0)
         fairing.resistBending(fit.smoothing, fit.smoothing, Fairing::Unit::waveOfDomain, fit.ofDisplacement);
     for (const Target& target : targets) fairing.attract(target.uv, target.point, share);
@@ -53,30 +133,57 @@ double largestErrorAt(std::span<const Target> targets, const nk::Surface& surfac
     return largest;
 }
 
-/// Whether the surface turns over anywhere: a sample normal more than a right angle from a neighbour's; or, over the
-/// mesh, on the other side of the mesh's normal from other samples, whichever way the mesh is wound; or, where the
-/// mesh gives no normal, more than a right angle from the start's at the same parameters. The samples are at least as
-/// fine as those of a span's targets and of the error.
+/// Whether the surface turns over anywhere: a sample normal more than a right angle from a neighbour's; over the mesh,
+/// on the other side of the mesh's normal from other samples, whichever way the mesh is wound; and beyond it, more than
+/// a right angle from the normal where the surface leaves the mesh, at the nearest sample over it. It is the result
+/// that is judged, however rough the start: only where the mesh gives no normal anywhere does the start's normal at
+/// the same parameters give the side. The samples are at least as fine as those of a span's targets and of the error.
 bool folds(const nk::Surface& surface, const nk::Surface& start, const TargetFit& fit) {
     const auto countOf = [](const nk::Basis& basis) {
         return std::max(64, static_cast<int>(basis.nonEmptySpans().size()) * (basis.degree + 1));
     };
-    const int countU = countOf(surface.u), countV = countOf(surface.v);
-    std::vector<nk::Vec3> below(static_cast<std::size_t>(countU) + 1), row(below.size());
+    const int countU = countOf(surface.u), countV = countOf(surface.v), width = countU + 1;
+    const auto uvAt = [&](std::size_t sample) {
+        return surface.domain().at(static_cast<double>(sample % width) / countU,
+                                   static_cast<double>(sample / width) / countV);
+    };
+    std::vector<nk::Vec3> normals(static_cast<std::size_t>(width) * (countV + 1));
+    // For each sample, the sample over the mesh whose normal it is judged against, or -1 while there is none.
+    std::vector<std::ptrdiff_t> reference(normals.size(), -1);
+    std::vector<std::size_t> reached;
     bool facing = false, turned = false;
-    for (int b = 0; b <= countV; ++b) {
-        for (int a = 0; a <= countU; ++a) {
-            const nk::Vec2 uv = surface.domain().at(static_cast<double>(a) / countU, static_cast<double>(b) / countV);
-            row[a] = surface.normal(uv);
-            if ((a > 0 && dot(row[a], row[a - 1]) < 0) || (b > 0 && dot(row[a], below[a]) < 0)) return true;
-            const std::optional<nk::Vec3> mesh = fit.meshNormalAt ? fit.meshNormalAt(surface.point(uv)) : std::nullopt;
-            if (mesh)
-                (dot(row[a], *mesh) < 0 ? turned : facing) = true;
-            else if (dot(row[a], start.normal(uv)) < 0)
-                return true;
-            if (facing && turned) return true;
+    for (std::size_t sample = 0; sample < normals.size(); ++sample) {
+        const nk::Vec2 uv = uvAt(sample);
+        const nk::Vec3& normal = normals[sample] = surface.normal(uv);
+        if ((sample % width > 0 && dot(normal, normals[sample - 1]) < 0) ||
+            (sample >= static_cast<std::size_t>(width) && dot(normal, normals[sample - width]) < 0))
+            return true;
+        const std::optional<nk::Vec3> mesh = fit.meshNormalAt ? fit.meshNormalAt(surface.point(uv)) : std::nullopt;
+        if (!mesh) continue;
+        (dot(normal, *mesh) < 0 ? turned : facing) = true;
+        if (facing && turned) return true;
+        reference[sample] = static_cast<std::ptrdiff_t>(sample);
+        reached.push_back(sample);
+    }
+    if (reached.empty()) {
+        for (std::size_t sample = 0; sample < normals.size(); ++sample)
+            if (dot(normals[sample], start.normal(uvAt(sample))) < 0) return true;
+        return false;
+    }
+    // Outwards from the mesh, one step at a time, so that each sample beyond it meets the nearest over it.
+    for (std::size_t next = 0; next < reached.size(); ++next) {
+        const std::size_t sample = reached[next];
+        const std::size_t a = sample % width, b = sample / width;
+        for (const auto& [da, db] : {std::pair{-1, 0}, {1, 0}, {0, -1}, {0, 1}}) {
+            if ((da < 0 && a == 0) || (da > 0 && a == static_cast<std::size_t>(countU)) || (db < 0 && b == 0) ||
+                (db > 0 && b == static_cast<std::size_t>(countV)))
+                continue;
+            const std::size_t neighbour = sample + da + static_cast<std::ptrdiff_t>(db) * width;
+            if (reference[neighbour] >= 0) continue;
+            reference[neighbour] = reference[sample];
+            if (dot(normals[neighbour], normals[reference[sample]]) < 0) return true;
+            reached.push_back(neighbour);
         }
-        std::swap(below, row);
     }
     return false;
 }

@@ -35,15 +35,27 @@ struct TargetFit {
     double smoothing = 0;
     /// It is the displacement that is kept smooth, and not the shape.
     bool ofDisplacement = false;
+    /// Control points that the targets do not decide, as beyond the rim of a mesh, are held firmly where the surface
+    /// bends least from the others, so that the few targets at one end of their reach cannot swing them. Without it
+    /// the least bending holds them only as lightly as it decides what no target bears on.
+    bool holdUndecided = false;
 };
 
 /// `start` moved to the targets by least squares, first with its own spans. Without smoothing its spans are then halved
 /// while the largest error misses half the fitting tolerance and halving lowers it, up to 32 spans in a direction and
-/// two targets for each control point that they bear on; the attempt with the least error is kept. The other control
-/// points go on as the surface bends least. An attempt that folds, its normal turning by more than a right angle
-/// between neighbouring samples, to the other side of the mesh's normals from the rest of it, or where the mesh gives
-/// no normal from the start's, is never kept, however near the targets it lies. Nothing without
-/// enough targets, or when every attempt folds.
+/// two targets for each control point that they bear on; the attempt with the least error is kept. The control points
+/// that no target decides go on as the surface bends least; that bending does not pull on those the targets decide, so
+/// that a shape the spans hold, such as a quadric under one bicubic span, comes back as the targets give it. An attempt
+/// that folds is never kept, however near the targets it lies: its normal turns by more than a right angle between
+/// neighbouring samples; over the mesh, it faces the mesh's normals from the other side than the rest of it; beyond
+/// the mesh, it turns by more than a right angle from where it left the mesh, at its nearest sample over it (from the
+/// start's, at the same parameters, where the mesh gives no normal anywhere). Nothing without enough targets, or when
+/// every attempt folds.
+///
+/// Every rule but one is the same for a case scaled, turned or moved: the fold tests compare directions, the targets
+/// decide control points by where they lie in the parameters, and the energies are weighed against the mean squared
+/// misfit. The one is the fitting tolerance, which is the host's, in model units: a case made larger is refined towards
+/// the same tolerance, so it may get more spans, not fewer.
 std::optional<nk::Surface> fitToTargets(nk::Surface start, const TargetFit& fit);
 
 }  // namespace skZRT

@@ -11,6 +11,13 @@ using nk::Vec3;
 
 namespace {
 
+/// Enough for the least bending to let go of what other energies decide: on a fit to targets its pull falls tenfold or
+/// more at each round.
+constexpr int kMostRounds = 8;
+/// Of the size of the control net, a change of the solution below which the rounds stop: far below any fitting
+/// tolerance, and a thousandth of what an exact shape may lie off.
+constexpr double kSettled = 1e-6;
+
 bool overlaps(const nk::Surface& surface, Direction direction) {
     return surface.form(direction) == NK_PERIODIC && !surface.basis(direction).isClamped();
 }
@@ -155,8 +162,8 @@ Fairing::Form Fairing::formOf(const nk::Basis& basis, int order, bool closed, Un
     return form;
 }
 
-void Fairing::addToRight(int unknown, const Vec3& value) {
-    for (int k = 0; k < 3; ++k) mRight[3 * static_cast<std::size_t>(unknown) + k] += value[k];
+void Fairing::addToRight(std::vector<double>& right, int unknown, const Vec3& value) {
+    for (int k = 0; k < 3; ++k) right[3 * static_cast<std::size_t>(unknown) + k] += value[k];
 }
 
 void Fairing::addProduct(const Form& alongU, const Form& alongV, double weight, bool ofDisplacement) {
@@ -167,7 +174,8 @@ void Fairing::addProduct(const Form& alongU, const Form& alongV, double weight, 
             const double value = weight * u.value * v.value;
             if (column >= 0 && column <= row) mMatrix.add(row, column, value);
             // The rows of a bending form sum to zero, so differences serve, and keep their digits far from the origin.
-            if (!ofDisplacement) addToRight(row, value * (mSurface.cv(u.row, v.row) - mSurface.cv(u.column, v.column)));
+            if (!ofDisplacement)
+                addToRight(mRight, row, value * (mSurface.cv(u.row, v.row) - mSurface.cv(u.column, v.column)));
         }
     }
 }
@@ -182,6 +190,61 @@ void Fairing::resistBending(double weightU, double weightV, Unit unit, bool ofDi
         addProduct(formOf(mSurface.u, orderU, hasSeam(mSurface, Direction::U), unit),
                    formOf(mSurface.v, 2 - orderU, hasSeam(mSurface, Direction::V), unit), weights[orderU],
                    ofDisplacement);
+}
+
+void Fairing::decideFreedomsByBending(double weight, const std::vector<bool>& free, double firmWeight,
+                                      bool ofDisplacement) {
+    mLeast = LeastBending();
+    LeastBending& least = *mLeast;
+    least.weight = weight;
+    least.firmWeight = firmWeight;
+    least.firm.assign(mMatrix.size(), false);
+    for (std::size_t point = 0; point < mUnknowns.size(); ++point)
+        if (mUnknowns[point] >= 0 && free[point]) least.firm[mUnknowns[point]] = true;
+    least.onStart.assign(mRight.size(), 0);
+    constexpr double kOrders[] = {1, 2, 1};
+    for (int orderU = 0; orderU <= 2; ++orderU) {
+        Form& alongU = least.alongU[orderU] = formOf(mSurface.u, orderU, hasSeam(mSurface, Direction::U), Unit::span);
+        Form& alongV = least.alongV[orderU] =
+            formOf(mSurface.v, 2 - orderU, hasSeam(mSurface, Direction::V), Unit::span);
+        for (Entry& entry : alongU) entry.value *= kOrders[orderU];
+        // The rows of a bending form sum to zero, so differences serve, and keep their digits far from the origin.
+        if (!ofDisplacement)
+            for (const Entry& v : alongV)
+                for (const Entry& u : alongU)
+                    if (const int row = unknownAt(u.row, v.row); row >= 0)
+                        addToRight(least.onStart, row,
+                                   u.value * v.value * (mSurface.cv(u.row, v.row) - mSurface.cv(u.column, v.column)));
+    }
+}
+
+void Fairing::addLeastBending() {
+    LeastBending& least = *mLeast;
+    for (int orderU = 0; orderU <= 2; ++orderU) {
+        for (const Entry& v : least.alongV[orderU]) {
+            for (const Entry& u : least.alongU[orderU]) {
+                const int row = unknownAt(u.row, v.row), column = unknownAt(u.column, v.column);
+                if (row < 0 || column < 0 || column > row) continue;
+                const bool firm = least.firm[row] && least.firm[column];
+                mMatrix.add(row, column, (least.weight + (firm ? least.firmWeight : 0)) * u.value * v.value);
+            }
+        }
+    }
+}
+
+std::vector<Vec3> Fairing::leastBendingOf(const std::vector<Vec3>& values) const {
+    const std::size_t countU = mSurface.u.count(), countV = mSurface.v.count();
+    std::vector<Vec3> force(values.size()), alongV(values.size());
+    for (int orderU = 0; orderU <= 2; ++orderU) {
+        std::fill(alongV.begin(), alongV.end(), Vec3{});
+        for (const Entry& v : mLeast->alongV[orderU])
+            for (std::size_t i = 0; i < countU; ++i)
+                alongV[v.row * countU + i] += v.value * values[v.column * countU + i];
+        for (const Entry& u : mLeast->alongU[orderU])
+            for (std::size_t j = 0; j < countV; ++j)
+                force[j * countU + u.row] += u.value * alongV[j * countU + u.column];
+    }
+    return force;
 }
 
 void Fairing::attract(nk::Vec2 uv, const Vec3& target, double weight) {
@@ -204,15 +267,58 @@ void Fairing::attract(nk::Vec2 uv, const Vec3& target, double weight) {
     }
     const double scale = weight / (total * total);
     for (const auto& [row, a] : terms) {
-        addToRight(row, scale * a * shortfall);
+        addToRight(mRight, row, scale * a * shortfall);
         for (const auto& [column, b] : terms)
             if (column <= row) mMatrix.add(row, column, scale * a * b);
     }
 }
 
 std::optional<nk::Surface> Fairing::solve() {
+    if (mLeast) addLeastBending();
     if (!mMatrix.factor()) return {};
-    mMatrix.solve(mRight, 3);
+    if (mLeast) {
+        const LeastBending& least = *mLeast;
+        std::vector<double> moves = mRight;
+        for (std::size_t k = 0; k < moves.size(); ++k)
+            moves[k] += (least.weight + (least.firm[k / 3] ? least.firmWeight : 0)) * least.onStart[k];
+        mMatrix.solve(moves, 3);
+        // Each round adds back the pull of the least bending on the last solution, a proximal step. Along the
+        // directions that the other energies leave free the solution stays where the first put it; along the others
+        // the pull falls by the ratio of the two energies at each round. The firm bending of the free control points,
+        // of which the matrix holds only their couplings among themselves, is completed at the last solution.
+        const double size = distance(mSurface.box().min, mSurface.box().max);
+        std::vector<Vec3> all(mUnknowns.size()), firm(mUnknowns.size());
+        double lastChange = nk::kInfinity;
+        for (int round = 0; round < kMostRounds; ++round) {
+            for (std::size_t point = 0; point < mUnknowns.size(); ++point) {
+                const int unknown = mUnknowns[point];
+                all[point] = unknown < 0 ? Vec3{} : Vec3::load(&moves[3 * static_cast<std::size_t>(unknown)]);
+                firm[point] = unknown >= 0 && least.firm[unknown] ? all[point] : Vec3{};
+            }
+            const std::vector<Vec3> onAll = leastBendingOf(all), onFirm = leastBendingOf(firm);
+            std::vector<double> next = mRight;
+            for (std::size_t point = 0; point < mUnknowns.size(); ++point) {
+                const int unknown = mUnknowns[point];
+                if (unknown < 0) continue;
+                addToRight(next, unknown,
+                           least.firm[unknown] ? least.firmWeight * (onFirm[point] - onAll[point])
+                                               : least.weight * onAll[point]);
+            }
+            for (std::size_t k = 0; k < next.size(); ++k)
+                if (least.firm[k / 3]) next[k] += (least.weight + least.firmWeight) * least.onStart[k];
+            mMatrix.solve(next, 3);
+            double change = 0;
+            for (std::size_t k = 0; k < next.size(); ++k) change = std::max(change, std::abs(next[k] - moves[k]));
+            // Rounding alone is left, or the rounds no longer settle.
+            if (!(change < lastChange)) break;
+            moves = std::move(next);
+            lastChange = change;
+            if (!(change > kSettled * size)) break;
+        }
+        mRight = std::move(moves);
+    } else {
+        mMatrix.solve(mRight, 3);
+    }
     for (int j = 0; j < mSurface.v.count(); ++j) {
         for (int i = 0; i < mSurface.u.count(); ++i) {
             if (unknownAt(i, j) < 0) continue;

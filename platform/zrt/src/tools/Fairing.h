@@ -4,6 +4,7 @@
 #include <nk/Spline.h>
 #include <nk/Surface.h>
 
+#include <array>
 #include <optional>
 
 namespace skZRT {
@@ -34,6 +35,13 @@ public:
     /// The squared second derivatives. A crease counts as a tight bend. With `ofDisplacement` the bending that the
     /// surface already has is free.
     void resistBending(double weightU, double weightV, Unit unit, bool ofDisplacement = false);
+    /// The least bending per span, which decides only what the other energies leave free: `solve` takes back its pull
+    /// on whatever they decide, so that a shape that targets hold exactly comes out exactly. On the control points that
+    /// `free` marks, numbered as in storage, it keeps its pull, with `firmWeight` more, so that what bears on them
+    /// weakly, as targets at one end of their reach, cannot swing them: they go on from the others as the surface
+    /// bends least. Call it once, before `solve`.
+    void decideFreedomsByBending(double weight, const std::vector<bool>& free, double firmWeight,
+                                 bool ofDisplacement = false);
     /// The squared distance of the point at `uv` from `target`.
     void attract(nk::Vec2 uv, const nk::Vec3& target, double weight);
 
@@ -51,12 +59,24 @@ private:
     static Form formOf(const nk::Basis& basis, int order, bool closed, Unit unit);
     void addProduct(const Form& alongU, const Form& alongV, double weight, bool ofDisplacement);
     int unknownAt(int i, int j) const { return mUnknowns[static_cast<std::size_t>(j) * mSurface.u.count() + i]; }
-    void addToRight(int unknown, const nk::Vec3& value);
+    static void addToRight(std::vector<double>& right, int unknown, const nk::Vec3& value);
+    void addLeastBending();
+    /// The bending forms of the least bending applied to values at the control points: the force on each.
+    std::vector<nk::Vec3> leastBendingOf(const std::vector<nk::Vec3>& values) const;
 
     nk::Surface mSurface;
     std::vector<int> mUnknowns;  ///< For each control point, its number in the system, or -1 when it is held.
     nk::BandMatrix mMatrix;
     std::vector<double> mRight;
+
+    struct LeastBending {
+        std::array<Form, 3> alongU, alongV;  ///< By the order of the derivative in u.
+        double weight = 0, firmWeight = 0;
+        std::vector<bool> firm;  ///< For each unknown.
+        /// Its pull on the start, at unit weight, for each unknown.
+        std::vector<double> onStart;
+    };
+    std::optional<LeastBending> mLeast;
 };
 
 }  // namespace skZRT
