@@ -51,7 +51,8 @@ public:
     /// corners that no vertex reaches go on as the surface bends least (the farther they lie from every vertex, the
     /// less they follow the shape); a smoothing factor weighs as the weight of `ZRTSmoothSurface`
     /// does, against the mean squared distance from the vertices, so that 1 leaves a shape that spans the mesh nearly
-    /// as it is. Empty on failure.
+    /// as it is, and with smoothing on, a factor that `ZRTSmoothSurface` would refuse as a weight (negative, not a
+    /// number, or above 1e6) fails. Empty on failure.
     skNK::NKSharedHandle<nk_surface> createSurface(int degreeU, int degreeV, bool extrapolate, bool meshBoundary,
                                                    bool smooth, double smoothFactor);
 

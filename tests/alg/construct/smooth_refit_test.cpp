@@ -374,6 +374,50 @@ TEST(RefitSurfaces, MovesAFaceOntoTheMesh) {
     }
 }
 
+TEST(RefitSurfaces, TakesTheSmoothingFactorsThatSmoothingTakes) {
+    // Both weigh a factor as smoothing weighs its weight, and refuse what it refuses, with smoothing on; off, the
+    // factor is not used.
+    skGeom::CompactMesh mesh = saddle();
+    mesh.getSelectedTriangles().resize(mesh.getNumTriangles());
+    mesh.getSelectedVertices().resize(mesh.getNumVertices());
+    for (int triangle = 0; triangle < mesh.getNumTriangles(); ++triangle) mesh.getSelectedTriangles().set(triangle);
+    for (int vertex = 0; vertex < mesh.getNumVertices(); ++vertex) mesh.getSelectedVertices().set(vertex);
+    skGeom::MeshCache cache;
+    ZRTRefitSurfaces refit;
+    refit.setInputMesh(mesh, cache);
+    const SurfaceHandle start = shared(plane(2, 2));
+    const nk::Surface before = nk::flatten(start.get());
+    refit.setInputObjects({{start, {}}});
+    ZRTSurfaceMeshApprox approx;
+    approx.setInputMesh(mesh, cache, {});
+    const struct {
+        double factor;
+        bool smooth, taken;
+    } cases[] = {
+        {0, true, true},
+        {1, true, true},
+        {1e6, true, true},
+        {-1e-9, true, false},
+        {-1, true, false},
+        {std::nan(""), true, false},
+        {2e6, true, false},
+        {1e300, true, false},
+        {nk::kInfinity, true, false},
+        {std::nan(""), false, true},
+        {-1, false, true},
+    };
+    for (const auto& [factor, smooth, taken] : cases) {
+        refit.setParameters(3, smooth, factor);
+        ZRTRefitSurfaces::Objects results;
+        EXPECT_EQ(refit.run(), taken) << factor << " " << smooth;
+        refit.getResults(results);
+        EXPECT_EQ(results.size(), taken ? 1u : 0u) << factor << " " << smooth;
+        EXPECT_EQ(nk::flatten(start.get()).coefs, before.coefs) << factor;
+        EXPECT_EQ(static_cast<bool>(approx.createSurface(3, 3, false, false, smooth, factor)), taken)
+            << factor << " " << smooth;
+    }
+}
+
 double bowl(double x, double y) { return 0.03 * (x * x + 2 * y * y) - 0.02 * x * y; }
 
 /// A bowl meshed over [-6, 6] x [-4, 4], placed by `frame`, and a flat one-span patch over `x` x `y` beside it. Each
