@@ -832,8 +832,14 @@ TEST(SurfaceMeshApprox, GivesBackAShapeThatOneSpanHolds) {
         {cutOval, 3, false, 10, true, {}}, {cutOval, 2, true, 1, false, {}},    {diamond, 3, false, 100, false, {}},
         {diamond, 3, true, 1, true, {}},   {diamond, 3, false, 10, true, kFar},
     };
-    for (const auto& [outline, degree, smooth, scale, turned, offset] : cases) {
-        const skLinear::AffineMatrix frame = placement(scale, turned, offset), back = frame.inverse();
+    for (const auto& each : cases) {
+        // Named apart, so that the lambdas below can see them.
+        const Outline outline = each.outline;
+        const int degree = each.degree;
+        const bool smooth = each.smooth;
+        const double scale = each.scale;
+        const Vec3 offset = each.offset;
+        const skLinear::AffineMatrix frame = placement(scale, each.turned, offset), back = frame.inverse();
         skGeom::CompactMesh mesh = meshes::grid(40, 30, [&](double u, double v) {
             const double x = 10 * u - 5, y = 6 * v - 3;
             return Point(x, y, bowl(x, y)) * frame;
