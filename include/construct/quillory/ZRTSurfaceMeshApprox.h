@@ -46,11 +46,13 @@ public:
 
     /// A degree of 0 means 3. `extrapolate` extends each side by a twentieth; with `meshBoundary` the corners are
     /// vertices, instead of those of the rectangle around the sub-mesh. Without smoothing, spans are added while that
-    /// brings the surface closer; a shape that the spans hold, such as a quadric under one span, comes back as the
-    /// vertices give it where they reach the whole rectangle and smoothing is off or slight, and the corners that no
-    /// vertex reaches go on as the surface bends least; a smoothing factor weighs as the weight of `ZRTSmoothSurface`
+    /// brings the surface closer; a shape that the spans hold, such as a quadric over the plane under one span, comes
+    /// back as the vertices give it, whatever the outline of the selection, with smoothing off or slight, and the
+    /// corners that no vertex reaches go on as the surface bends least (the farther they lie from every vertex, the
+    /// less they follow the shape); a smoothing factor weighs as the weight of `ZRTSmoothSurface`
     /// does, against the mean squared distance from the vertices, so that 1 leaves a shape that spans the mesh nearly
-    /// as it is. Empty on failure.
+    /// as it is, and with smoothing on, a factor that `ZRTSmoothSurface` would refuse as a weight (negative, not a
+    /// number, or above 1e6) fails. Empty on failure.
     skNK::NKSharedHandle<nk_surface> createSurface(int degreeU, int degreeV, bool extrapolate, bool meshBoundary,
                                                    bool smooth, double smoothFactor);
 

@@ -25,8 +25,6 @@ nk::Surface prepared(const SurfaceHandle& handle) {
     return surface;
 }
 
-bool isSmoothingWeight(double weight) { return weight >= 0 && weight <= kMostSmoothingWeight; }
-
 std::optional<nk::Surface> smoothed(const nk::Surface& surface, double weightU, double weightV, bool holdBorder) {
     if (!isSmoothingWeight(weightU) || !isSmoothingWeight(weightV)) return {};
     Fairing fairing(surface, holdBorder);

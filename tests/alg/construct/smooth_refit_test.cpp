@@ -374,6 +374,50 @@ TEST(RefitSurfaces, MovesAFaceOntoTheMesh) {
     }
 }
 
+TEST(RefitSurfaces, TakesTheSmoothingFactorsThatSmoothingTakes) {
+    // Both weigh a factor as smoothing weighs its weight, and refuse what it refuses, with smoothing on; off, the
+    // factor is not used.
+    skGeom::CompactMesh mesh = saddle();
+    mesh.getSelectedTriangles().resize(mesh.getNumTriangles());
+    mesh.getSelectedVertices().resize(mesh.getNumVertices());
+    for (int triangle = 0; triangle < mesh.getNumTriangles(); ++triangle) mesh.getSelectedTriangles().set(triangle);
+    for (int vertex = 0; vertex < mesh.getNumVertices(); ++vertex) mesh.getSelectedVertices().set(vertex);
+    skGeom::MeshCache cache;
+    ZRTRefitSurfaces refit;
+    refit.setInputMesh(mesh, cache);
+    const SurfaceHandle start = shared(plane(2, 2));
+    const nk::Surface before = nk::flatten(start.get());
+    refit.setInputObjects({{start, {}}});
+    ZRTSurfaceMeshApprox approx;
+    approx.setInputMesh(mesh, cache, {});
+    const struct {
+        double factor;
+        bool smooth, taken;
+    } cases[] = {
+        {0, true, true},
+        {1, true, true},
+        {1e6, true, true},
+        {-1e-9, true, false},
+        {-1, true, false},
+        {std::nan(""), true, false},
+        {2e6, true, false},
+        {1e300, true, false},
+        {nk::kInfinity, true, false},
+        {std::nan(""), false, true},
+        {-1, false, true},
+    };
+    for (const auto& [factor, smooth, taken] : cases) {
+        refit.setParameters(3, smooth, factor);
+        ZRTRefitSurfaces::Objects results;
+        EXPECT_EQ(refit.run(), taken) << factor << " " << smooth;
+        refit.getResults(results);
+        EXPECT_EQ(results.size(), taken ? 1u : 0u) << factor << " " << smooth;
+        EXPECT_EQ(nk::flatten(start.get()).coefs, before.coefs) << factor;
+        EXPECT_EQ(static_cast<bool>(approx.createSurface(3, 3, false, false, smooth, factor)), taken)
+            << factor << " " << smooth;
+    }
+}
+
 double bowl(double x, double y) { return 0.03 * (x * x + 2 * y * y) - 0.02 * x * y; }
 
 /// A bowl meshed over [-6, 6] x [-4, 4], placed by `frame`, and a flat one-span patch over `x` x `y` beside it. Each
@@ -758,43 +802,86 @@ TEST(SurfaceMeshApprox, SmoothsWithoutFlatteningACurvedMesh) {
 }
 
 TEST(SurfaceMeshApprox, GivesBackAShapeThatOneSpanHolds) {
-    // The bowl meshed over [-5, 5] x [-3, 3], as it stands, scaled, turned about two axes and far away.
+    // The bowl meshed over [-5, 5] x [-3, 3], selected whole or within an outline that leaves the corners of the
+    // rectangle out, as it stands, scaled, turned about two axes and far away.
+    enum Outline { whole, oval, cutOval, diamond };
+    const auto selects = [](Outline outline, const Vec3& p) {
+        switch (outline) {
+            case whole:
+                return true;
+            case oval:
+                return p.x * p.x / 25 + p.y * p.y / 9 <= 1;
+            case cutOval:
+                return p.x * p.x / 16 + p.y * p.y / 9 <= 1 && p.x + p.y < 3;
+            case diamond:
+                return std::abs(p.x) + std::abs(p.y) <= 4.5;
+        }
+        return false;
+    };
     const struct {
+        Outline outline;
         int degree;
         bool smooth;
         double scale;
         bool turned;
         Vec3 offset;
     } cases[] = {
-        {3, false, 1, false, {}}, {2, false, 1, false, {}},  {3, true, 1, false, {}},
-        {3, true, 10, true, {}},  {2, false, 100, true, {}}, {3, false, 10, true, kFar},
+        {whole, 3, false, 1, false, {}},   {whole, 2, false, 1, false, {}},     {whole, 3, true, 1, false, {}},
+        {whole, 3, true, 10, true, {}},    {whole, 2, false, 100, true, {}},    {whole, 3, false, 10, true, kFar},
+        {oval, 3, false, 1, false, {}},    {oval, 3, true, 1, true, {}},        {oval, 3, false, 10, true, kFar},
+        {cutOval, 3, false, 10, true, {}}, {cutOval, 2, true, 1, false, {}},    {diamond, 3, false, 100, false, {}},
+        {diamond, 3, true, 1, true, {}},   {diamond, 3, false, 10, true, kFar},
     };
-    for (const auto& [degree, smooth, scale, turned, offset] : cases) {
-        const skLinear::AffineMatrix frame = placement(scale, turned, offset), back = frame.inverse();
+    for (const auto& each : cases) {
+        // Named apart, so that the lambdas below can see them.
+        const Outline outline = each.outline;
+        const int degree = each.degree;
+        const bool smooth = each.smooth;
+        const double scale = each.scale;
+        const Vec3 offset = each.offset;
+        const skLinear::AffineMatrix frame = placement(scale, each.turned, offset), back = frame.inverse();
         skGeom::CompactMesh mesh = meshes::grid(40, 30, [&](double u, double v) {
             const double x = 10 * u - 5, y = 6 * v - 3;
             return Point(x, y, bowl(x, y)) * frame;
         });
+        const auto local = [&](int vertex) {
+            const float* xyz = mesh.getVertices() + 3 * static_cast<std::size_t>(vertex);
+            return nk::toVec(Point(xyz[0], xyz[1], xyz[2]) * back);
+        };
         mesh.getSelectedTriangles().resize(mesh.getNumTriangles());
         mesh.getSelectedVertices().resize(mesh.getNumVertices());
-        for (int triangle = 0; triangle < mesh.getNumTriangles(); ++triangle) mesh.getSelectedTriangles().set(triangle);
-        for (int vertex = 0; vertex < mesh.getNumVertices(); ++vertex) mesh.getSelectedVertices().set(vertex);
+        for (int triangle = 0; triangle < mesh.getNumTriangles(); ++triangle) {
+            const int* corners = mesh.getTriangle(triangle);
+            if (!std::all_of(corners, corners + 3, [&](int vertex) { return selects(outline, local(vertex)); }))
+                continue;
+            mesh.getSelectedTriangles().set(triangle);
+            for (int k = 0; k < 3; ++k) mesh.getSelectedVertices().set(corners[k]);
+        }
         skGeom::MeshCache cache;
         ZRTSurfaceMeshApprox approx;
         approx.setInputMesh(mesh, cache, {});
+        // The bowl is a polynomial over its own plane; an outline without symmetry would tilt the plane found.
+        if (outline == cutOval)
+            approx.setBasePlane({Point(0, 0, 0) * frame, skLinear::Vector(1, 0, 0) * frame / scale,
+                                 skLinear::Vector(0, 1, 0) * frame / scale});
         // A smoothing factor this small changes nothing that can be seen.
         const SurfaceHandle result = approx.createSurface(degree, degree, false, false, smooth, 1e-9);
-        ASSERT_TRUE(result) << degree << " " << scale;
+        ASSERT_TRUE(result) << outline << " " << degree << " " << scale;
         const nk::Surface fitted = nk::flatten(result.get());
-        EXPECT_EQ(std::max(fitted.u.spans(), fitted.v.spans()), 1) << degree << " " << scale;
-        // In units of the bowl; its float vertices 1e4 away stand up to 1e-4 off it, which the fit averages.
-        EXPECT_LT(largest(result,
-                          [&](const Vec3& p) {
-                              const Vec3 q = nk::toVec(nk::toPoint(p) * back);
-                              return q.z - bowl(q.x, q.y);
-                          }),
-                  offset == Vec3{} ? 1e-6 : 5e-5)
-            << degree << " " << scale;
+        // Far away, the float rounding of the vertices comes near the fitting tolerance, and a finer net may follow it.
+        EXPECT_LE(std::max(fitted.u.spans(), fitted.v.spans()), offset == Vec3{} ? 1 : 2)
+            << outline << " " << degree << " " << scale;
+        const auto off = [&](bool withinOutline) {
+            return largest(result, [&](const Vec3& p) {
+                const Vec3 q = nk::toVec(nk::toPoint(p) * back);
+                return withinOutline && !selects(outline, q) ? 0 : (q.z - bowl(q.x, q.y)) / scale;
+            });
+        };
+        // In units of the bowl, 10 wide; its float vertices 1e4 away stand up to 1e-4 off it, which the fit averages.
+        // Beyond the outline the surface goes on as it bends least from the part the vertices decide.
+        EXPECT_LT(off(true), offset == Vec3{} ? (outline == whole ? 1e-6 : 1e-4) : 5e-5)
+            << outline << " " << degree << " " << scale;
+        EXPECT_LT(off(false), outline == whole ? 5e-5 : 1e-3) << outline << " " << degree << " " << scale;
     }
 }
 

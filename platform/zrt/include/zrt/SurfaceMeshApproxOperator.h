@@ -47,7 +47,8 @@ public:
     /// The corners that a run would use. False when there are none.
     bool getCornerPoints(skLinear::Point* four) const;
 
-    /// False without a mesh, or when the corners are not those of a convex quadrilateral with vertices in it.
+    /// False without a mesh, with smoothing on and a factor that smoothing refuses as a weight, or when the corners are
+    /// not those of a convex quadrilateral with vertices in it.
     bool run();
     SurfaceHandle getResult() const { return mResult; }
 

@@ -19,6 +19,9 @@ namespace skZRT {
 /// sooner: a circle of 8192 spans comes back bending unevenly by 2 % at 1e5 and by about a quarter at 1e6.
 inline constexpr double kMostSmoothingWeight = 1e6;
 
+/// From 0 to `kMostSmoothingWeight`; not a number is not.
+constexpr bool isSmoothingWeight(double weight) { return weight >= 0 && weight <= kMostSmoothingWeight; }
+
 /// The ends of an open curve stay.
 class ZRT_EXPORT Curve3dSmoothOperator {
 public:

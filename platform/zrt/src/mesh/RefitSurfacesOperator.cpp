@@ -8,6 +8,7 @@
 #include <strata/Octree.h>
 #include <strata/TriangleTree.h>
 #include <zrt/RefitSurfacesOperator.h>
+#include <zrt/smoothing.h>
 
 #include "mesh/target_fit.h"
 #include "mesh/triangle_normal.h"
@@ -176,7 +177,8 @@ FaceHandle carriedOnto(const nk_face* original, const nk_surface* surface) {
 
 bool RefitSurfacesOperator::run() {
     mResults.clear();
-    if (!mMesh || mInputs.empty() || mMinDegree > NK_MAX_DEGREE) return false;
+    if (!mMesh || mInputs.empty() || mMinDegree > NK_MAX_DEGREE || (mSmooth && !isSmoothingWeight(mSmoothFactor)))
+        return false;
     const skGeom::MeshBoundaries& boundaries = *mCache->getBoundaries(*mMesh);
     const Projection projection{*mMesh, mCache->getOctreeTris(*mMesh)->tree(), borderEdgesOf(boundaries),
                                 borderVerticesOf(boundaries),

@@ -1,6 +1,7 @@
 #include <nk/closest.h>
 #include <nk/reshape.h>
 #include <zrt/SurfaceMeshApproxOperator.h>
+#include <zrt/smoothing.h>
 
 #include "mesh/target_fit.h"
 #include "mesh/triangle_normal.h"
@@ -122,7 +123,8 @@ bool SurfaceMeshApproxOperator::run() {
     mResult = {};
     ParamPlane plane;
     Corners corners;
-    if (!mMesh || std::max(mDegrees[0], mDegrees[1]) > NK_MAX_DEGREE) return false;
+    if (!mMesh || std::max(mDegrees[0], mDegrees[1]) > NK_MAX_DEGREE || (mSmooth && !isSmoothingWeight(mSmoothFactor)))
+        return false;
     if (!getCalculatedPlane(plane) || !getCornerPoints(corners.data())) return false;
     Vec3 flat[4];
     for (int i = 0; i < 4; ++i) flat[i] = toVec(project(corners[i], plane.plane()));

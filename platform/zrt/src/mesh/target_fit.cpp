@@ -117,8 +117,11 @@ std::vector<bool> decidedBy(std::span<const Target> targets, const nk::Surface& 
 std::optional<nk::Surface> fittedTo(const nk::Surface& start, std::span<const Target> targets, const TargetFit& fit) {
     const double share = 1.0 / static_cast<double>(targets.size());
     Fairing fairing(start, false);
-    std::vector<bool> free = decidedBy(targets, start);
-    free.flip();
+    // Without a firm hold the pull is taken back everywhere: a control point that targets bear on only weakly, as at
+    // a corner that an uneven outline leaves out, still goes where they put it, and what they leave free stays where
+    // the least bending puts it.
+    std::vector<bool> free(static_cast<std::size_t>(start.u.count()) * start.v.count());
+    if (fit.holdUndecided) free = decidedBy(targets, start), free.flip();
     fairing.decideFreedomsByBending(kLeastBending, free, fit.holdUndecided ? kFirmBending : 0, fit.ofDisplacement);
     if (fit.smoothing > 0)
         fairing.resistBending(fit.smoothing, fit.smoothing, Fairing::Unit::waveOfDomain, fit.ofDisplacement);

@@ -37,7 +37,8 @@ struct TargetFit {
     bool ofDisplacement = false;
     /// Control points that the targets do not decide, as beyond the rim of a mesh, are held firmly where the surface
     /// bends least from the others, so that the few targets at one end of their reach cannot swing them. Without it
-    /// the least bending holds them only as lightly as it decides what no target bears on.
+    /// the least bending decides only what the targets leave free, and those they bear on weakly go where they put
+    /// them.
     bool holdUndecided = false;
 };
 
