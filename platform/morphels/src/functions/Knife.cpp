@@ -147,10 +147,10 @@ private:
             const Station& a = stations[i - 1];
             const Station& b = stations[i];
             if (a.key() != here.key() && b.key() != here.key()) continue;
-            const bool onlyWay = stations.size() == 2 && (a.cut.edge != kNone || b.cut.edge != kNone);
             // A face seen edge-on shows all its meetings at one place, in no order; the way between two must still run
-            // inside it, past every notch.
-            if (onlyWay || liesInFace(mesh_, {face, {a.cut, b.cut}})) step(here, a.key() == here.key() ? b : a, face);
+            // inside it, past every notch. So must the way between the only two meetings of a warped face: the plane
+            // parts its corners in space, and seen along the face's normal the way can pass outside a reflex corner.
+            if (liesInFace(mesh_, {face, {a.cut, b.cut}})) step(here, a.key() == here.key() ? b : a, face);
         }
     }
 

@@ -3,6 +3,8 @@
 #include <quillory/SubdivMulticut.h>
 #include <quillory/SubdivPrimitives.h>
 
+#include <numbers>
+
 #include "CageMeasures.h"
 #include "RandomModeller.h"
 
@@ -223,6 +225,56 @@ TEST(Multicut, CutsAFaceSeenEdgeOnOnlyInsideIt) {
                 << warp;
             EXPECT_EQ(tooth.mesh().numFaces(), 13);
             EXPECT_EQ(twistedFaces(tooth), twistedFaces(TestCage(transformed(prism(outline, 1, warp), placing))));
+        }
+    }
+}
+
+TEST(Multicut, CutsAWarpedFaceThatItsPlaneMeetsTwiceOnlyInsideIt) {
+    // Prisms with their tops strongly warped. Under a tilted eye the plane under the segment may meet a top's outline
+    // only twice, while the straight way between the two meetings, seen along the top's normal, runs outside it past a
+    // reflex corner: the cut must not take it, and a piece of the top would be a bow-tie if it did. Across a single
+    // point of the star the cut stays inside and must be made.
+    std::vector<std::pair<double, double>> star;
+    for (int i = 0; i < 10; ++i)
+        star.push_back({(i % 2 ? 1.1 : 3) * std::cos(0.2 * std::numbers::pi * i),
+                        (i % 2 ? 1.1 : 3) * std::sin(0.2 * std::numbers::pi * i)});
+    std::vector<std::pair<double, double>> zigzag;
+    for (int x = 0; x <= 6; ++x) zigzag.push_back({x, x % 2});
+    for (int x = 6; x >= 0; --x) zigzag.push_back({x, x % 2 + 1.3});
+    struct Case {
+        const char* name;
+        const std::vector<std::pair<double, double>>& outline;
+        /// Each click at a fraction along the edge from one vertex to another.
+        std::array<std::tuple<int, int, double>, 2> clicks;
+        skLinear::Vector eye;
+        bool mustCut;
+    };
+    const Case cases[] = {
+        {"star, top to a wall", star, {{{12, 13, 0.064}, {6, 16, 0.518}}}, {-0.59, 0.39, 0.254}, false},
+        {"zigzag, bottom to the top", zigzag, {{{1, 2, 0.661}, {21, 22, 0.121}}}, {-0.888, -0.948, -0.167}, false},
+        {"star, across a point", star, {{{11, 12, 0.5}, {12, 13, 0.5}}}, {-0.59, 0.39, 0.254}, true},
+    };
+    skLinear::AffineMatrix far, small;
+    far.translate({1e4, -2e4, 5e3}).rotate(skLinear::Normal(1, 2, 3), 0.7).scale(10, 10, 10);
+    small.translate({3, 1, -2}).scale(0.1, 0.1, 0.1);
+    for (const Case& c : cases) {
+        for (const double warp : {0.6, 0.9}) {
+            for (const skLinear::AffineMatrix& placing : {skLinear::AffineMatrix(), far, small}) {
+                SCOPED_TRACE(testing::Message() << c.name << ", warp " << warp);
+                const TestCage cage(transformed(prism(c.outline, 1, warp), placing));
+                const int twisted = twistedFaces(cage);
+                const std::string before = snapshot(cage);
+                std::list<Click> polyline;
+                for (const auto& [from, to, t] : c.clicks) polyline.emplace_back(cage.edge(from, to), t);
+                const skLinear::Vector eye = (Point(0, 0, 0) + c.eye) * placing - Point(0, 0, 0) * placing;
+                const bool cut = SubdivMulticut().insertPoints(cage, {polyline}, viewAlong(eye));
+                EXPECT_TRUE(cut || !c.mustCut);
+                EXPECT_EQ(twistedFaces(cage), twisted);
+                if (!cut) {
+                    EXPECT_EQ(snapshot(cage), before);
+                }
+                EXPECT_TRUE(isConsistent(cage));
+            }
         }
     }
 }
