@@ -43,8 +43,11 @@ struct TargetFit {
 };
 
 /// `start` moved to the targets by least squares, first with its own spans. Without smoothing its spans are then halved
-/// while the largest error misses half the fitting tolerance and halving lowers it, up to 32 spans in a direction and
-/// two targets for each control point that they bear on; the attempt with the least error is kept. The control points
+/// while the largest error misses half the fitting tolerance, up to 32 spans in a direction and two targets for each
+/// control point that they bear on. A halving that lowers no error is looked past once: refining stops at the second
+/// step in a row without a gain, where a step that follows one without a gain must lower the least error by a tenth.
+/// The attempt with the least error is kept, or a finer one within 2 % of it whose normal strays from the mesh's by
+/// half as much or less. The control points
 /// that no target decides go on as the surface bends least; that bending does not pull on those the targets decide, so
 /// that a shape the spans hold, such as a quadric under one bicubic span, comes back as the targets give it. An attempt
 /// that folds is never kept, however near the targets it lies: its normal turns by more than a right angle between
