@@ -260,7 +260,8 @@ std::optional<nk::Surface> fitToTargets(nk::Surface start, const TargetFit& fit)
         }
     }
     // A step that misses the best by no more than this is within the scatter of the largest error, which is taken at
-    // other samples on each net; once a step has gained nothing, the next must gain at least this much of it to go on.
+    // other samples on each net. A step that loses more than a clear gain ends the refining; one that loses less is
+    // looked past, and the next must gain at least that much on the best to go on.
     constexpr double kScatter = 0.02, kClearGain = 0.1;
     bool missed = false;
     while (refining && (!best || best->largestError > get_crv_fit_tolerance() / 2)) {
@@ -276,8 +277,8 @@ std::optional<nk::Surface> fitToTargets(nk::Surface start, const TargetFit& fit)
             missed = false;
             continue;
         }
-        // Two steps without a clear gain on the mesh: refining only follows its roughness.
-        if (missed) break;
+        // A clear loss, or two steps without a clear gain on the mesh: refining only follows its roughness.
+        if (missed || next->largestError > best->largestError * (1 + kClearGain)) break;
         // As near the mesh, and facing it clearly better: the coarser net swings where its error does not see.
         if (next->largestError <= best->largestError * (1 + kScatter) && 1 - next->facing < (1 - best->facing) / 2)
             best = std::move(next);
