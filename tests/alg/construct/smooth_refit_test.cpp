@@ -593,7 +593,8 @@ TEST(RefitSurfaces, FollowsAMeshThatTurnsFarFromAFlatStart) {
                     sum += facings.back();
                 }
             for (const double each : facings) facing = std::min(facing, sum > 0 ? each : -each);
-            EXPECT_GT(facing, 0.5) << steep.cellsU;
+            // A net that stops refining where its largest error only scatters leaves a corner facing askew.
+            EXPECT_GT(facing, 0.9) << steep.cellsU;
             EXPECT_LT(worst, 5e-3) << steep.cellsU;
         }
     }

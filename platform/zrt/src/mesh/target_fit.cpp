@@ -28,6 +28,8 @@ struct Attempt {
     std::size_t targets = 0, borneControlPoints = 0;
     /// Turned over somewhere, so that however near the targets it lies it is not the shape they stand for.
     bool folded = false;
+    /// The least cosine between its normal and the mesh's wherever it lies over the mesh, 1 where it lies over none.
+    double facing = 1;
 };
 
 std::size_t controlPointsBorneBy(std::span<const Target> targets, const nk::Surface& surface) {
@@ -141,7 +143,9 @@ double largestErrorAt(std::span<const Target> targets, const nk::Surface& surfac
 /// a right angle from the normal where the surface leaves the mesh, at the nearest sample over it. It is the result
 /// that is judged, however rough the start: only where the mesh gives no normal anywhere does the start's normal at
 /// the same parameters give the side. The samples are at least as fine as those of a span's targets and of the error.
-bool folds(const nk::Surface& surface, const nk::Surface& start, const TargetFit& fit) {
+/// `facingMesh` is the least cosine between the surface's normal and the mesh's over the samples judged over the mesh.
+bool folds(const nk::Surface& surface, const nk::Surface& start, const TargetFit& fit, double& facingMesh) {
+    facingMesh = 1;
     const auto countOf = [](const nk::Basis& basis) {
         return std::max(64, static_cast<int>(basis.nonEmptySpans().size()) * (basis.degree + 1));
     };
@@ -163,8 +167,10 @@ bool folds(const nk::Surface& surface, const nk::Surface& start, const TargetFit
             return true;
         const std::optional<nk::Vec3> mesh = fit.meshNormalAt ? fit.meshNormalAt(surface.point(uv)) : std::nullopt;
         if (!mesh) continue;
-        (dot(normal, *mesh) < 0 ? turned : facing) = true;
+        const double along = dot(normal, *mesh) / norm(*mesh);
+        (along < 0 ? turned : facing) = true;
         if (facing && turned) return true;
+        facingMesh = std::min(facingMesh, std::abs(along));
         reference[sample] = static_cast<std::ptrdiff_t>(sample);
         reached.push_back(sample);
     }
@@ -200,8 +206,9 @@ std::optional<Attempt> attempt(const nk::Surface& start, const nk::Surface& near
         if (targets.size() < 3 || !(surface = fittedTo(start, targets, fit))) return {};
     }
     const double error = fit.errorOf ? fit.errorOf(*surface) : largestErrorAt(targets, *surface);
-    const bool folded = folds(*surface, start, fit);
-    return Attempt{std::move(*surface), error, targets.size(), controlPointsBorneBy(targets, start), folded};
+    double facing = 1;
+    const bool folded = folds(*surface, start, fit, facing);
+    return Attempt{std::move(*surface), error, targets.size(), controlPointsBorneBy(targets, start), folded, facing};
 }
 
 double longestSpanOf(const nk::Basis& basis) {
@@ -252,16 +259,30 @@ std::optional<nk::Surface> fitToTargets(nk::Surface start, const TargetFit& fit)
                 best = std::move(within);
         }
     }
+    // A step that misses the best by no more than this is within the scatter of the largest error, which is taken at
+    // other samples on each net. A step that loses more than a clear gain ends the refining; one that loses less is
+    // looked past, and the next must gain at least that much on the best to go on.
+    constexpr double kScatter = 0.02, kClearGain = 0.1;
+    bool missed = false;
     while (refining && (!best || best->largestError > get_crv_fit_tolerance() / 2)) {
         if (!finer(start.u) && !finer(start.v)) break;
         for (const nk::Direction direction : {nk::Direction::U, nk::Direction::V})
             if (finer(start.basis(direction)))
                 start = nk::refined(start, direction, spanMiddles(start.basis(direction)));
         std::optional<Attempt> next = attempt(start, nearFor(start), fit);
-        // More spans than the targets hold, a fold, or no gain on the mesh, which is then roughness being chased.
+        // More spans than the targets hold, or a fold.
         if (!next || next->targets < 2 * next->borneControlPoints || next->folded) break;
-        if (best && !(next->largestError < best->largestError)) break;
-        best = std::move(next);
+        if (!best || next->largestError < best->largestError * (1 - (missed ? kClearGain : 0))) {
+            best = std::move(next);
+            missed = false;
+            continue;
+        }
+        // A clear loss, or two steps without a clear gain on the mesh: refining only follows its roughness.
+        if (missed || next->largestError > best->largestError * (1 + kClearGain)) break;
+        // As near the mesh, and facing it clearly better: the coarser net swings where its error does not see.
+        if (next->largestError <= best->largestError * (1 + kScatter) && 1 - next->facing < (1 - best->facing) / 2)
+            best = std::move(next);
+        missed = true;
     }
     if (!best) return {};
     return std::move(best->surface);

@@ -43,15 +43,17 @@ struct TargetFit {
 };
 
 /// `start` moved to the targets by least squares, first with its own spans. Without smoothing its spans are then halved
-/// while the largest error misses half the fitting tolerance and halving lowers it, up to 32 spans in a direction and
-/// two targets for each control point that they bear on; the attempt with the least error is kept. The control points
-/// that no target decides go on as the surface bends least; that bending does not pull on those the targets decide, so
-/// that a shape the spans hold, such as a quadric under one bicubic span, comes back as the targets give it. An attempt
-/// that folds is never kept, however near the targets it lies: its normal turns by more than a right angle between
-/// neighbouring samples; over the mesh, it faces the mesh's normals from the other side than the rest of it; beyond
-/// the mesh, it turns by more than a right angle from where it left the mesh, at its nearest sample over it (from the
-/// start's, at the same parameters, where the mesh gives no normal anywhere). Nothing without enough targets, or when
-/// every attempt folds.
+/// while the largest error misses half the fitting tolerance, up to 32 spans in a direction and two targets for each
+/// control point that they bear on. Refining stops at a halving that raises the least error so far by more than a
+/// tenth; one that lowers it not at all, but raises it less, is looked past once, and the next must then lower it by a
+/// tenth. The attempt with the least error is kept, or a finer one within 2 % of it whose normal strays from the mesh's
+/// by half as much or less. The control points that no target decides go on as the surface bends least; that bending
+/// does not pull on those the targets decide, so that a shape the spans hold, such as a quadric under one bicubic span,
+/// comes back as the targets give it. An attempt that folds is never kept, however near the targets it lies: its normal
+/// turns by more than a right angle between neighbouring samples; over the mesh, it faces the mesh's normals from the
+/// other side than the rest of it; beyond the mesh, it turns by more than a right angle from where it left the mesh, at
+/// its nearest sample over it (from the start's, at the same parameters, where the mesh gives no normal anywhere).
+/// Nothing without enough targets, or when every attempt folds.
 ///
 /// Every rule but one is the same for a case scaled, turned or moved: the fold tests compare directions, the targets
 /// decide control points by where they lie in the parameters, and the energies are weighed against the mean squared
