@@ -55,16 +55,17 @@ TEST(CurveTessellation, KeepsAFineToleranceInDoublePoints) {
         }
 }
 
+/// Quadratic arches, each its own smooth part, 0.5 apart, with a kink at each whole parameter.
+nk::Spline arches(int count) {
+    std::vector<double> breakpoints;
+    for (int k = 0; k <= count; ++k) breakpoints.push_back(k);
+    const nk::Basis basis = nk::Basis::clamped(2, breakpoints, 2);
+    std::vector<Vec3> points;
+    for (int i = 0; i < basis.count(); ++i) points.push_back({0.5 * i, i % 2 == 1 ? 1.0 : 0.0, 0});
+    return nk::Spline(basis, points);
+}
+
 TEST(CurveTessellation, StopsAtTheLimitOfSegmentsOverTheWholeCurve) {
-    // Quadratic arches, each its own smooth part, 0.5 apart.
-    const auto arches = [](int count) {
-        std::vector<double> breakpoints;
-        for (int k = 0; k <= count; ++k) breakpoints.push_back(k);
-        const nk::Basis basis = nk::Basis::clamped(2, breakpoints, 2);
-        std::vector<Vec3> points;
-        for (int i = 0; i < basis.count(); ++i) points.push_back({0.5 * i, i % 2 == 1 ? 1.0 : 0.0, 0});
-        return nk::Spline(basis, points);
-    };
     const struct {
         nk::Spline curve;
         double tolerance;
@@ -83,14 +84,6 @@ TEST(CurveTessellation, KeepsEveryKinkPastTheLimitOfSegments) {
         std::vector<Vec3> points;
         for (int k = 0; k <= count; ++k) points.push_back({1.0 * k, k % 2 == 1 ? 1.0 : 0.0, 0});
         return polyline(points);
-    };
-    const auto arches = [](int count) {
-        std::vector<double> breakpoints;
-        for (int k = 0; k <= count; ++k) breakpoints.push_back(k);
-        const nk::Basis basis = nk::Basis::clamped(2, breakpoints, 2);
-        std::vector<Vec3> points;
-        for (int i = 0; i < basis.count(); ++i) points.push_back({0.5 * i, i % 2 == 1 ? 1.0 : 0.0, 0});
-        return nk::Spline(basis, points);
     };
     const struct {
         nk::Spline curve;

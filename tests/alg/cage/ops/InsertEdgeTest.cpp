@@ -336,19 +336,10 @@ const Outline kStraight = {{1, 0}, {2, 0}, {3, 0}, {3, 1}, {0, 1}, {0, 0}};
 /// and moved as a whole.
 Polygons prism(const Outline& outline, double scale, const skLinear::Vector& shift) {
     const double c = std::cos(0.5), s = std::sin(0.5), cx = std::cos(0.3), sx = std::sin(0.3);
-    const auto place = [&](double x, double y, double z) {
-        const double rx = c * x - s * y, ry = s * x + c * y;
-        return Point(0, 0, 0) + shift + skLinear::Vector(rx, cx * ry - sx * z, sx * ry + cx * z) * scale;
-    };
-    const int n = static_cast<int>(outline.size());
-    Polygons prism;
-    for (const double z : {0.0, 1.0})
-        for (const auto& [x, y] : outline) prism.points.push_back(place(x, y, z));
-    prism.faces.resize(2);
-    for (int i = 0; i < n; ++i) {
-        prism.faces[0].push_back(n - 1 - i);
-        prism.faces[1].push_back(n + i);
-        prism.faces.push_back({i, (i + 1) % n, n + (i + 1) % n, n + i});
+    Polygons prism = fixtures::prism(outline, 1, 0);
+    for (Point& point : prism.points) {
+        const double rx = c * point[0] - s * point[1], ry = s * point[0] + c * point[1], z = point[2];
+        point = Point(0, 0, 0) + shift + skLinear::Vector(rx, cx * ry - sx * z, sx * ry + cx * z) * scale;
     }
     return prism;
 }
