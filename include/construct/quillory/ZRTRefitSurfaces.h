@@ -47,12 +47,13 @@ public:
     /// False, leaving no results, without a mesh or an object, with a minimum degree above the kernel's largest, with
     /// smoothing on and a smoothing factor that smoothing refuses as a weight (negative, not a number or above 1e6),
     /// when an object's surface is invalid or does not meet the mesh, when a face's edges cannot be carried onto its
-    /// result, or when every fit of an object folds over: its normal turns by more than a right angle from a
-    /// neighbouring sample's, faces the mesh from the other side than elsewhere, or, where the mesh's nearest point is
-    /// on its border, turns by more than a right angle from the fit's own normal where it leaves the mesh. It is the
-    /// fit that is judged, so a rough input surface is refitted as long as its fit does not fold. The whole surface is
-    /// judged, also where its face trims it away, and the mesh's triangles must be wound alike: one turned the other
-    /// way reads as a fold.
+    /// result, when a fit has no normal somewhere away from a pole (as where a start drawn together finds one point of
+    /// the mesh at every sample, and its fit is that point), or when every fit of an object folds over: its normal
+    /// turns by more than a right angle from a neighbouring sample's, faces the mesh from the other side than
+    /// elsewhere, or, where the mesh's nearest point is on its border, turns by more than a right angle from the fit's
+    /// own normal where it leaves the mesh. It is the fit that is judged, so a rough input surface is refitted as long
+    /// as its fit does not fold. The whole surface is judged, also where its face trims it away, and the mesh's
+    /// triangles must be wound alike: one turned the other way reads as a fold.
     bool run();
     /// Replaces the list by one pair for each input.
     void getResults(Objects& results) const;

@@ -17,7 +17,8 @@ namespace skVek {
 
 class ZRTSurfaceMeshApproxImpl;
 
-/// Fits one surface to the selected part of a mesh, which must be visible whole from some plane.
+/// Fits one surface to the selected part of a mesh, which must be visible whole from some plane: it fails where
+/// triangles face the plane from both sides, as beyond the rim of a cap deeper than a hemisphere.
 /// A copy, and a moved-to object, is a view of the original, which must outlive it.
 class QUILLORY_EXPORT ZRTSurfaceMeshApprox {
 public:

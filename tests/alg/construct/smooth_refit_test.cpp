@@ -747,6 +747,18 @@ TEST(RefitSurfaces, GivesTheSameShapeWhereverTheCaseLies) {
     }
 }
 
+TEST(RefitSurfaces, RefusesAStartWhoseTargetsFallOnOnePoint) {
+    // A start drawn together onto a vertex of the mesh finds that vertex at every sample, and a fit to it is a point;
+    // a start that is a surface still fits, here and far away.
+    for (const skLinear::AffineMatrix& frame : {placement(1, false, {}), placement(10, true, kFar)}) {
+        nk::Surface point = flatStart({-1, -1, 4}, {2, 0, 0}, {0, 2, 0});
+        for (int j = 0; j < point.v.count(); ++j)
+            for (int i = 0; i < point.u.count(); ++i) point.setCv(i, j, {0, 0, 3});
+        EXPECT_FALSE(refitOnto(kSphereCap, point, frame).ran);
+        EXPECT_TRUE(refitOnto(kSphereCap, flatStart({-1, -1, 4}, {2, 0, 0}, {0, 2, 0}), frame).ran);
+    }
+}
+
 TEST(SurfaceMeshApprox, FitsTheSelection) {
     skGeom::CompactMesh mesh = saddle(), unselected = saddle();
     skGeom::MeshCache cache;
@@ -883,6 +895,31 @@ TEST(SurfaceMeshApprox, GivesBackAShapeThatOneSpanHolds) {
         EXPECT_LT(off(true), offset == Vec3{} ? (outline == whole ? 1e-6 : 1e-4) : 5e-5)
             << outline << " " << degree << " " << scale;
         EXPECT_LT(off(false), outline == whole ? 5e-5 : 1e-3) << outline << " " << degree << " " << scale;
+    }
+}
+
+TEST(SurfaceMeshApprox, RefusesAMeshThatNoPlaneSeesWhole) {
+    // A cap of the sphere of radius 3 through its pole, as far from it as `opening`: past a right angle its rim turns
+    // back under it, and the plane would see its inside over its outside there.
+    for (const skLinear::AffineMatrix& frame : {placement(1, false, {}), placement(10, true, kFar)}) {
+        for (const double opening : {1.4, 1.7, 1.9}) {
+            skGeom::CompactMesh mesh = meshes::grid(24, 48, [&](double u, double v) {
+                const double polar = opening * u, around = 2 * nk::kPi * v;
+                return Point(3 * std::sin(polar) * std::cos(around), 3 * std::sin(polar) * std::sin(around),
+                             3 * std::cos(polar)) *
+                       frame;
+            });
+            mesh.getSelectedTriangles().resize(mesh.getNumTriangles());
+            mesh.getSelectedVertices().resize(mesh.getNumVertices());
+            for (int triangle = 0; triangle < mesh.getNumTriangles(); ++triangle)
+                mesh.getSelectedTriangles().set(triangle);
+            for (int vertex = 0; vertex < mesh.getNumVertices(); ++vertex) mesh.getSelectedVertices().set(vertex);
+            skGeom::MeshCache cache;
+            ZRTSurfaceMeshApprox approx;
+            approx.setInputMesh(mesh, cache, {});
+            EXPECT_EQ(static_cast<bool>(approx.createSurface(3, 3, false, false, false, 0)), opening < nk::kPi / 2)
+                << opening;
+        }
     }
 }
 

@@ -41,9 +41,10 @@ public:
     /// False, leaving no results, without a mesh or an object, with a minimum degree above the kernel's largest, with
     /// smoothing on and a smoothing factor that smoothing refuses as a weight (negative, not a number or above 1e6),
     /// when an object's surface is invalid or does not meet the mesh, when a face's edges cannot be carried onto its
-    /// result, or when every fit of an object folds over: its normal turns by more than a right angle from a
-    /// neighbouring sample's, faces the mesh from the other side than elsewhere, or, where the mesh's nearest point is
-    /// on its border, turns by more than a right angle from the fit's own normal where it leaves the mesh. It is the
+    /// result, when a fit has no normal somewhere away from a pole (a start drawn together onto one point of the mesh
+    /// fits to that point), or when every fit of an object folds over: its normal turns by more than a right angle from
+    /// a neighbouring sample's, faces the mesh from the other side than elsewhere, or, where the mesh's nearest point
+    /// is on its border, turns by more than a right angle from the fit's own normal where it leaves the mesh. It is the
     /// fit that is judged, so a rough input surface is refitted as long as its fit does not fold. The whole surface is
     /// judged, also where its face trims it away, and the mesh's triangles must be wound alike: one turned the other
     /// way reads as a fold.

@@ -155,6 +155,21 @@ struct Projection {
     }
 };
 
+/// Whether the surface has a normal, poles aside, at samples as fine as its spans: a fit whose targets all fell on
+/// one point of the mesh is that point, and no surface.
+bool isSurface(const nk::Surface& surface) {
+    const auto countOf = [](const nk::Basis& basis) {
+        return std::max(8, static_cast<int>(basis.nonEmptySpans().size()) * (basis.degree + 1));
+    };
+    const int countU = countOf(surface.u), countV = countOf(surface.v);
+    for (int b = 0; b <= countV; ++b)
+        for (int a = 0; a <= countU; ++a)
+            if (surface.normal(surface.domain().at(static_cast<double>(a) / countU, static_cast<double>(b) / countV)) ==
+                Vec3{})
+                return false;
+    return true;
+}
+
 /// A copy of the face on another surface, with new model curves for its edges.
 FaceHandle carriedOnto(const nk_face* original, const nk_surface* surface) {
     FaceHandle face(nk_copy(original));
@@ -205,7 +220,7 @@ bool RefitSurfacesOperator::run() {
         fit.holdUndecided = !(fit.smoothing > 0);
         fit.ofDisplacement = mDifference;
         const auto fitted = fitToTargets(start, fit);
-        if (!fitted) return false;
+        if (!fitted || !isSurface(*fitted)) return false;
         const SurfaceHandle surface = handleOf(*fitted);
         results.emplace_back(surface, face ? carriedOnto(face, surface.get()) : FaceHandle());
         if (face && !results.back().second) return false;

@@ -57,6 +57,18 @@ ParamPlane turnedToFit(ParamPlane plane, std::span<const Vec3> points) {
     return plane;
 }
 
+/// Whether no two triangles face the plane from opposite sides, so that the plane sees the whole mesh: beyond the
+/// rim of a cap deeper than a hemisphere, say, the plane would see the mesh's inside over its outside.
+bool isSeenWholeFrom(const ParamPlane& plane, const skGeom::CompactMesh& mesh) {
+    const Vec3 normal = toVec(cross(plane.u, plane.v));
+    bool towards = false, away = false;
+    for (int triangle = 0; triangle < mesh.getNumTriangles(); ++triangle) {
+        const double facing = dot(areaNormalOf(mesh, triangle), normal);
+        (facing > 0 ? towards : away) |= facing != 0;
+    }
+    return !(towards && away);
+}
+
 bool isConvex(const Vec3 (&corners)[4]) {
     const Vec3 normal = cross(corners[2] - corners[0], corners[3] - corners[1]);
     for (int i = 0; i < 4; ++i)
@@ -125,7 +137,7 @@ bool SurfaceMeshApproxOperator::run() {
     Corners corners;
     if (!mMesh || std::max(mDegrees[0], mDegrees[1]) > NK_MAX_DEGREE || (mSmooth && !isSmoothingWeight(mSmoothFactor)))
         return false;
-    if (!getCalculatedPlane(plane) || !getCornerPoints(corners.data())) return false;
+    if (!getCalculatedPlane(plane) || !isSeenWholeFrom(plane, *mMesh) || !getCornerPoints(corners.data())) return false;
     Vec3 flat[4];
     for (int i = 0; i < 4; ++i) flat[i] = toVec(project(corners[i], plane.plane()));
     if (!isConvex(flat)) return false;
