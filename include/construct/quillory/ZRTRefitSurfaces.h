@@ -36,7 +36,9 @@ public:
     /// `ZRTSmoothSurface` does, against the mean squared distance from the mesh: 1 halves a wave a tenth of the domain
     /// long and leaves a shape that spans the domain nearly as it is.
     void setParameters(int minDegree, bool smooth, double smoothFactor);
-    /// Points move along `direction`, or the normal if that is zero, instead of to the closest point of the mesh.
+    /// Points move along `direction`, or the normal if that is zero, instead of to the closest point of the mesh. A
+    /// closest point is taken on the plane of its triangle; a point as near several triangles takes the mean of their
+    /// planes' points, so that no rounding decides between them.
     void setProjection(bool project, const skLinear::Vector& direction);
     /// Smoothing acts on the displacement, which keeps the surface's own features.
     void setDifferenceApproximation(bool difference);

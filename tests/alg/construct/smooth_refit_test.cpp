@@ -636,12 +636,15 @@ TEST(RefitSurfaces, KeepsToTheSpansThatMeetTheTarget) {
 struct Onto {
     std::function<Vec3(double, double)> shape;
     std::function<bool(const Vec3&)> over;
+    int cellsU = 20, cellsV = 20;
+    bool closedU = false;
 };
 
 RefitOutcome refitOnto(const Onto& onto, nk::Surface start, const skLinear::AffineMatrix& frame) {
     const skLinear::AffineMatrix back = frame.inverse();
-    skGeom::CompactMesh mesh =
-        meshes::grid(20, 20, [&](double u, double v) { return nk::toPoint(onto.shape(u, v)) * frame; });
+    skGeom::CompactMesh mesh = meshes::grid(
+        onto.cellsU, onto.cellsV, [&](double u, double v) { return nk::toPoint(onto.shape(u, v)) * frame; },
+        onto.closedU);
     for (int j = 0; j < start.v.count(); ++j)
         for (int i = 0; i < start.u.count(); ++i) start.setCv(i, j, nk::toVec(nk::toPoint(start.cv(i, j)) * frame));
     skGeom::MeshCache cache;
@@ -722,9 +725,24 @@ TEST(RefitSurfaces, RefitsARoughStartPastTheRimWithoutAFold) {
     }
 }
 
+/// A mesh of the tube of `radius` about the z axis over z in [-3, 3], its ends waved, closed around.
+Onto tube(double radius, int cellsAround, int cellsAlong) {
+    return {
+        [radius](double u, double v) {
+            const double around = 2 * nk::kPi * u;
+            return Vec3{radius * std::cos(around), radius * std::sin(around), 6 * v - 3 + 0.1 * std::cos(2 * around)};
+        },
+        [](const Vec3&) { return true; }, cellsAround, cellsAlong, true};
+}
+
+/// The rational tube of `radius` about the z axis over z in [-`reach`, `reach`], made by turning a line.
+nk::Surface tubeStart(double radius, double reach) {
+    return nk::revolved(nk::line({radius, 0, -reach}, {radius, 0, reach}), {}, {0, 0, 1});
+}
+
 TEST(RefitSurfaces, GivesTheSameShapeWhereverTheCaseLies) {
-    // Flat starts past the rim: the half cylinder's beyond x = 5, and the bowl's beyond x = 6. The absolute target
-    // stays out of reach at each size, so each placement refines alike.
+    // Flat starts past the rim of the half cylinder, beyond x = 5, and closed tubes refitted onto closed meshes. The
+    // absolute target stays out of reach at each size, so each placement refines alike.
     const struct {
         std::function<RefitOutcome(const skLinear::AffineMatrix&)> refit;
     } cases[] = {
@@ -734,6 +752,11 @@ TEST(RefitSurfaces, GivesTheSameShapeWhereverTheCaseLies) {
         {[](const skLinear::AffineMatrix& frame) {
             return refitOnto(kHalfCylinder, flatStart({-4, -2, 1.5}, {11, 0, 0}, {0, 4, 0}), frame);
         }},
+        // Closed tubes inside and outside closed meshes about the same axis: each sample at a vertex's angle is as
+        // near the two facets that meet there, whose feet lie apart.
+        {[](const skLinear::AffineMatrix& frame) { return refitOnto(tube(3.2, 40, 16), tubeStart(3, 2), frame); }},
+        {[](const skLinear::AffineMatrix& frame) { return refitOnto(tube(3.2, 40, 16), tubeStart(3.5, 2), frame); }},
+        {[](const skLinear::AffineMatrix& frame) { return refitOnto(tube(2, 24, 10), tubeStart(1.7, 1.5), frame); }},
     };
     for (std::size_t k = 0; k < std::size(cases); ++k) {
         const RefitOutcome here = cases[k].refit(placement(1, false, {}));

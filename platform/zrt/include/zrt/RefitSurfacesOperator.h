@@ -26,6 +26,8 @@ public:
     void setSmooth(bool smooth) { mSmooth = smooth; }
     void setSmoothFactor(double factor) { mSmoothFactor = factor; }
     /// Points move along the direction, either way, instead of to the closest point. Zero means the surface's normal.
+    /// A closest point is taken on the plane of its triangle; a point as near several triangles takes the mean of
+    /// their planes' points, so that no rounding decides between them.
     void setProjection(bool project) { mProject = project; }
     void setProjectionDirection(const skLinear::Vector& direction) { mDirection = direction; }
     /// Smoothing, and the continuation beyond the mesh, act on the displacement, which keeps the surface's own

@@ -15,6 +15,7 @@
 #include "tools/records.h"
 #include "tools/sampling.h"
 
+#include <cstdlib>
 #include <set>
 
 namespace skZRT {
@@ -76,6 +77,47 @@ struct Projection {
         return Nearest{point + dot(nk::toVec(hit->point) - point, normal) * normal, hit->distance, normal};
     }
 
+    /// The target for `point`: the foot on the plane of its nearest triangle, where there is one.
+    ///
+    /// A point can be as near two triangles whose planes put their feet apart: outside a convex edge, where both are
+    /// nearest at the edge, and inside a concave one, on the plane that halves the angle between them. Which of them
+    /// the search finds is then decided by rounding, and so by where the mesh lies. So the feet of all triangles
+    /// within `kTieBand` of the nearest one's distance are weighed in, each the less the farther it is, down to
+    /// nought at the band's end: a point as near two takes the mean of their feet, and the foot passes from one
+    /// plane to the other without a jump. Where no other triangle is within the band, the foot is the nearest's. The
+    /// band is a share of the distance, so it is the same for a case scaled, and far wider than the rounding of float
+    /// vertices 1e4 away from a case of unit size.
+    std::optional<Vec3> footOf(const Vec3& point) const {
+        constexpr double kTieBand = 0.03;
+        const std::optional<Nearest> nearest = closest(point);
+        if (!nearest) return {};
+        const double band = kTieBand * nearest->distance;
+        if (!(band > 0)) return nearest->foot;
+        const double reach = nearest->distance + band;
+        Vec3 feet;
+        double weights = 0;
+        tree.forEachNear(
+            {toPoint(point - Vec3{reach, reach, reach}), toPoint(point + Vec3{reach, reach, reach})},
+            [&](int index, const skGeom::Triangle& triangle) {
+                // The triangle's box is no farther than the triangle, and much quicker to measure.
+                double outside = 0;
+                for (int axis = 0; axis < 3; ++axis) {
+                    const auto [lo, hi] = std::minmax({triangle[0][axis], triangle[1][axis], triangle[2][axis]});
+                    const double beyond = std::max({lo - point[axis], point[axis] - hi, 0.0});
+                    outside += beyond * beyond;
+                }
+                if (outside > reach * reach) return;
+                const std::array<double, 3> at = skGeom::closestWeights(triangle, toPoint(point));
+                const Vec3 onIt = nk::toVec(skGeom::pointOn(triangle, at.data()));
+                const double weight = 1 - (norm(onIt - point) - nearest->distance) / band;
+                const Vec3 normal = normalized(areaNormalOf(mesh, index));
+                if (!(weight > 0) || normal == Vec3{}) return;
+                feet += weight * (point + dot(onIt - point, normal) * normal);
+                weights += weight;
+            });
+        return weights > 0 ? feet / weights : nearest->foot;
+    }
+
     std::optional<Vec3> along(const Vec3& point, const Vec3& line) const {
         if (line == Vec3{}) return {};
         auto hit = tree.firstHit(toPoint(point), toVector(line));
@@ -90,8 +132,8 @@ struct Projection {
             const std::optional<Vec3> hit = along(point, *direction == Vec3{} ? surface.normal(uv) : *direction);
             return hit ? std::optional(Target{uv, *hit}) : std::nullopt;
         }
-        const std::optional<Nearest> nearest = closest(point);
-        return nearest ? std::optional(Target{uv, nearest->foot}) : std::nullopt;
+        const std::optional<Vec3> foot = footOf(point);
+        return foot ? std::optional(Target{uv, *foot}) : std::nullopt;
     }
 
     /// What `probe` finds at samples of each span of the surface in the face, if there is one: `least` even steps

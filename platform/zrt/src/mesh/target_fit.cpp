@@ -270,8 +270,10 @@ std::optional<nk::Surface> fitToTargets(nk::Surface start, const TargetFit& fit)
             if (finer(start.basis(direction)))
                 start = nk::refined(start, direction, spanMiddles(start.basis(direction)));
         std::optional<Attempt> next = attempt(start, nearFor(start), fit);
-        // More spans than the targets hold, or a fold.
-        if (!next || next->targets < 2 * next->borneControlPoints || next->folded) break;
+        // More spans than the targets hold, or a fold once a fit without one is held: until then a finer net may
+        // follow the mesh where a coarser one turned over, as from a rough start.
+        if (!next || next->targets < 2 * next->borneControlPoints || (next->folded && best)) break;
+        if (next->folded) continue;
         if (!best || next->largestError < best->largestError * (1 - (missed ? kClearGain : 0))) {
             best = std::move(next);
             missed = false;
