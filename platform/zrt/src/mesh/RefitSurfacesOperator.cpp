@@ -86,9 +86,11 @@ struct Projection {
     /// nought at the band's end: a point as near two takes the mean of their feet, and the foot passes from one
     /// plane to the other without a jump. Where no other triangle is within the band, the foot is the nearest's. The
     /// band is a share of the distance, so it is the same for a case scaled, and far wider than the rounding of float
-    /// vertices 1e4 away from a case of unit size.
+    /// vertices 1e4 away from a case of unit size. Only triangles that face within `kTieTurn` of the nearest one's way
+    /// are weighed in: the mean of the feet on two sides of a thin wall, or across a sharp crease, would lie far off
+    /// the mesh.
     std::optional<Vec3> footOf(const Vec3& point) const {
-        constexpr double kTieBand = 0.03;
+        constexpr double kTieBand = 0.03, kTieTurn = nk::kPi / 6;
         const std::optional<Nearest> nearest = closest(point);
         if (!nearest) return {};
         const double band = kTieBand * nearest->distance;
@@ -111,7 +113,7 @@ struct Projection {
                 const Vec3 onIt = nk::toVec(skGeom::pointOn(triangle, at.data()));
                 const double weight = 1 - (norm(onIt - point) - nearest->distance) / band;
                 const Vec3 normal = normalized(areaNormalOf(mesh, index));
-                if (!(weight > 0) || normal == Vec3{}) return;
+                if (!(weight > 0) || !(dot(normal, nearest->normal) >= std::cos(kTieTurn))) return;
                 feet += weight * (point + dot(onIt - point, normal) * normal);
                 weights += weight;
             });
