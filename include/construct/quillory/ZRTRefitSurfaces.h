@@ -38,7 +38,8 @@ public:
     void setParameters(int minDegree, bool smooth, double smoothFactor);
     /// Points move along `direction`, or the normal if that is zero, instead of to the closest point of the mesh. A
     /// closest point is taken on the plane of its triangle; a point as near several triangles takes the mean of their
-    /// planes' points, so that no rounding decides between them.
+    /// planes' points, so that no rounding decides between them. A triangle without area has no plane and is passed
+    /// over.
     void setProjection(bool project, const skLinear::Vector& direction);
     /// Smoothing acts on the displacement, which keeps the surface's own features.
     void setDifferenceApproximation(bool difference);

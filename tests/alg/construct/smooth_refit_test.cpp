@@ -439,6 +439,7 @@ struct RefitOutcome {
     int spans = 0;
     double lowestNormal = 1;
     double offBowl = 0;
+    nk::Surface result = {};
 };
 
 RefitOutcome refitOverBowl(const BowlRefit& setup) {
@@ -640,11 +641,13 @@ struct Onto {
     bool closedU = false;
 };
 
-RefitOutcome refitOnto(const Onto& onto, nk::Surface start, const skLinear::AffineMatrix& frame) {
+RefitOutcome refitOnto(const Onto& onto, nk::Surface start, const skLinear::AffineMatrix& frame,
+                       const std::function<skGeom::CompactMesh(const skGeom::CompactMesh&)>& altered = {}) {
     const skLinear::AffineMatrix back = frame.inverse();
     skGeom::CompactMesh mesh = meshes::grid(
         onto.cellsU, onto.cellsV, [&](double u, double v) { return nk::toPoint(onto.shape(u, v)) * frame; },
         onto.closedU);
+    if (altered) mesh = altered(mesh);
     for (int j = 0; j < start.v.count(); ++j)
         for (int i = 0; i < start.u.count(); ++i) start.setCv(i, j, nk::toVec(nk::toPoint(start.cv(i, j)) * frame));
     skGeom::MeshCache cache;
@@ -656,7 +659,7 @@ RefitOutcome refitOnto(const Onto& onto, nk::Surface start, const skLinear::Affi
     if (!(outcome.ran = refit.run())) return outcome;
     ZRTRefitSurfaces::Objects results;
     refit.getResults(results);
-    const nk::Surface result = nk::flatten(results.front().first.get());
+    const nk::Surface& result = outcome.result = nk::flatten(results.front().first.get());
     const skGeom::TriangleTree& tree = cache.getOctreeTris(mesh)->tree();
     const double scale = norm(nk::toVec(skLinear::Vector(1, 0, 0) * frame));
     constexpr int kSamples = 150;
@@ -779,6 +782,48 @@ TEST(RefitSurfaces, RefusesAStartWhoseTargetsFallOnOnePoint) {
             for (int i = 0; i < point.u.count(); ++i) point.setCv(i, j, {0, 0, 3});
         EXPECT_FALSE(refitOnto(kSphereCap, point, frame).ran);
         EXPECT_TRUE(refitOnto(kSphereCap, flatStart({-1, -1, 4}, {2, 0, 0}, {0, 2, 0}), frame).ran);
+    }
+}
+
+/// `mesh` with triangles that have no area: one along an edge of every triangle, and one at every vertex.
+skGeom::CompactMesh withTrianglesWithoutArea(const skGeom::CompactMesh& mesh) {
+    const float* xyz = mesh.getVertices();
+    std::vector<int> triangles(mesh.getTriangles(), mesh.getTriangles() + 3 * mesh.getNumTriangles());
+    for (int t = 0; t < mesh.getNumTriangles(); ++t) {
+        const int* corners = mesh.getTriangle(t);
+        triangles.insert(triangles.end(), {corners[t % 3], corners[(t + 1) % 3], corners[(t + 1) % 3]});
+    }
+    for (int vertex = 0; vertex < mesh.getNumVertices(); ++vertex)
+        triangles.insert(triangles.end(), {vertex, vertex, vertex});
+    return meshes::fromArrays({xyz, xyz + 3 * static_cast<std::size_t>(mesh.getNumVertices())}, triangles);
+}
+
+TEST(RefitSurfaces, GoesAsWithoutTheTrianglesOfAMeshThatHaveNoArea) {
+    // A triangle without area lies as near as the triangles beside it, and it has no plane to carry a sample onto:
+    // the refit must come out as it does without such triangles, here, turned and far away.
+    const auto wave = [](double u, double v) {
+        const double x = 8 * u - 4, y = 8 * v - 4;
+        return Vec3{x, y, 0.3 * std::sin(0.8 * x) * std::cos(0.6 * y)};
+    };
+    const Onto wavy{wave, [](const Vec3&) { return true; }, 30, 30};
+    const struct {
+        const Onto& onto;
+        nk::Surface start;
+    } cases[] = {
+        {wavy, flatStart({-3, -3, 1}, {6, 0, 0}, {0, 6, 0})},
+        {kSphereCap, flatStart({-1.5, -1.5, 3.2}, {3, 0, 0}, {0, 3, 0})},
+    };
+    for (std::size_t k = 0; k < std::size(cases); ++k) {
+        for (const auto& [frame, scale] : {std::pair{placement(1, false, {}), 1.0},
+                                           {placement(1, true, {}), 1.0},
+                                           {placement(10, true, kFar), 10.0}}) {
+            const RefitOutcome clean = refitOnto(cases[k].onto, cases[k].start, frame);
+            const RefitOutcome withThem = refitOnto(cases[k].onto, cases[k].start, frame, withTrianglesWithoutArea);
+            ASSERT_TRUE(clean.ran && withThem.ran) << k << " " << scale;
+            EXPECT_EQ(withThem.spans, clean.spans) << k << " " << scale;
+            // Only the order in which the triangles near a sample are summed may differ.
+            EXPECT_LT(deviation(withThem.result, clean.result), 1e-9 * scale) << k << " " << scale;
+        }
     }
 }
 

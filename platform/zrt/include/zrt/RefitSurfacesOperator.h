@@ -27,7 +27,8 @@ public:
     void setSmoothFactor(double factor) { mSmoothFactor = factor; }
     /// Points move along the direction, either way, instead of to the closest point. Zero means the surface's normal.
     /// A closest point is taken on the plane of its triangle; a point as near several triangles takes the mean of
-    /// their planes' points, so that no rounding decides between them.
+    /// their planes' points, so that no rounding decides between them. A triangle without area has no plane and is
+    /// passed over.
     void setProjection(bool project) { mProject = project; }
     void setProjectionDirection(const skLinear::Vector& direction) { mDirection = direction; }
     /// Smoothing, and the continuation beyond the mesh, act on the displacement, which keeps the surface's own

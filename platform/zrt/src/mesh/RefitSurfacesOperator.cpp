@@ -16,6 +16,7 @@
 #include "tools/sampling.h"
 
 #include <cstdlib>
+#include <limits>
 #include <set>
 
 namespace skZRT {
@@ -61,10 +62,54 @@ struct Projection {
     /// Nothing for the closest point, and zero for the surface's normal.
     std::optional<Vec3> direction;
 
+    /// The unit normal of the triangle's plane, or zero for a triangle that has no area to speak of (narrower than a
+    /// millionth of its length), whose normal only its rounding would give.
+    Vec3 planeNormalOf(int triangle) const {
+        constexpr double kNarrowest = 1e-6;
+        const int* corners = mesh.getTriangle(triangle);
+        const Vec3 a = vertexOf(mesh, corners[0]), b = vertexOf(mesh, corners[1]), c = vertexOf(mesh, corners[2]);
+        const Vec3 area = cross(b - a, c - a);
+        const double longest = std::max({norm(b - a), norm(c - b), norm(a - c)});
+        return norm(area) > kNarrowest * longest * longest ? area / norm(area) : Vec3{};
+    }
+
+    /// The nearest point of the mesh on a triangle with area, for a `point` whose nearest, `hit`, is on one without.
+    std::optional<skGeom::TriangleTree::Hit> nearestWithArea(const Vec3& point,
+                                                             const skGeom::TriangleTree::Hit& hit) const {
+        // Every triangle within `reach` meets the box of that half-width about the point, so the nearest found in
+        // the box is the nearest of all once it lies within `reach`. A triangle that the one without area borders lies
+        // within its length of the hit.
+        const int* corners = mesh.getTriangle(hit.coord.triangle);
+        double reach =
+            std::max({hit.distance + norm(vertexOf(mesh, corners[1]) - vertexOf(mesh, corners[0])) +
+                          norm(vertexOf(mesh, corners[2]) - vertexOf(mesh, corners[1])),
+                      std::numeric_limits<float>::epsilon() * norm(point), std::numeric_limits<double>::min()});
+        for (;; reach *= 2) {
+            std::optional<skGeom::TriangleTree::Hit> nearest;
+            int seen = 0;
+            tree.forEachNear({toPoint(point - Vec3{reach, reach, reach}), toPoint(point + Vec3{reach, reach, reach})},
+                             [&](int index, const skGeom::Triangle& triangle) {
+                                 ++seen;
+                                 if (planeNormalOf(index) == Vec3{}) return;
+                                 const std::array<double, 3> at = skGeom::closestWeights(triangle, toPoint(point));
+                                 const skLinear::Point on = skGeom::pointOn(triangle, at.data());
+                                 const double distance = norm(nk::toVec(on) - point);
+                                 if (!nearest || distance < nearest->distance)
+                                     nearest = {skGeom::MeshCoord(index, at[0], at[1], at[2]), on, distance};
+                             });
+            if (nearest && nearest->distance <= reach) return nearest;
+            if (seen >= mesh.getNumTriangles() || !std::isfinite(reach)) return nearest;
+        }
+    }
+
     /// Nothing where the nearest point of the mesh is on its border, beyond which the mesh says nothing and the
     /// surface goes on as it bends least.
     std::optional<Nearest> closest(const Vec3& point) const {
-        const auto hit = tree.closest(toPoint(point));
+        auto hit = tree.closest(toPoint(point));
+        if (!hit) return {};
+        // A triangle without area has no plane to carry a sample onto, and it is as near as the triangles along whose
+        // edge or at whose corner it lies, so that rounding would decide whether the sample keeps to the mesh.
+        if (planeNormalOf(hit->coord.triangle) == Vec3{}) hit = nearestWithArea(point, *hit);
         if (!hit) return {};
         // The nearest point is on an edge or a corner of its triangle where the weights of the others are nought.
         const int* corners = mesh.getTriangle(hit->coord.triangle);
@@ -73,7 +118,7 @@ struct Projection {
             if (hit->coord.weights[k] != 0) on[count++] = corners[k];
         if (count == 1 && borderVertices.contains(on[0])) return {};
         if (count == 2 && borderEdges.contains({std::min(on[0], on[1]), std::max(on[0], on[1])})) return {};
-        const Vec3 normal = normalized(areaNormalOf(mesh, hit->coord.triangle));
+        const Vec3 normal = planeNormalOf(hit->coord.triangle);
         return Nearest{point + dot(nk::toVec(hit->point) - point, normal) * normal, hit->distance, normal};
     }
 
@@ -112,7 +157,7 @@ struct Projection {
                 const std::array<double, 3> at = skGeom::closestWeights(triangle, toPoint(point));
                 const Vec3 onIt = nk::toVec(skGeom::pointOn(triangle, at.data()));
                 const double weight = 1 - (norm(onIt - point) - nearest->distance) / band;
-                const Vec3 normal = normalized(areaNormalOf(mesh, index));
+                const Vec3 normal = planeNormalOf(index);
                 if (!(weight > 0) || !(dot(normal, nearest->normal) >= std::cos(kTieTurn))) return;
                 feet += weight * (point + dot(onIt - point, normal) * normal);
                 weights += weight;
