@@ -37,9 +37,10 @@ public:
     /// long and leaves a shape that spans the domain nearly as it is.
     void setParameters(int minDegree, bool smooth, double smoothFactor);
     /// Points move along `direction`, or the normal if that is zero, instead of to the closest point of the mesh. A
-    /// closest point is taken on the plane of its triangle; a point as near several triangles takes the mean of their
-    /// planes' points, so that no rounding decides between them. A triangle without area has no plane and is passed
-    /// over.
+    /// closest point is taken on the plane of its triangle; a point nearly as near several triangles takes a mean of
+    /// their planes' points, weighed by how near each is and how far it turns from their mean way, so that no rounding
+    /// decides between them. Where their normals cancel, as midway between the two sides of a thin wall, it keeps to
+    /// the nearest, which rounding may decide. A triangle without area has no plane and is passed over.
     void setProjection(bool project, const skLinear::Vector& direction);
     /// Smoothing acts on the displacement, which keeps the surface's own features.
     void setDifferenceApproximation(bool difference);

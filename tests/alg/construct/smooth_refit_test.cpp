@@ -756,10 +756,13 @@ TEST(RefitSurfaces, GivesTheSameShapeWhereverTheCaseLies) {
             return refitOnto(kHalfCylinder, flatStart({-4, -2, 1.5}, {11, 0, 0}, {0, 4, 0}), frame);
         }},
         // Closed tubes inside and outside closed meshes about the same axis: each sample at a vertex's angle is as
-        // near the two facets that meet there, whose feet lie apart.
+        // near the two facets that meet there, whose feet lie apart, and on the coarser meshes turned 45 and 30
+        // degrees from each other.
         {[](const skLinear::AffineMatrix& frame) { return refitOnto(tube(3.2, 40, 16), tubeStart(3, 2), frame); }},
         {[](const skLinear::AffineMatrix& frame) { return refitOnto(tube(3.2, 40, 16), tubeStart(3.5, 2), frame); }},
         {[](const skLinear::AffineMatrix& frame) { return refitOnto(tube(2, 24, 10), tubeStart(1.7, 1.5), frame); }},
+        {[](const skLinear::AffineMatrix& frame) { return refitOnto(tube(3.2, 8, 12), tubeStart(2.6, 2), frame); }},
+        {[](const skLinear::AffineMatrix& frame) { return refitOnto(tube(3.2, 12, 12), tubeStart(3.8, 2), frame); }},
     };
     for (std::size_t k = 0; k < std::size(cases); ++k) {
         const RefitOutcome here = cases[k].refit(placement(1, false, {}));

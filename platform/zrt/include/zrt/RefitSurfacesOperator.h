@@ -26,9 +26,10 @@ public:
     void setSmooth(bool smooth) { mSmooth = smooth; }
     void setSmoothFactor(double factor) { mSmoothFactor = factor; }
     /// Points move along the direction, either way, instead of to the closest point. Zero means the surface's normal.
-    /// A closest point is taken on the plane of its triangle; a point as near several triangles takes the mean of
-    /// their planes' points, so that no rounding decides between them. A triangle without area has no plane and is
-    /// passed over.
+    /// A closest point is taken on the plane of its triangle; a point nearly as near several triangles takes a mean of
+    /// their planes' points, weighed by how near each is and how far it turns from their mean way, so that no rounding
+    /// decides between them. Where their normals cancel, as midway between the two sides of a thin wall, it keeps to
+    /// the nearest, which rounding may decide. A triangle without area has no plane and is passed over.
     void setProjection(bool project) { mProject = project; }
     void setProjectionDirection(const skLinear::Vector& direction) { mDirection = direction; }
     /// Smoothing, and the continuation beyond the mesh, act on the displacement, which keeps the surface's own

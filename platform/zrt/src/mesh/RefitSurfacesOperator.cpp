@@ -131,17 +131,26 @@ struct Projection {
     /// nought at the band's end: a point as near two takes the mean of their feet, and the foot passes from one
     /// plane to the other without a jump. Where no other triangle is within the band, the foot is the nearest's. The
     /// band is a share of the distance, so it is the same for a case scaled, and far wider than the rounding of float
-    /// vertices 1e4 away from a case of unit size. Only triangles that face within `kTieTurn` of the nearest one's way
-    /// are weighed in: the mean of the feet on two sides of a thin wall, or across a sharp crease, would lie far off
-    /// the mesh.
+    /// vertices 1e4 away from a case of unit size.
+    ///
+    /// The mean of the feet on two sides of a thin wall, or across a sharp crease, would lie far off the mesh. So a
+    /// triangle's weight also fades with its turn from the weighed mean of their normals, from whole within
+    /// `kTieTurn` to nought at twice that; the mean normal is the same whichever of two tied triangles the search
+    /// found. Where the normals so nearly cancel that they give no mean way, as between the two sides of a thin wall,
+    /// the nearest one's foot is kept.
     std::optional<Vec3> footOf(const Vec3& point) const {
         constexpr double kTieBand = 0.03, kTieTurn = nk::kPi / 6;
+        struct Near {
+            double weight;
+            Vec3 foot, normal;
+        };
         const std::optional<Nearest> nearest = closest(point);
         if (!nearest) return {};
         const double band = kTieBand * nearest->distance;
         if (!(band > 0)) return nearest->foot;
         const double reach = nearest->distance + band;
-        Vec3 feet;
+        std::vector<Near> near;
+        Vec3 normals;
         double weights = 0;
         tree.forEachNear(
             {toPoint(point - Vec3{reach, reach, reach}), toPoint(point + Vec3{reach, reach, reach})},
@@ -158,11 +167,23 @@ struct Projection {
                 const Vec3 onIt = nk::toVec(skGeom::pointOn(triangle, at.data()));
                 const double weight = 1 - (norm(onIt - point) - nearest->distance) / band;
                 const Vec3 normal = planeNormalOf(index);
-                if (!(weight > 0) || !(dot(normal, nearest->normal) >= std::cos(kTieTurn))) return;
-                feet += weight * (point + dot(onIt - point, normal) * normal);
+                if (!(weight > 0) || normal == Vec3{}) return;
+                near.push_back({weight, point + dot(onIt - point, normal) * normal, normal});
+                normals += weight * normal;
                 weights += weight;
             });
-        return weights > 0 ? feet / weights : nearest->foot;
+        if (!(norm(normals) > weights / 2)) return nearest->foot;
+        const Vec3 way = normalized(normals);
+        const double whole = std::cos(kTieTurn), nought = std::cos(2 * kTieTurn);
+        Vec3 feet;
+        double total = 0;
+        for (const Near& each : near) {
+            const double weight =
+                each.weight * std::clamp((dot(each.normal, way) - nought) / (whole - nought), 0.0, 1.0);
+            feet += weight * each.foot;
+            total += weight;
+        }
+        return total > 0 ? feet / total : nearest->foot;
     }
 
     std::optional<Vec3> along(const Vec3& point, const Vec3& line) const {
