@@ -776,6 +776,29 @@ TEST(RefitSurfaces, GivesTheSameShapeWhereverTheCaseLies) {
     }
 }
 
+TEST(RefitSurfaces, RefitsAClosedStartAboutPartOfATube) {
+    // A closed tube of radius 3.2 onto a mesh of the tube of radius 3 a third and half of the way round: beyond the
+    // mesh the fit goes on round, and so turns by more than a right angle from where it leaves the mesh, as the start
+    // does. Facets of a 48th of a turn stand up to 6.4e-3 off the tube.
+    for (const double share : {1.0 / 3, 0.5}) {
+        const Onto part{[share](double u, double v) {
+                            const double around = 2 * nk::kPi * share * u;
+                            return Vec3{3 * std::cos(around), 3 * std::sin(around), 6 * v - 3};
+                        },
+                        [share](const Vec3& p) {
+                            const double around = std::atan2(p.y, p.x);
+                            return around > 0.1 && around < 2 * nk::kPi * share - 0.1;
+                        },
+                        static_cast<int>(48 * share), 20};
+        for (const skLinear::AffineMatrix& frame : {placement(1, false, {}), placement(10, true, kFar)}) {
+            const RefitOutcome outcome = refitOnto(part, tubeStart(3.2, 2), frame);
+            ASSERT_TRUE(outcome.ran) << share;
+            EXPECT_LT(outcome.worst, 6.4e-3) << share;
+            EXPECT_GT(outcome.lowestNormal, 0.9) << share;
+        }
+    }
+}
+
 TEST(RefitSurfaces, RefusesAStartWhoseTargetsFallOnOnePoint) {
     // A start drawn together onto a vertex of the mesh finds that vertex at every sample, and a fit to it is a point;
     // a start that is a surface still fits, here and far away.

@@ -48,7 +48,8 @@ public:
     /// result, when a fit has no normal somewhere away from a pole (a start drawn together onto one point of the mesh
     /// fits to that point), or when every fit of an object folds over: its normal turns by more than a right angle from
     /// a neighbouring sample's, faces the mesh from the other side than elsewhere, or, where the mesh's nearest point
-    /// is on its border, turns by more than a right angle from the fit's own normal where it leaves the mesh. It is the
+    /// is on its border, turns from the fit's own normal where it leaves the mesh by a right angle more than the input
+    /// surface turns between the same places, so that a closed surface about part of a tube goes on round. It is the
     /// fit that is judged, so a rough input surface is refitted as long as its fit does not fold. The whole surface is
     /// judged, also where its face trims it away, and the mesh's triangles must be wound alike: one turned the other
     /// way reads as a fold.

@@ -139,10 +139,11 @@ double largestErrorAt(std::span<const Target> targets, const nk::Surface& surfac
 }
 
 /// Whether the surface turns over anywhere: a sample normal more than a right angle from a neighbour's; over the mesh,
-/// on the other side of the mesh's normal from other samples, whichever way the mesh is wound; and beyond it, more than
-/// a right angle from the normal where the surface leaves the mesh, at the nearest sample over it. It is the result
-/// that is judged, however rough the start: only where the mesh gives no normal anywhere does the start's normal at
-/// the same parameters give the side. The samples are at least as fine as those of a span's targets and of the error.
+/// on the other side of the mesh's normal from other samples, whichever way the mesh is wound; and beyond it, turned
+/// from the normal where the surface leaves the mesh, at the nearest sample over it, by a right angle more than the
+/// start turns between the same parameters. It is the result that is judged, however rough the start: the start gives
+/// only how far its shape turns beyond the mesh, and, where the mesh gives no normal anywhere, the side. The samples
+/// are at least as fine as those of a span's targets and of the error.
 /// `facingMesh` is the least cosine between the surface's normal and the mesh's over the samples judged over the mesh.
 bool folds(const nk::Surface& surface, const nk::Surface& start, const TargetFit& fit, double& facingMesh) {
     facingMesh = 1;
@@ -179,6 +180,11 @@ bool folds(const nk::Surface& surface, const nk::Surface& start, const TargetFit
             if (dot(normals[sample], start.normal(uvAt(sample))) < 0) return true;
         return false;
     }
+    std::vector<std::optional<nk::Vec3>> startNormals(normals.size());
+    const auto startNormalAt = [&](std::size_t sample) -> const nk::Vec3& {
+        if (!startNormals[sample]) startNormals[sample] = start.normal(uvAt(sample));
+        return *startNormals[sample];
+    };
     // Outwards from the mesh, one step at a time, so that each sample beyond it meets the nearest over it.
     for (std::size_t next = 0; next < reached.size(); ++next) {
         const std::size_t sample = reached[next];
@@ -190,7 +196,13 @@ bool folds(const nk::Surface& surface, const nk::Surface& start, const TargetFit
             const std::size_t neighbour = sample + da + static_cast<std::ptrdiff_t>(db) * width;
             if (reference[neighbour] >= 0) continue;
             reference[neighbour] = reference[sample];
-            if (dot(normals[neighbour], normals[reference[sample]]) < 0) return true;
+            // As far as the start turns between the two, and a right angle more: a closed start about part of a tube
+            // turns right round beyond it.
+            const nk::Vec3 &startHere = startNormalAt(neighbour), &startThere = startNormalAt(reference[sample]);
+            const double turnOfStart =
+                startHere == nk::Vec3{} || startThere == nk::Vec3{} ? 0 : nk::angleBetween(startHere, startThere);
+            if (nk::angleBetween(normals[neighbour], normals[reference[sample]]) > turnOfStart + nk::kPi / 2)
+                return true;
             reached.push_back(neighbour);
         }
     }

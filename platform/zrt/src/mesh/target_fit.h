@@ -51,8 +51,9 @@ struct TargetFit {
 /// does not pull on those the targets decide, so that a shape the spans hold, such as a quadric under one bicubic span,
 /// comes back as the targets give it. An attempt that folds is never kept, however near the targets it lies: its normal
 /// turns by more than a right angle between neighbouring samples; over the mesh, it faces the mesh's normals from the
-/// other side than the rest of it; beyond the mesh, it turns by more than a right angle from where it left the mesh, at
-/// its nearest sample over it (from the start's, at the same parameters, where the mesh gives no normal anywhere).
+/// other side than the rest of it; beyond the mesh, it turns from where it left the mesh, at its nearest sample over
+/// it, by a right angle more than the start turns between the same parameters (and faces away from the start's normal
+/// where the mesh gives no normal anywhere).
 /// Nothing without enough targets, or when every attempt folds.
 ///
 /// Every rule but one is the same for a case scaled, turned or moved: the fold tests compare directions, the targets
