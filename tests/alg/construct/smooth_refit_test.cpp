@@ -824,21 +824,26 @@ skGeom::CompactMesh withTrianglesWithoutArea(const skGeom::CompactMesh& mesh) {
     return meshes::fromArrays({xyz, xyz + 3 * static_cast<std::size_t>(mesh.getNumVertices())}, triangles);
 }
 
+struct StartOnto {
+    Onto onto;
+    nk::Surface start;
+};
+
+/// Flat starts over a wave meshed over [-4, 4]^2 in 30 x 30 cells and over the sphere cap.
+std::vector<StartOnto> flatStartsOverAWaveAndACap() {
+    const Onto wave{[](double u, double v) {
+                        const double x = 8 * u - 4, y = 8 * v - 4;
+                        return Vec3{x, y, 0.3 * std::sin(0.8 * x) * std::cos(0.6 * y)};
+                    },
+                    [](const Vec3&) { return true; }, 30, 30};
+    return {{wave, flatStart({-3, -3, 1}, {6, 0, 0}, {0, 6, 0})},
+            {kSphereCap, flatStart({-1.5, -1.5, 3.2}, {3, 0, 0}, {0, 3, 0})}};
+}
+
 TEST(RefitSurfaces, GoesAsWithoutTheTrianglesOfAMeshThatHaveNoArea) {
     // A triangle without area lies as near as the triangles beside it, and it has no plane to carry a sample onto:
     // the refit must come out as it does without such triangles, here, turned and far away.
-    const auto wave = [](double u, double v) {
-        const double x = 8 * u - 4, y = 8 * v - 4;
-        return Vec3{x, y, 0.3 * std::sin(0.8 * x) * std::cos(0.6 * y)};
-    };
-    const Onto wavy{wave, [](const Vec3&) { return true; }, 30, 30};
-    const struct {
-        const Onto& onto;
-        nk::Surface start;
-    } cases[] = {
-        {wavy, flatStart({-3, -3, 1}, {6, 0, 0}, {0, 6, 0})},
-        {kSphereCap, flatStart({-1.5, -1.5, 3.2}, {3, 0, 0}, {0, 3, 0})},
-    };
+    const std::vector<StartOnto> cases = flatStartsOverAWaveAndACap();
     for (std::size_t k = 0; k < std::size(cases); ++k) {
         for (const auto& [frame, scale] : {std::pair{placement(1, false, {}), 1.0},
                                            {placement(1, true, {}), 1.0},
@@ -849,6 +854,49 @@ TEST(RefitSurfaces, GoesAsWithoutTheTrianglesOfAMeshThatHaveNoArea) {
             EXPECT_EQ(withThem.spans, clean.spans) << k << " " << scale;
             // Only the order in which the triangles near a sample are summed may differ.
             EXPECT_LT(deviation(withThem.result, clean.result), 1e-9 * scale) << k << " " << scale;
+        }
+    }
+}
+
+/// The grid `mesh` of `cells` x `cells` with T-junctions between every other row of cells and the row below, each
+/// closed by a triangle without area: the two ends of the edge below and its midpoint, rounded to floats as any vertex
+/// is.
+skGeom::CompactMesh withClosedTJunctions(const skGeom::CompactMesh& mesh, int cells) {
+    const float* corners = mesh.getVertices();
+    std::vector<float> xyz(corners, corners + 3 * static_cast<std::size_t>(mesh.getNumVertices()));
+    const auto at = [cells](int i, int j) { return j * (cells + 1) + i; };
+    std::vector<int> triangles;
+    for (int j = 0; j < cells; ++j) {
+        for (int i = 0; i < cells; ++i) {
+            const int a = at(i, j), b = at(i + 1, j), c = at(i + 1, j + 1), d = at(i, j + 1);
+            if (j % 2 == 0) {
+                triangles.insert(triangles.end(), {a, b, c, a, c, d});
+                continue;
+            }
+            const int m = static_cast<int>(xyz.size() / 3);
+            for (int k = 0; k < 3; ++k)
+                xyz.push_back(static_cast<float>((static_cast<double>(xyz[3 * a + k]) + xyz[3 * b + k]) / 2));
+            triangles.insert(triangles.end(), {a, m, d, m, b, c, m, c, d, a, b, m});
+        }
+    }
+    return meshes::fromArrays(xyz, triangles);
+}
+
+TEST(RefitSurfaces, PassesOverTheTrianglesThatCloseTJunctionsWhereverTheCaseLies) {
+    // Far away, rounding stands the midpoint of an edge up to 4e-4 of the edge's length off it: the triangle that
+    // closes the T-junction there still has no plane, and the refit comes out as it does at the origin.
+    const std::vector<StartOnto> cases = flatStartsOverAWaveAndACap();
+    for (std::size_t k = 0; k < cases.size(); ++k) {
+        const auto closed = [&](const skGeom::CompactMesh& mesh) {
+            return withClosedTJunctions(mesh, cases[k].onto.cellsU);
+        };
+        const RefitOutcome here = refitOnto(cases[k].onto, cases[k].start, placement(1, false, {}), closed);
+        ASSERT_TRUE(here.ran) << k;
+        for (const skLinear::AffineMatrix& frame : {placement(1, true, {}), placement(10, true, kFar)}) {
+            const RefitOutcome there = refitOnto(cases[k].onto, cases[k].start, frame, closed);
+            ASSERT_TRUE(there.ran) << k;
+            EXPECT_EQ(there.spans, here.spans) << k;
+            EXPECT_NEAR(there.worst, here.worst, 0.05 * here.worst) << k;
         }
     }
 }

@@ -62,15 +62,23 @@ struct Projection {
     /// Nothing for the closest point, and zero for the surface's normal.
     std::optional<Vec3> direction;
 
-    /// The unit normal of the triangle's plane, or zero for a triangle that has no area to speak of (narrower than a
-    /// millionth of its length), whose normal only its rounding would give.
+    /// The unit normal of the triangle's plane, or zero for a triangle that has no area to speak of, whose normal only
+    /// its rounding would give: narrower than a millionth of its length, or than the farthest that rounding to floats
+    /// moves a corner where its corners lie, half the diagonal of a cell of floats there. Three corners on a line, as
+    /// where a triangle closes a T-junction, stand up to that far off it once the middle one is rounded.
     Vec3 planeNormalOf(int triangle) const {
         constexpr double kNarrowest = 1e-6;
         const int* corners = mesh.getTriangle(triangle);
         const Vec3 a = vertexOf(mesh, corners[0]), b = vertexOf(mesh, corners[1]), c = vertexOf(mesh, corners[2]);
         const Vec3 area = cross(b - a, c - a);
         const double longest = std::max({norm(b - a), norm(c - b), norm(a - c)});
-        return norm(area) > kNarrowest * longest * longest ? area / norm(area) : Vec3{};
+        float farthest = 0;
+        for (const Vec3& corner : {a, b, c})
+            for (const double coordinate : {corner.x, corner.y, corner.z})
+                farthest = std::max(farthest, static_cast<float>(std::abs(coordinate)));
+        const double step =
+            std::sqrt(0.75) * (std::nextafter(farthest, std::numeric_limits<float>::infinity()) - farthest);
+        return norm(area) > std::max(kNarrowest * longest, step) * longest ? area / norm(area) : Vec3{};
     }
 
     /// The nearest point of the mesh on a triangle with area, for a `point` whose nearest, `hit`, is on one without.
