@@ -39,9 +39,11 @@ public:
     /// Points move along `direction`, or the normal if that is zero, instead of to the closest point of the mesh. A
     /// closest point is taken on the plane of its triangle; a point nearly as near several triangles takes a mean of
     /// their planes' points, weighed by how near each is and how far it turns from their mean way, so that no rounding
-    /// decides between them. Where their normals cancel, as midway between the two sides of a thin wall, it keeps to
-    /// the nearest, which rounding may decide. A triangle without area has no plane and is passed over, as is one
-    /// narrower than the rounding of its corners to floats, such as one that closes a T-junction far from the origin.
+    /// decides between them. Where their normals turn so far apart that they nearly cancel (120 degrees or more for
+    /// two), as midway between the two sides of a thin wall or over a convex edge sharper than 60 degrees, it keeps to
+    /// the nearest, which rounding may decide. A triangle without area has no plane and is passed over, as is
+    /// a sliver no wider than the rounding of its corners to floats, such as one that closes a T-junction far from the
+    /// origin.
     void setProjection(bool project, const skLinear::Vector& direction);
     /// Smoothing acts on the displacement, which keeps the surface's own features.
     void setDifferenceApproximation(bool difference);

@@ -1283,4 +1283,33 @@ TEST(FitScan, SmoothsANoisyScan) {
     EXPECT_LT(bending[1], 0.7 * bending[0]);
 }
 
+TEST(RefitSurfaces, KeepsThePlanesOfFineAndThinTrianglesFarAway) {
+    // A wave meshed in cells of 1e-3 and a strip 1e-3 wide in triangles 0.2 long: 1e4 away a float step is about as
+    // large as their cells or their width, yet their triangles have planes, and the refits keep to the mesh.
+    constexpr double kCell = 1e-3;
+    const Onto wave{[](double u, double v) {
+                        const double x = 30 * kCell * u, y = 30 * kCell * v;
+                        return Vec3{x, y, 3 * kCell * std::sin(x / (5 * kCell)) * std::cos(y / (7 * kCell))};
+                    },
+                    [](const Vec3&) { return true; }, 30, 30};
+    const Onto strip{[](double u, double v) {
+                         return Vec3{u, kCell * v, 0.05 * std::sin(3 * u)};
+                     },
+                     [](const Vec3&) { return true; }, 5, 10};
+    const struct {
+        const Onto& onto;
+        nk::Surface start;
+    } cases[] = {
+        {wave, flatStart({5 * kCell, 5 * kCell, 4 * kCell}, {20 * kCell, 0, 0}, {0, 20 * kCell, 0})},
+        {strip, flatStart({0.1, 0.1 * kCell, 0.1}, {0.8, 0, 0}, {0, 0.8 * kCell, 0})},
+    };
+    for (const auto& [onto, start] : cases)
+        for (const Vec3& offset : {Vec3{}, Vec3{1e4, 1e4, 1e4}, Vec3{1e4, 0, 0}}) {
+            const RefitOutcome outcome = refitOnto(onto, start, placement(1, false, offset));
+            ASSERT_TRUE(outcome.ran) << offset.x << " " << offset.y;
+            EXPECT_LT(outcome.worst, 1e-3) << offset.x << " " << offset.y;
+            EXPECT_GT(outcome.lowestNormal, 0.9) << offset.x << " " << offset.y;
+        }
+}
+
 }  // namespace

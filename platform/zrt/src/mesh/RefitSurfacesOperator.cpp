@@ -63,22 +63,39 @@ struct Projection {
     std::optional<Vec3> direction;
 
     /// The unit normal of the triangle's plane, or zero for a triangle that has no area to speak of, whose normal only
-    /// its rounding would give: narrower than a millionth of its length, or than the farthest that rounding to floats
-    /// moves a corner where its corners lie, half the diagonal of a cell of floats there. Three corners on a line, as
-    /// where a triangle closes a T-junction, stand up to that far off it once the middle one is rounded.
+    /// its rounding would give: narrower than a millionth of its length, or a sliver (narrower than a tenth of its
+    /// length) no wider than rounding to floats can move a corner across its longest side where it lies. Three corners
+    /// on a line, as where a triangle closes a T-junction, stand up to that far off it once the middle one is rounded;
+    /// a well-shaped triangle keeps its plane however small it is against the float step.
     Vec3 planeNormalOf(int triangle) const {
         constexpr double kNarrowest = 1e-6;
         const int* corners = mesh.getTriangle(triangle);
         const Vec3 a = vertexOf(mesh, corners[0]), b = vertexOf(mesh, corners[1]), c = vertexOf(mesh, corners[2]);
         const Vec3 area = cross(b - a, c - a);
-        const double longest = std::max({norm(b - a), norm(c - b), norm(a - c)});
-        float farthest = 0;
-        for (const Vec3& corner : {a, b, c})
-            for (const double coordinate : {corner.x, corner.y, corner.z})
-                farthest = std::max(farthest, static_cast<float>(std::abs(coordinate)));
-        const double step =
-            std::sqrt(0.75) * (std::nextafter(farthest, std::numeric_limits<float>::infinity()) - farthest);
-        return norm(area) > std::max(kNarrowest * longest, step) * longest ? area / norm(area) : Vec3{};
+        const Vec3 edges[3] = {b - a, c - b, a - c};
+        int along = 0;
+        for (int k = 1; k < 3; ++k)
+            if (norm(edges[k]) > norm(edges[along])) along = k;
+        const double longest = norm(edges[along]);
+        if (!(longest > 0)) return Vec3{};
+        const Vec3 d = edges[along] / longest;
+        double half[3];
+        for (int axis = 0; axis < 3; ++axis) {
+            float farthest = 0;
+            for (const Vec3& corner : {a, b, c})
+                farthest = std::max(farthest, static_cast<float>(std::abs(corner[axis])));
+            half[axis] = 0.5 * (std::nextafter(farthest, std::numeric_limits<float>::infinity()) - farthest);
+        }
+        double step = 0;
+        for (const double sy : {-1.0, 1.0})
+            for (const double sz : {-1.0, 1.0}) {
+                const Vec3 e{half[0], sy * half[1], sz * half[2]};
+                step = std::max(step, std::sqrt(std::max(0.0, dot(e, e) - dot(e, d) * dot(e, d))));
+            }
+        constexpr double kSliver = 0.1;
+        return norm(area) > std::max(kNarrowest * longest, std::min(step, kSliver * longest)) * longest
+                   ? area / norm(area)
+                   : Vec3{};
     }
 
     /// The nearest point of the mesh on a triangle with area, for a `point` whose nearest, `hit`, is on one without.
@@ -138,8 +155,9 @@ struct Projection {
     /// within `kTieBand` of the nearest one's distance are weighed in, each the less the farther it is, down to
     /// nought at the band's end: a point as near two takes the mean of their feet, and the foot passes from one
     /// plane to the other without a jump. Where no other triangle is within the band, the foot is the nearest's. The
-    /// band is a share of the distance, so it is the same for a case scaled, and far wider than the rounding of float
-    /// vertices 1e4 away from a case of unit size.
+    /// band is a share of the distance, so it is the same for a case scaled, and far wider than the rounding of the
+    /// distances to the edge two triangles share; 1e4 away it is narrower than the rounding of the vertices themselves
+    /// for samples within about 1.6e-2 of the mesh, where that rounding, not the search, decides.
     ///
     /// The mean of the feet on two sides of a thin wall, or across a sharp crease, would lie far off the mesh. So a
     /// triangle's weight also fades with its turn from the weighed mean of their normals, from whole within
