@@ -892,11 +892,16 @@ TEST(RefitSurfaces, PassesOverTheTrianglesThatCloseTJunctionsWhereverTheCaseLies
         };
         const RefitOutcome here = refitOnto(cases[k].onto, cases[k].start, placement(1, false, {}), closed);
         ASSERT_TRUE(here.ran) << k;
-        for (const skLinear::AffineMatrix& frame : {placement(1, true, {}), placement(10, true, kFar)}) {
+        // At `corner` the midpoints of some edges are rounded onto a corner of the box of floats about them; the
+        // case is of unit size there, so the rounding of the mesh itself moves the worst distance up to a tenth.
+        const Vec3 corner{1e4 + 1.11, 1e4 + 0.33, 1e4 - 0.69};
+        const std::pair<skLinear::AffineMatrix, double> frames[] = {
+            {placement(1, true, {}), 0.05}, {placement(10, true, kFar), 0.05}, {placement(1, true, corner), 0.15}};
+        for (const auto& [frame, share] : frames) {
             const RefitOutcome there = refitOnto(cases[k].onto, cases[k].start, frame, closed);
             ASSERT_TRUE(there.ran) << k;
             EXPECT_EQ(there.spans, here.spans) << k;
-            EXPECT_NEAR(there.worst, here.worst, 0.05 * here.worst) << k;
+            EXPECT_NEAR(there.worst, here.worst, share * here.worst) << k;
         }
     }
 }

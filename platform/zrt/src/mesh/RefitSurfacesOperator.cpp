@@ -92,8 +92,11 @@ struct Projection {
                 const Vec3 e{half[0], sy * half[1], sz * half[2]};
                 step = std::max(step, std::sqrt(std::max(0.0, dot(e, e) - dot(e, d) * dot(e, d))));
             }
-        constexpr double kSliver = 0.1;
-        return norm(area) > std::max(kNarrowest * longest, std::min(step, kSliver * longest)) * longest
+        // The midpoint of two floats is often rounded by half a step along every axis, onto a corner of the box, and
+        // then its height is `step` but for the rounding of the two ways they are worked out: a hair more is still
+        // rounding.
+        constexpr double kSliver = 0.1, kAsRounded = 1.001;
+        return norm(area) > std::max(kNarrowest * longest, std::min(kAsRounded * step, kSliver * longest)) * longest
                    ? area / norm(area)
                    : Vec3{};
     }
