@@ -43,7 +43,7 @@ public:
     /// two), as midway between the two sides of a thin wall or over a convex edge sharper than 60 degrees, it keeps to
     /// the nearest, which rounding may decide. A triangle without area has no plane and is passed over, as is
     /// a sliver no wider than the rounding of its corners to floats, such as one that closes a T-junction far from the
-    /// origin.
+    /// origin on an edge longer than about ten float steps there; on a shorter edge it keeps the plane rounding gives.
     void setProjection(bool project, const skLinear::Vector& direction);
     /// Smoothing acts on the displacement, which keeps the surface's own features.
     void setDifferenceApproximation(bool difference);
