@@ -62,45 +62,6 @@ struct Projection {
     /// Nothing for the closest point, and zero for the surface's normal.
     std::optional<Vec3> direction;
 
-    /// The unit normal of the triangle's plane, or zero for a triangle that has no area to speak of, whose normal only
-    /// its rounding would give: narrower than a millionth of its length, or a sliver (narrower than a tenth of its
-    /// length) no wider than rounding to floats can move a corner across its longest side where it lies. Three corners
-    /// on a line, as where a triangle closes a T-junction, stand up to that far off it once the middle one is rounded;
-    /// a well-shaped triangle keeps its plane however small it is against the float step.
-    Vec3 planeNormalOf(int triangle) const {
-        constexpr double kNarrowest = 1e-6;
-        const int* corners = mesh.getTriangle(triangle);
-        const Vec3 a = vertexOf(mesh, corners[0]), b = vertexOf(mesh, corners[1]), c = vertexOf(mesh, corners[2]);
-        const Vec3 area = cross(b - a, c - a);
-        const Vec3 edges[3] = {b - a, c - b, a - c};
-        int along = 0;
-        for (int k = 1; k < 3; ++k)
-            if (norm(edges[k]) > norm(edges[along])) along = k;
-        const double longest = norm(edges[along]);
-        if (!(longest > 0)) return Vec3{};
-        const Vec3 d = edges[along] / longest;
-        double half[3];
-        for (int axis = 0; axis < 3; ++axis) {
-            float farthest = 0;
-            for (const Vec3& corner : {a, b, c})
-                farthest = std::max(farthest, static_cast<float>(std::abs(corner[axis])));
-            half[axis] = 0.5 * (std::nextafter(farthest, std::numeric_limits<float>::infinity()) - farthest);
-        }
-        double step = 0;
-        for (const double sy : {-1.0, 1.0})
-            for (const double sz : {-1.0, 1.0}) {
-                const Vec3 e{half[0], sy * half[1], sz * half[2]};
-                step = std::max(step, std::sqrt(std::max(0.0, dot(e, e) - dot(e, d) * dot(e, d))));
-            }
-        // The midpoint of two floats is often rounded by half a step along every axis, onto a corner of the box, and
-        // then its height is `step` but for the rounding of the two ways they are worked out: a hair more is still
-        // rounding.
-        constexpr double kSliver = 0.1, kAsRounded = 1.001;
-        return norm(area) > std::max(kNarrowest * longest, std::min(kAsRounded * step, kSliver * longest)) * longest
-                   ? area / norm(area)
-                   : Vec3{};
-    }
-
     /// The nearest point of the mesh on a triangle with area, for a `point` whose nearest, `hit`, is on one without.
     std::optional<skGeom::TriangleTree::Hit> nearestWithArea(const Vec3& point,
                                                              const skGeom::TriangleTree::Hit& hit) const {
@@ -118,7 +79,7 @@ struct Projection {
             tree.forEachNear({toPoint(point - Vec3{reach, reach, reach}), toPoint(point + Vec3{reach, reach, reach})},
                              [&](int index, const skGeom::Triangle& triangle) {
                                  ++seen;
-                                 if (planeNormalOf(index) == Vec3{}) return;
+                                 if (planeNormalOf(mesh, index) == Vec3{}) return;
                                  const std::array<double, 3> at = skGeom::closestWeights(triangle, toPoint(point));
                                  const skLinear::Point on = skGeom::pointOn(triangle, at.data());
                                  const double distance = norm(nk::toVec(on) - point);
@@ -137,7 +98,7 @@ struct Projection {
         if (!hit) return {};
         // A triangle without area has no plane to carry a sample onto, and it is as near as the triangles along whose
         // edge or at whose corner it lies, so that rounding would decide whether the sample keeps to the mesh.
-        if (planeNormalOf(hit->coord.triangle) == Vec3{}) hit = nearestWithArea(point, *hit);
+        if (planeNormalOf(mesh, hit->coord.triangle) == Vec3{}) hit = nearestWithArea(point, *hit);
         if (!hit) return {};
         // The nearest point is on an edge or a corner of its triangle where the weights of the others are nought.
         const int* corners = mesh.getTriangle(hit->coord.triangle);
@@ -146,7 +107,7 @@ struct Projection {
             if (hit->coord.weights[k] != 0) on[count++] = corners[k];
         if (count == 1 && borderVertices.contains(on[0])) return {};
         if (count == 2 && borderEdges.contains({std::min(on[0], on[1]), std::max(on[0], on[1])})) return {};
-        const Vec3 normal = planeNormalOf(hit->coord.triangle);
+        const Vec3 normal = planeNormalOf(mesh, hit->coord.triangle);
         return Nearest{point + dot(nk::toVec(hit->point) - point, normal) * normal, hit->distance, normal};
     }
 
@@ -195,7 +156,7 @@ struct Projection {
                 const std::array<double, 3> at = skGeom::closestWeights(triangle, toPoint(point));
                 const Vec3 onIt = nk::toVec(skGeom::pointOn(triangle, at.data()));
                 const double weight = 1 - (norm(onIt - point) - nearest->distance) / band;
-                const Vec3 normal = planeNormalOf(index);
+                const Vec3 normal = planeNormalOf(mesh, index);
                 if (!(weight > 0) || normal == Vec3{}) return;
                 near.push_back({weight, point + dot(onIt - point, normal) * normal, normal});
                 normals += weight * normal;
