@@ -78,18 +78,32 @@ Outline::Outline(const std::vector<Point>& corners) : mBase(corners.front()) {
     double perimeter = 0;
     for (std::size_t i = 0; i < corners.size(); ++i) {
         const Point& next = corners[(i + 1) % corners.size()];
+        mCorners.push_back(corners[i] - mBase);
         area += cross(corners[i] - mBase, next - mBase);
         perimeter += skLinear::distance(corners[i], next);
     }
     // A corner within the rounding of the points of a side's line lies on it, however the face is placed.
     mSlack = 1e-14 * (perimeter + (mBase - Point()).length());
     if (area.length() > mSlack * perimeter) mNormal = area.normalized();
+    mSimple = mNormal == Vector::zero || holdsSimple(mCorners);
 }
 
-bool Outline::holdsSimple(const std::vector<Point>& polygon) const {
+bool Outline::holds(const std::vector<PieceCorner>& polygon) const {
     if (mNormal == Vector::zero) return true;
     std::vector<Vector> p;
-    for (const Point& point : polygon) p.push_back(point - mBase);
+    for (const PieceCorner& corner : polygon) p.push_back(corner.point - mBase);
+    if (mSimple) return holdsSimple(p);
+    const std::size_t n = p.size();
+    const auto sideOf = [&](std::size_t i) { return polygon[i % n].side; };
+    for (std::size_t i = 0; i < n; ++i) {
+        if (foldsBack(p[i], p[(i + 1) % n], p[(i + 2) % n]) && !sidesMeet(sideOf(i), sideOf(i + 1))) return false;
+        for (std::size_t j = i + 2; j < n && (i > 0 || j + 1 < n); ++j)
+            if (meet(p[i], p[(i + 1) % n], p[j], p[(j + 1) % n]) && !sidesMeet(sideOf(i), sideOf(j))) return false;
+    }
+    return true;
+}
+
+bool Outline::holdsSimple(const std::vector<Vector>& p) const {
     const std::size_t n = p.size();
     double area = 0, perimeter = 0;
     for (std::size_t i = 0; i < n; ++i) {
@@ -106,6 +120,15 @@ bool Outline::holdsSimple(const std::vector<Point>& polygon) const {
     return true;
 }
 
+bool Outline::sidesMeet(int a, int b) const {
+    const int n = static_cast<int>(mCorners.size());
+    if (a < 0 || b < 0 || a == b) return false;
+    const auto corner = [&](int i) -> const Vector& { return mCorners[static_cast<std::size_t>(i % n)]; };
+    if (b == (a + 1) % n) return foldsBack(corner(a), corner(b), corner(b + 1));
+    if (a == (b + 1) % n) return foldsBack(corner(b), corner(a), corner(a + 1));
+    return meet(corner(a), corner(a + 1), corner(b), corner(b + 1));
+}
+
 double Outline::turn(const Vector& from, const Vector& to, const Vector& point) const {
     const double value = dot(cross(to - from, point - from), mNormal);
     return std::abs(value) > mSlack * (to - from).length() ? value : 0;
@@ -115,8 +138,12 @@ bool Outline::meet(const Vector& p, const Vector& q, const Vector& a, const Vect
     const double pqa = turn(p, q, a), pqb = turn(p, q, b), abp = turn(a, b, p), abq = turn(a, b, q);
     if (pqa * pqb > 0 || abp * abq > 0) return false;
     if (pqa != 0 || pqb != 0 || abp != 0 || abq != 0) return true;
-    const Vector along = q - p;
-    const auto [low, high] = std::minmax({dot(a - p, along), dot(b - p, along)});
+    // On one line, measured along the longer: a side without length, as at a doubled corner, has no direction.
+    const bool alongFirst = (q - p).length() >= (b - a).length();
+    const Vector along = alongFirst ? q - p : b - a;
+    const auto [low, high] = alongFirst ? std::minmax({dot(a - p, along), dot(b - p, along)})
+                                        : std::minmax({dot(p - a, along), dot(q - a, along)});
+    if (along == Vector::zero) return (a - p).length() <= mSlack;
     return high >= -mSlack * along.length() && low <= dot(along, along) + mSlack * along.length();
 }
 

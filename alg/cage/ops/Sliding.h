@@ -37,16 +37,31 @@ struct SlideSettings {
 /// curve that leaves each end along the surface.
 skLinear::Point targetOn(const SlideTrack& track, const SlideSettings& settings);
 
+/// A corner of a polygon cut from a face, and the side of the face's outline along which the polygon runs from it to
+/// its next corner.
+struct PieceCorner {
+    /// Where the polygon runs across the face instead.
+    static constexpr int kAcross = -1;
+
+    skLinear::Point point;
+    int side = kAcross;
+};
+
 /// A face's outline as it was, seen along its area vector, in which the faces that replace it are judged.
 class Outline {
 public:
     explicit Outline(const std::vector<skLinear::Point>& corners);
 
-    /// Whether the polygon goes the outline's way round and its sides meet only where they follow each other. Any
-    /// polygon passes on a face without area, which faces no way.
-    bool holdsSimple(const std::vector<skLinear::Point>& polygon) const;
+    /// Whether a polygon cut from the face, or the face with corners added on its sides, makes nothing worse. Where the
+    /// outline is simple, the polygon must go its way round, and its sides meet only where they follow each other.
+    /// Where the outline already meets itself, as at a doubled corner, its sides may meet only where the sides of the
+    /// outline that they run along meet. Any polygon passes on a face without area, which faces no way.
+    bool holds(const std::vector<PieceCorner>& polygon) const;
 
 private:
+    bool holdsSimple(const std::vector<skLinear::Vector>& polygon) const;
+    /// Whether two sides of the outline meet other than at a corner they share, or fold back there.
+    bool sidesMeet(int a, int b) const;
     /// Positive when `point` lies to the left of the line from `from` to `to`; 0 within the slack of it.
     double turn(const skLinear::Vector& from, const skLinear::Vector& to, const skLinear::Vector& point) const;
     /// Whether two segments have a point in common.
@@ -56,8 +71,11 @@ private:
     bool foldsBack(const skLinear::Vector& a, const skLinear::Vector& b, const skLinear::Vector& c) const;
 
     skLinear::Point mBase;
+    /// From `mBase`.
+    std::vector<skLinear::Vector> mCorners;
     skLinear::Vector mNormal = skLinear::Vector::zero;
     double mSlack = 0;
+    bool mSimple = true;
 };
 
 using SlideTargets = std::vector<std::pair<skGeom::TopoMeshVertex, skLinear::Point>>;

@@ -211,12 +211,14 @@ struct SubdivInsertEdgeImpl : sk::ImplBase, InsertState {
                 if (edge) faces.insert(edge.face());
         }
         for (const skGeom::TopoMeshFace face : faces) {
-            std::vector<Point> corners, polygon;
+            std::vector<Point> corners;
+            std::vector<PieceCorner> polygon;
             std::vector<std::ptrdiff_t> cuts;
             bool besidePath = false;
             for (const TopoMeshEdge edge : face.edges()) {
+                const int side = static_cast<int>(corners.size());
                 corners.push_back(edge.vertex().point());
-                polygon.push_back(edge.vertex().point());
+                polygon.push_back({edge.vertex().point(), side});
                 besidePath = besidePath || idOf(edge, path) >= 0;
                 if (const int id = idOf(edge, targets); id >= 0) {
                     std::vector<Point> onEdge;
@@ -226,19 +228,19 @@ struct SubdivInsertEdgeImpl : sk::ImplBase, InsertState {
                               [&](const Point& a, const Point& b) { return dot(a - b, along) < 0; });
                     for (const Point& target : onEdge) {
                         cuts.push_back(static_cast<std::ptrdiff_t>(polygon.size()));
-                        polygon.push_back(target);
+                        polygon.push_back({target, side});
                     }
                 }
             }
             const Outline outline(corners);
-            if (!outline.holdsSimple(polygon)) return false;
+            if (!outline.holds(polygon)) return false;
             if (!besidePath || cuts.size() != 2) continue;
             // The cut joins the two new vertices; one half holds the path's edge.
-            std::vector<Point> rest(polygon.begin() + cuts[1], polygon.end());
+            std::vector<PieceCorner> half(polygon.begin() + cuts[0], polygon.begin() + cuts[1] + 1);
+            std::vector<PieceCorner> rest(polygon.begin() + cuts[1], polygon.end());
             rest.insert(rest.end(), polygon.begin(), polygon.begin() + cuts[0] + 1);
-            if (!outline.holdsSimple({polygon.begin() + cuts[0], polygon.begin() + cuts[1] + 1}) ||
-                !outline.holdsSimple(rest))
-                return false;
+            half.back().side = rest.back().side = PieceCorner::kAcross;
+            if (!outline.holds(half) || !outline.holds(rest)) return false;
         }
         return true;
     }

@@ -4,9 +4,12 @@
 
 #include <algorithm>
 #include <deque>
+#include <map>
+#include <set>
 
 #include "Sliding.h"
 #include "morphel/FnInsertEdge.h"
+#include "morphel/FnSymmetry.h"
 
 namespace skVek {
 
@@ -20,11 +23,26 @@ namespace {
 TopoMeshEdge opposite(TopoMeshEdge edge) { return edge.next().next(); }
 bool isInQuad(TopoMeshEdge edge) { return edge && edge.face().isQuad(); }
 
+/// A rung by its ends' ids, the near one first.
+using Rung = std::array<int, 2>;
+/// A cut across a quad, from the new vertex on one rung to that on the other.
+using QuadCut = std::array<Rung, 2>;
+
+/// Rungs and quads are found again by their ends, whichever way they run.
+std::pair<int, int> keyOf(const Rung& rung) { return std::minmax(rung[0], rung[1]); }
+std::array<int, 4> keyOf(const QuadCut& cut) {
+    std::array<int, 4> corners{cut[0][0], cut[0][1], cut[1][0], cut[1][1]};
+    std::sort(corners.begin(), corners.end());
+    return corners;
+}
+bool sameCut(const QuadCut& a, const QuadCut& b) {
+    return std::minmax(keyOf(a[0]), keyOf(a[1])) == std::minmax(keyOf(b[0]), keyOf(b[1]));
+}
+
 /// A face beyond an end of an open strip, which gets the vertex that the loop makes on its side.
 struct EndFace {
     std::vector<Point> corners;
-    /// For each corner, the track whose vertex follows it; -1 where none does.
-    std::vector<int> tracks;
+    std::vector<int> ids;
 };
 
 struct LoopState {
@@ -34,6 +52,7 @@ struct LoopState {
     /// These four have an entry for each rung of the strip. Ids, unlike handles, outlast an undo.
     std::vector<int> ring;
     std::vector<SlideTrack> tracks;
+    std::vector<Rung> rungs;
     std::vector<Point> previewPoints;
     std::vector<int> newVertices;
     std::vector<EndFace> endFaces;
@@ -64,52 +83,140 @@ struct SubdivInsertEdgeLoopImpl : sk::ImplBase, LoopState {
 
     /// The faces beyond the two end rungs, of which there may be one, or none on a border.
     void addEndFaces(TopoMeshEdge first, TopoMeshEdge last) {
-        const std::pair<TopoMeshEdge, int> sides[] = {{first.twin(), 0},
-                                                      {last.twin(), static_cast<int>(tracks.size()) - 1}};
-        for (const TopoMeshEdge side : {sides[0].first, sides[1].first}) {
-            if (!side || (side == sides[1].first && sides[0].first && side.face() == sides[0].first.face())) continue;
+        for (const TopoMeshEdge side : {first.twin(), last.twin()}) {
+            if (!side || (side == last.twin() && first.twin() && side.face() == first.twin().face())) continue;
             EndFace& face = endFaces.emplace_back();
             for (const TopoMeshEdge edge : side.face().edges()) {
                 face.corners.push_back(edge.vertex().point());
-                face.tracks.push_back(edge == sides[0].first   ? sides[0].second
-                                      : edge == sides[1].first ? sides[1].second
-                                                               : -1);
+                face.ids.push_back(DataCage::getId(edge.vertex()));
             }
         }
     }
 
     void addRung(TopoMeshEdge rung, bool fromOrigin) {
         ring.push_back(DataCage::getId(rung));
-        tracks.emplace_back(fromOrigin ? rung.vertex() : rung.endVertex(), rung);
+        const TopoMeshVertex near = fromOrigin ? rung.vertex() : rung.endVertex();
+        tracks.emplace_back(near, rung);
+        rungs.push_back(
+            {DataCage::getId(near), DataCage::getId(near == rung.vertex() ? rung.endVertex() : rung.vertex())});
         previewPoints.push_back(tracks.back().pointAt(settings.offset, settings.type));
     }
 
-    /// Whether, with the new vertices where the slide puts them, each lies between the ends of its rung, each quad of
-    /// the strip is cut into two that keep its way round, and each face beyond an end stays a simple polygon.
-    bool fitsInFaces() const {
-        std::vector<Point> targets;
-        for (const SlideTrack& track : tracks) {
-            targets.push_back(targetOn(track, settings));
-            if (!track.holdsBetweenEnds(targets.back())) return false;
+    /// The strip's rungs, then each different image of them all under the cage's symmetry, rung by rung.
+    std::vector<std::vector<Rung>> rungImages() const {
+        std::vector<std::vector<Rung>> images{rungs};
+        const int reflections = cage->getAlg()->symmetryCount();
+        if (reflections == 0) return images;
+        std::set<std::vector<Rung>> seen{rungs};
+        std::map<std::pair<int, int>, int> known;
+        // A reflection lists a vertex's orbit from one end; its image is the entry after it.
+        const auto imageOf = [&](int vertex, int reflection) {
+            const auto [entry, isNew] = known.try_emplace({vertex, reflection}, -1);
+            if (!isNew) return entry->second;
+            const std::vector<morphel::ChainIndexRef> orbit = morphel::CFnSymmetry::getForwardComponents(
+                {currentSurface(*cage), morphel::VertIndex(static_cast<std::uint32_t>(vertex))}, reflection);
+            for (std::size_t i = 0; i < orbit.size(); ++i)
+                if (orbit[i].element.index == static_cast<std::uint32_t>(vertex))
+                    return entry->second = static_cast<int>(orbit[(i + 1) % orbit.size()].element.index);
+            return -1;
+        };
+        for (std::size_t k = 0; k < images.size(); ++k) {
+            for (int reflection = 0; reflection < reflections; ++reflection) {
+                std::vector<Rung> image;
+                for (const Rung& rung : images[k]) {
+                    const Rung mapped{imageOf(rung[0], reflection), imageOf(rung[1], reflection)};
+                    if (mapped[0] < 0 || mapped[1] < 0) break;
+                    image.push_back(mapped);
+                }
+                if (image.size() == rungs.size() && seen.insert(image).second) images.push_back(std::move(image));
+            }
         }
+        return images;
+    }
+
+    /// Whether, with the new vertices where the slide puts them, each lies between the ends of its rung, each quad of
+    /// the strip is cut into pieces that keep its way round, and each face beyond an end stays as sound as it was. A
+    /// quad that the loop crosses again, or that an image of it crosses, is cut into four about the vertex where the
+    /// two cuts cross, which stays in the middle of the quad.
+    bool fitsInFaces() const {
+        // The vertices of the images go where the symmetry takes those of the strip, which is where their own slides
+        // would take them.
+        std::map<std::pair<int, int>, Point> targets;
+        for (std::size_t i = 0; i < tracks.size(); ++i) {
+            const Point target = targetOn(tracks[i], settings);
+            if (!tracks[i].holdsBetweenEnds(target)) return false;
+            targets.emplace(keyOf(rungs[i]), target);
+        }
+        const std::vector<std::vector<Rung>> images = rungImages();
         const std::size_t quads = closed ? tracks.size() : tracks.size() - 1;
+        std::map<std::array<int, 4>, std::vector<QuadCut>> cutsIn;
+        for (const std::vector<Rung>& image : images) {
+            for (const Rung& rung : image) {
+                if (targets.count(keyOf(rung))) continue;
+                const TopoMeshVertex near = cage->getVert(rung[0]);
+                const TopoMeshEdge edge = cage->getInternalMesh()->findEdge(near, cage->getVert(rung[1]));
+                if (!edge) return false;
+                targets.emplace(keyOf(rung), targetOn(SlideTrack(near, edge), settings));
+            }
+            for (std::size_t i = 0; i < quads; ++i) {
+                const QuadCut cut{image[i], image[(i + 1) % image.size()]};
+                std::vector<QuadCut>& cuts = cutsIn[keyOf(cut)];
+                if (std::none_of(cuts.begin(), cuts.end(), [&](const QuadCut& other) { return sameCut(cut, other); }))
+                    cuts.push_back(cut);
+            }
+        }
         for (std::size_t i = 0; i < quads; ++i) {
             const std::size_t j = (i + 1) % tracks.size();
-            const SlideTrack &a = tracks[i], &b = tracks[j];
-            const Outline quad({a.nearEnd, a.farEnd, b.farEnd, b.nearEnd});
-            if (!quad.holdsSimple({a.nearEnd, targets[i], targets[j], b.nearEnd}) ||
-                !quad.holdsSimple({targets[i], a.farEnd, b.farEnd, targets[j]}))
+            const std::vector<QuadCut>& cuts = cutsIn.at(keyOf(QuadCut{rungs[i], rungs[j]}));
+            if (cuts.size() > 2 || !(cuts.size() == 1 ? splitsInTwo(i, j) : splitsInFour(i, j, cuts, targets)))
                 return false;
         }
         for (const EndFace& face : endFaces) {
-            std::vector<Point> polygon;
-            for (std::size_t i = 0; i < face.corners.size(); ++i) {
-                polygon.push_back(face.corners[i]);
-                if (face.tracks[i] >= 0) polygon.push_back(targets[static_cast<std::size_t>(face.tracks[i])]);
+            std::vector<PieceCorner> polygon;
+            for (std::size_t k = 0; k < face.corners.size(); ++k) {
+                const int side = static_cast<int>(k);
+                polygon.push_back({face.corners[k], side});
+                const auto target = targets.find(keyOf(Rung{face.ids[k], face.ids[(k + 1) % face.ids.size()]}));
+                if (target != targets.end()) polygon.push_back({target->second, side});
             }
-            if (!Outline(face.corners).holdsSimple(polygon)) return false;
+            if (!Outline(face.corners).holds(polygon)) return false;
         }
         return true;
+    }
+
+    /// Whether the quad between rungs i and j, cut once, gives two pieces that keep its way round.
+    bool splitsInTwo(std::size_t i, std::size_t j) const {
+        const SlideTrack &a = tracks[i], &b = tracks[j];
+        const Point p = targetOn(a, settings), q = targetOn(b, settings);
+        // The quad's sides run from a's near end to its far end, on to b's far end, to b's near end and back.
+        const Outline quad({a.nearEnd, a.farEnd, b.farEnd, b.nearEnd});
+        return quad.holds({{a.nearEnd, 0}, {p}, {q, 2}, {b.nearEnd, 3}}) &&
+               quad.holds({{p, 0}, {a.farEnd, 1}, {b.farEnd, 2}, {q}});
+    }
+
+    /// Whether the quad between rungs i and j, crossed by a second cut, gives four pieces that keep its way round.
+    bool splitsInFour(std::size_t i, std::size_t j, const std::vector<QuadCut>& cuts,
+                      const std::map<std::pair<int, int>, Point>& targets) const {
+        const QuadCut own{rungs[i], rungs[j]};
+        const QuadCut& other = sameCut(cuts[0], own) ? cuts[1] : cuts[0];
+        const SlideTrack &a = tracks[i], &b = tracks[j];
+        // The second cut runs from the quad's far side, between the far ends, to its near side.
+        const auto onSide = [&](int from, int to) {
+            for (const Rung& rung : other)
+                if (keyOf(rung) == keyOf(Rung{from, to})) return targets.find(keyOf(rung));
+            return targets.end();
+        };
+        const auto farSide = onSide(rungs[i][1], rungs[j][1]), nearSide = onSide(rungs[j][0], rungs[i][0]);
+        if (farSide == targets.end() || nearSide == targets.end()) return false;
+        const Point p = targetOn(a, settings), q = targetOn(b, settings), far = farSide->second,
+                    near = nearSide->second;
+        const Point middle =
+            skLinear::combine(skLinear::combine(a.nearEnd, a.farEnd), skLinear::combine(b.farEnd, b.nearEnd));
+        const Outline quad({a.nearEnd, a.farEnd, b.farEnd, b.nearEnd});
+        return quad.holds({{a.nearEnd, 0}, {p}, {middle}, {near, 3}}) &&
+               quad.holds({{p, 0}, {a.farEnd, 1}, {far}, {middle}}) &&
+               quad.holds({{middle}, {far, 1}, {b.farEnd, 2}, {q}}) &&
+               quad.holds({{near}, {middle}, {q, 2}, {b.nearEnd, 3}});
     }
 
     bool insert() {

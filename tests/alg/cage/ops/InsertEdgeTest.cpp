@@ -236,6 +236,77 @@ TEST(InsertEdgeLoop, JudgesAnEdgeFlowLoopWhereTheFlowPutsIt) {
     }
 }
 
+/// A 4 x 4 grid of unit quads on the saddle z = 0.1 x y, centred on the origin, mirrored in x = y. With `dart`, the
+/// corner (1, 1) of the quad over [0, 1]^2 is drawn in to (0.3, 0.3), which makes that quad a dart.
+Polygons mirroredSaddle(bool dart, const skLinear::AffineMatrix& placement) {
+    Polygons saddle = grid(4, 4);
+    for (Point& point : saddle.points) {
+        point = Point(point[0] - 2, point[1] - 2, 0.1 * (point[0] - 2) * (point[1] - 2));
+        if (dart && point == Point(1, 1, 0.1)) point = Point(0.3, 0.3, 0.009);
+    }
+    return transformed(saddle, placement);
+}
+
+TEST(InsertEdgeLoop, JudgesWhereItCrossesItsImage) {
+    // The loop runs along the row y in [0, 1] at t from y = 0, its image along the column x in [0, 1]; they cross in
+    // the quad over [0, 1]^2, where the vertex they share stays at the quad's middle. In the dart that middle, (0.325,
+    // 0.325), lies past its concave corner, so the piece beside that corner would face away from the quad whatever t.
+    for (const bool dart : {false, true}) {
+        for (const skLinear::AffineMatrix& placement : kPlacements) {
+            const skLinear::Vector up = Point(0, 0, 1) * placement - Point(0, 0, 0) * placement;
+            for (const auto& [t, edgeFlow] : {std::pair(0.1, false), {0.1, true}, {0.3, false}, {0.3, true}}) {
+                const TestCage cage(mirroredSaddle(dart, placement));
+                ASSERT_TRUE(SubdivSymmetry().symmetry(cage, cage.face(1), cage.face(4)));
+                const std::string before = snapshot(cage);
+                SubdivInsertEdgeLoop tool;
+                ASSERT_TRUE(tool.setParams(cage, cage.edge(10, 15), cage.vertex(10), t, kDefault, edgeFlow));
+                const std::string name = std::to_string(t) + (edgeFlow ? " along the flow" : " straight");
+                ASSERT_EQ(tool.insertLoop(), !dart) << name;
+                if (dart) {
+                    EXPECT_EQ(snapshot(cage), before) << name;
+                    continue;
+                }
+                EXPECT_EQ(cage.mesh().numFaces(), 16 + 4 + 4 + 1) << name;
+                EXPECT_TRUE(vertexAt(cage, Point(0.5, 0.5, 0.025) * placement)) << name;
+                for (const skGeom::TopoMeshFace face : cage.allFaces()) EXPECT_GT(dot(areaVector(face), up), 0) << name;
+                EXPECT_EQ(twistedFaces(cage), 0) << name;
+                EXPECT_TRUE(isConsistent(cage));
+            }
+        }
+    }
+}
+
+/// A unit quad and, beyond its side at x = 1, a pentagon that is not simple: with a second vertex at (2, 0), with a
+/// second vertex at (1, 0) next to the quad, or with sides that cross, from (1, 0) to (2, 1) and from (2, 0) to (1, 1).
+Polygons besideADegenerateFace(int kind, const skLinear::AffineMatrix& placement) {
+    const std::vector<std::vector<std::pair<double, double>>> beyond = {
+        {{2, 0}, {2, 0}, {2, 1}}, {{1, 0}, {2, 0}, {2, 1}}, {{2, 1}, {3, 0.5}, {2, 0}}};
+    Polygons faces = grid(1, 1);
+    for (const auto& [x, y] : beyond.at(static_cast<std::size_t>(kind))) faces.points.push_back(Point(x, y, 0));
+    faces.faces.push_back({1, 4, 5, 6, 3});
+    return transformed(faces, placement);
+}
+
+TEST(InsertEdgeLoop, AddsAVertexToAnEndFaceThatWasNotSimple) {
+    // The loop's one quad is sound; the pentagon beyond it only gains a vertex on its side at x = 1, which makes it
+    // no worse.
+    for (const int kind : {0, 1, 2}) {
+        for (const skLinear::AffineMatrix& placement : kPlacements) {
+            for (const bool edgeFlow : {false, true}) {
+                const TestCage cage(besideADegenerateFace(kind, placement));
+                const int twisted = twistedFaces(cage);
+                SubdivInsertEdgeLoop tool;
+                ASSERT_TRUE(tool.setParams(cage, cage.edge(2, 0), cage.vertex(2), 0.5, kDefault, edgeFlow));
+                EXPECT_TRUE(tool.insertLoop()) << kind << (edgeFlow ? " along the flow" : " straight");
+                EXPECT_EQ(cage.mesh().numFaces(), 3);
+                EXPECT_TRUE(vertexAt(cage, Point(1, 0.5, 0) * placement)) << kind;
+                EXPECT_EQ(twistedFaces(cage), twisted) << kind;
+                EXPECT_TRUE(isConsistent(cage));
+            }
+        }
+    }
+}
+
 TEST(InsertEdgeLoop, MakesTheRingsOfRealCagesWhereTheirCutsLieInTheirFaces) {
     // Two short strips whose cuts lie in their faces near the first side of each rung, and leave them from the middle
     // on.
@@ -469,6 +540,23 @@ TEST(InsertEdge, JudgesAnEdgeFlowCutWhereTheFlowPutsIt) {
                 const double t = -c.offset, bow = c.edgeFlow ? t * (1 - t) / std::sqrt(17.0) : 0;
                 EXPECT_TRUE(vertexAt(cage, Point(1 + bow, 1 + t, 0) * placement)) << name;
             }
+            EXPECT_TRUE(isConsistent(cage));
+        }
+    }
+}
+
+TEST(InsertEdge, CutsAlongTheFlowAcrossAFaceThatWasNotSimple) {
+    // The negative side of the path at x = 1 is the pentagon with a doubled corner, cut from its bottom side to its
+    // top. The piece with that corner keeps the defect it had, and gains none.
+    for (const skLinear::AffineMatrix& placement : kPlacements) {
+        for (const bool bothSides : {false, true}) {
+            const TestCage cage(besideADegenerateFace(0, placement));
+            const int twisted = twistedFaces(cage);
+            SubdivInsertEdge tool;
+            ASSERT_TRUE(tool.setParams(cage, {cage.edge(1, 3)}, -0.3, kDefault, bothSides, true));
+            ASSERT_TRUE(tool.insert()) << bothSides;
+            EXPECT_EQ(cage.mesh().numFaces(), bothSides ? 4 : 3) << bothSides;
+            EXPECT_EQ(twistedFaces(cage), twisted) << bothSides;
             EXPECT_TRUE(isConsistent(cage));
         }
     }
