@@ -3,6 +3,7 @@
 #include <quillory/SubdivTopology.h>
 
 #include <algorithm>
+#include <array>
 
 namespace skVek {
 
@@ -72,10 +73,37 @@ Point targetOn(const SlideTrack& track, const SlideSettings& settings) {
     return skLinear::lerp(skLinear::lerp(track.nearEnd, nearHandle, t), skLinear::lerp(farHandle, track.farEnd, t), t);
 }
 
+inline double Outline::turn(const Vector& from, const Vector& to, const Vector& point) const {
+    const Vector side = to - from;
+    const double value = dot(cross(side, point - from), mNormal);
+    // Squared, which needs no root.
+    return value * value > mSlack * mSlack * dot(side, side) ? value : 0;
+}
+
+inline bool Outline::meet(const Vector& p, const Vector& q, const Vector& a, const Vector& b) const {
+    const double pqa = turn(p, q, a), pqb = turn(p, q, b);
+    if (pqa * pqb > 0) return false;
+    const double abp = turn(a, b, p), abq = turn(a, b, q);
+    if (abp * abq > 0) return false;
+    if (pqa != 0 || pqb != 0 || abp != 0 || abq != 0) return true;
+    // On one line, measured along the longer: a side without length, as at a doubled corner, has no direction.
+    const bool alongFirst = (q - p).length() >= (b - a).length();
+    const Vector along = alongFirst ? q - p : b - a;
+    const auto [low, high] = alongFirst ? std::minmax({dot(a - p, along), dot(b - p, along)})
+                                        : std::minmax({dot(p - a, along), dot(q - a, along)});
+    if (along == Vector::zero) return (a - p).length() <= mSlack;
+    return high >= -mSlack * along.length() && low <= dot(along, along) + mSlack * along.length();
+}
+
+inline bool Outline::foldsBack(const Vector& a, const Vector& b, const Vector& c) const {
+    return turn(a, b, c) == 0 && dot(c - b, a - b) > 0;
+}
+
 Outline::Outline(const std::vector<Point>& corners) : mBase(corners.front()) {
     // Measured from a corner, so that a face far from the origin loses no digits.
     Vector area;
     double perimeter = 0;
+    mCorners.reserve(corners.size());
     for (std::size_t i = 0; i < corners.size(); ++i) {
         const Point& next = corners[(i + 1) % corners.size()];
         mCorners.push_back(corners[i] - mBase);
@@ -85,37 +113,48 @@ Outline::Outline(const std::vector<Point>& corners) : mBase(corners.front()) {
     // A corner within the rounding of the points of a side's line lies on it, however the face is placed.
     mSlack = 1e-14 * (perimeter + (mBase - Point()).length());
     if (area.length() > mSlack * perimeter) mNormal = area.normalized();
-    mSimple = mNormal == Vector::zero || holdsSimple(mCorners);
 }
 
 bool Outline::holds(const std::vector<PieceCorner>& polygon) const {
     if (mNormal == Vector::zero) return true;
-    std::vector<Vector> p;
-    for (const PieceCorner& corner : polygon) p.push_back(corner.point - mBase);
-    if (mSimple) return holdsSimple(p);
-    const std::size_t n = p.size();
+    const std::size_t n = polygon.size();
+    const auto at = [&](std::size_t i) { return polygon[i % n].point - mBase; };
+    // A simple polygon adds no meeting; only one that is not needs the outline's own.
+    if (holdsSimple(n, at)) return true;
+    if (holdsSimple(mCorners.size(), [&](std::size_t i) { return mCorners[i % mCorners.size()]; })) return false;
+    if (!goesItsWay(n, at)) return false;
     const auto sideOf = [&](std::size_t i) { return polygon[i % n].side; };
     for (std::size_t i = 0; i < n; ++i) {
-        if (foldsBack(p[i], p[(i + 1) % n], p[(i + 2) % n]) && !sidesMeet(sideOf(i), sideOf(i + 1))) return false;
+        if (foldsBack(at(i), at(i + 1), at(i + 2)) && !sidesMeet(sideOf(i), sideOf(i + 1))) return false;
         for (std::size_t j = i + 2; j < n && (i > 0 || j + 1 < n); ++j)
-            if (meet(p[i], p[(i + 1) % n], p[j], p[(j + 1) % n]) && !sidesMeet(sideOf(i), sideOf(j))) return false;
+            if (meet(at(i), at(i + 1), at(j), at(j + 1)) && !sidesMeet(sideOf(i), sideOf(j))) return false;
     }
     return true;
 }
 
-bool Outline::holdsSimple(const std::vector<Vector>& p) const {
-    const std::size_t n = p.size();
+template <class Corner>
+bool Outline::goesItsWay(std::size_t n, const Corner& at) const {
     double area = 0, perimeter = 0;
     for (std::size_t i = 0; i < n; ++i) {
-        area += dot(cross(p[i], p[(i + 1) % n]), mNormal);
-        perimeter += (p[(i + 1) % n] - p[i]).length();
+        area += dot(cross(at(i), at(i + 1)), mNormal);
+        perimeter += (at(i + 1) - at(i)).length();
     }
-    if (area <= mSlack * perimeter) return false;
+    return area > mSlack * perimeter;
+}
+
+template <class Corner>
+bool Outline::holdsSimple(std::size_t n, const Corner& corner) const {
+    // The faces of a cage have few corners; the rare larger one takes the slower way.
+    std::array<Vector, 16> near;
+    if (n <= near.size())
+        for (std::size_t i = 0; i < n; ++i) near[i] = corner(i);
+    const auto at = [&](std::size_t i) { return n <= near.size() ? near[i % n] : corner(i); };
+    if (!goesItsWay(n, at)) return false;
     for (std::size_t i = 0; i < n; ++i) {
-        const Vector &a = p[i], &b = p[(i + 1) % n], &c = p[(i + 2) % n];
-        if (foldsBack(a, b, c)) return false;
+        const Vector a = at(i), b = at(i + 1);
+        if (foldsBack(a, b, at(i + 2))) return false;
         for (std::size_t j = i + 2; j < n && (i > 0 || j + 1 < n); ++j)
-            if (meet(a, b, p[j], p[(j + 1) % n])) return false;
+            if (meet(a, b, at(j), at(j + 1))) return false;
     }
     return true;
 }
@@ -127,28 +166,6 @@ bool Outline::sidesMeet(int a, int b) const {
     if (b == (a + 1) % n) return foldsBack(corner(a), corner(b), corner(b + 1));
     if (a == (b + 1) % n) return foldsBack(corner(b), corner(a), corner(a + 1));
     return meet(corner(a), corner(a + 1), corner(b), corner(b + 1));
-}
-
-double Outline::turn(const Vector& from, const Vector& to, const Vector& point) const {
-    const double value = dot(cross(to - from, point - from), mNormal);
-    return std::abs(value) > mSlack * (to - from).length() ? value : 0;
-}
-
-bool Outline::meet(const Vector& p, const Vector& q, const Vector& a, const Vector& b) const {
-    const double pqa = turn(p, q, a), pqb = turn(p, q, b), abp = turn(a, b, p), abq = turn(a, b, q);
-    if (pqa * pqb > 0 || abp * abq > 0) return false;
-    if (pqa != 0 || pqb != 0 || abp != 0 || abq != 0) return true;
-    // On one line, measured along the longer: a side without length, as at a doubled corner, has no direction.
-    const bool alongFirst = (q - p).length() >= (b - a).length();
-    const Vector along = alongFirst ? q - p : b - a;
-    const auto [low, high] = alongFirst ? std::minmax({dot(a - p, along), dot(b - p, along)})
-                                        : std::minmax({dot(p - a, along), dot(q - a, along)});
-    if (along == Vector::zero) return (a - p).length() <= mSlack;
-    return high >= -mSlack * along.length() && low <= dot(along, along) + mSlack * along.length();
-}
-
-bool Outline::foldsBack(const Vector& a, const Vector& b, const Vector& c) const {
-    return turn(a, b, c) == 0 && dot(c - b, a - b) > 0;
 }
 
 void addSlideTargets(SlideTargets& targets, const DataCage& cage, const std::vector<int>& vertices,

@@ -52,14 +52,21 @@ class Outline {
 public:
     explicit Outline(const std::vector<skLinear::Point>& corners);
 
-    /// Whether a polygon cut from the face, or the face with corners added on its sides, makes nothing worse. Where the
-    /// outline is simple, the polygon must go its way round, and its sides meet only where they follow each other.
-    /// Where the outline already meets itself, as at a doubled corner, its sides may meet only where the sides of the
-    /// outline that they run along meet. Any polygon passes on a face without area, which faces no way.
+    /// Whether a polygon cut from the face, or the face with corners added on its sides, makes nothing worse. It must
+    /// go the outline's way round. Where the outline is simple, its sides meet only where they follow each other; where
+    /// the outline already meets itself, as at a doubled corner, they may meet only where the sides of the outline that
+    /// they run along meet. Any polygon passes on a face without area, which faces no way.
     bool holds(const std::vector<PieceCorner>& polygon) const;
 
 private:
-    bool holdsSimple(const std::vector<skLinear::Vector>& polygon) const;
+    /// Whether the polygon of `n` corners, each given by `at` from the outline's base, has area the outline's way
+    /// round.
+    template <class Corner>
+    bool goesItsWay(std::size_t n, const Corner& at) const;
+    /// Whether the polygon of `n` corners, each given by `at` from the outline's base, goes the outline's way round and
+    /// its sides meet only where they follow each other.
+    template <class Corner>
+    bool holdsSimple(std::size_t n, const Corner& at) const;
     /// Whether two sides of the outline meet other than at a corner they share, or fold back there.
     bool sidesMeet(int a, int b) const;
     /// Positive when `point` lies to the left of the line from `from` to `to`; 0 within the slack of it.
@@ -75,7 +82,6 @@ private:
     std::vector<skLinear::Vector> mCorners;
     skLinear::Vector mNormal = skLinear::Vector::zero;
     double mSlack = 0;
-    bool mSimple = true;
 };
 
 using SlideTargets = std::vector<std::pair<skGeom::TopoMeshVertex, skLinear::Point>>;

@@ -6,7 +6,7 @@
 #include <deque>
 #include <limits>
 #include <map>
-#include <set>
+#include <unordered_map>
 #include <unordered_set>
 
 #include "Sliding.h"
@@ -143,6 +143,104 @@ bool touchesSeam(const SurfaceLock& lock, morphel::RefArray edges) {
     });
 }
 
+/// A new vertex of a side where the flow puts it, on the edge it is made on.
+struct Placed {
+    /// The cage's id of the crossed edge.
+    int edge;
+    /// 1 for the first side, 2 for the second.
+    int side;
+    const SlideTrack* track;
+    Point target;
+};
+
+/// Judges the edges and faces that new vertices reach, with those of the sides in a mask. The vertices are sorted by
+/// edge.
+class Judge {
+public:
+    using Entry = std::vector<Placed>::const_iterator;
+
+    Judge(const std::vector<Placed>& placed, const std::vector<int>& path) : mPath(path.begin(), path.end()) {
+        mOnEdges.reserve(placed.size());
+        for (Entry group = placed.begin(); group != placed.end(); ++group)
+            mOnEdges.try_emplace(group->edge, group, group).first->second.second = std::next(group);
+    }
+
+    /// Whether, on one edge, each vertex keeps the end it was made beside where cuts from both ends cross it.
+    bool keepsApart(Entry begin, Entry end, int mask) {
+        collect(begin, end, mask);
+        for (const Placed* placed : mOnEdge) {
+            const Vector along = placed->track->farEnd - placed->track->nearEnd;
+            for (const Placed* other : mOnEdge)
+                if (other->track->nearEnd != placed->track->nearEnd &&
+                    dot(placed->target - placed->track->nearEnd, along) >=
+                        dot(other->target - placed->track->nearEnd, along))
+                    return false;
+        }
+        return true;
+    }
+
+    /// Whether the face with its new vertices is as sound as it was and, beside the path, cut into two that are.
+    bool holds(skGeom::TopoMeshFace face, int mask) {
+        mCorners.clear();
+        mPolygon.clear();
+        mCuts.clear();
+        bool besidePath = false;
+        for (const TopoMeshEdge edge : face.edges()) {
+            const int side = static_cast<int>(mCorners.size());
+            mCorners.push_back(edge.vertex().point());
+            mPolygon.push_back({edge.vertex().point(), side});
+            const int id = DataCage::getId(edge), twin = edge.twin() ? DataCage::getId(edge.twin()) : -1;
+            besidePath = besidePath || mPath.count(id) || (twin >= 0 && mPath.count(twin));
+            collect(id, mask);
+            if (mOnEdge.empty() && twin >= 0) collect(twin, mask);
+            const Vector along = edge.endVertex().point() - edge.vertex().point();
+            std::sort(mOnEdge.begin(), mOnEdge.end(),
+                      [&](const Placed* a, const Placed* b) { return dot(a->target - b->target, along) < 0; });
+            for (const Placed* placed : mOnEdge) {
+                mCuts.push_back(static_cast<std::ptrdiff_t>(mPolygon.size()));
+                mPolygon.push_back({placed->target, side});
+            }
+        }
+        const Outline outline(mCorners);
+        if (!outline.holds(mPolygon)) return false;
+        if (!besidePath || mCuts.size() != 2) return true;
+        // The cut joins the two new vertices; one half holds the path's edge.
+        mHalf.assign(mPolygon.begin() + mCuts[0], mPolygon.begin() + mCuts[1] + 1);
+        mRest.assign(mPolygon.begin() + mCuts[1], mPolygon.end());
+        mRest.insert(mRest.end(), mPolygon.begin(), mPolygon.begin() + mCuts[0] + 1);
+        mHalf.back().side = mRest.back().side = PieceCorner::kAcross;
+        return outline.holds(mHalf) && outline.holds(mRest);
+    }
+
+private:
+    void collect(int edge, int mask) {
+        const auto group = mOnEdges.find(edge);
+        if (group == mOnEdges.end()) return mOnEdge.clear();
+        collect(group->second.first, group->second.second, mask);
+    }
+
+    /// A closed path starts and ends at one vertex, which has its tracks twice; each is taken once.
+    void collect(Entry begin, Entry end, int mask) {
+        mOnEdge.clear();
+        for (Entry placed = begin; placed != end; ++placed) {
+            const auto same = [&](const Placed* other) { return other->track->nearEnd == placed->track->nearEnd; };
+            if ((placed->side & mask) && std::none_of(mOnEdge.begin(), mOnEdge.end(), same))
+                mOnEdge.push_back(&*placed);
+        }
+    }
+
+    /// The vertices on each crossed edge.
+    std::unordered_map<int, std::pair<Entry, Entry>> mOnEdges;
+    std::unordered_set<int> mPath;
+    std::vector<const Placed*> mOnEdge;
+    std::vector<Point> mCorners;
+    std::vector<PieceCorner> mPolygon;
+    /// Where the new vertices stand in the polygon.
+    std::vector<std::ptrdiff_t> mCuts;
+    std::vector<PieceCorner> mHalf;
+    std::vector<PieceCorner> mRest;
+};
+
 struct InsertState {
     /// Null until a path is selected.
     DataCage* cage = nullptr;
@@ -174,75 +272,62 @@ struct SubdivInsertEdgeImpl : sk::ImplBase, InsertState {
         negative = Side(*cage, chain, insertion.negEdges());
     }
 
-    /// Whether, with the new vertices of the sides where the flow puts them, each lies between the ends of its edge,
-    /// each face that gets one stays a simple polygon that keeps its way round, and each face beside the path is cut
-    /// into two that do.
-    bool fitsInFaces(std::initializer_list<const Side*> sides) const {
-        std::map<int, std::vector<std::pair<const SlideTrack*, Point>>> targets;
-        for (const Side* side : sides) {
+    /// Which sides can be cut with their new vertices where the flow puts them: where each lies between the ends of its
+    /// edge, two made on one edge from its two ends neither meet nor pass each other, each face that gets one is as
+    /// sound as it was and keeps its way round, and each face beside the path is cut into two that are. The second side
+    /// is judged together with the first where the first is cut, since they may share an edge or a face; otherwise
+    /// alone. Each face is judged once for each side that reaches it.
+    std::array<bool, 2> sidesThatFit(const Side& first, const Side* second) const {
+        std::array<bool, 2> fits{true, second != nullptr};
+        std::vector<Placed> placed;
+        placed.reserve(first.tracks.size() + (second ? second->tracks.size() : 0));
+        for (const auto& [side, mask] : {std::pair(&first, 1), {second, 2}}) {
+            if (!side) continue;
             for (std::size_t i = 0; i < side->tracks.size(); ++i) {
                 const Point target = targetOn(side->tracks[i], settings);
-                if (!side->tracks[i].holdsBetweenEnds(target)) return false;
-                // A closed path starts and ends at one vertex, which has its tracks twice.
-                auto& onEdge = targets[side->crossedEdges[i]];
-                const auto same = [&](const auto& entry) { return entry.first->nearEnd == side->tracks[i].nearEnd; };
-                if (std::none_of(onEdge.begin(), onEdge.end(), same)) onEdge.push_back({&side->tracks[i], target});
+                if (!side->tracks[i].holdsBetweenEnds(target)) fits[mask - 1] = false;
+                placed.push_back({side->crossedEdges[i], mask, &side->tracks[i], target});
             }
         }
-        // Where cuts from both ends cross one edge, each new vertex keeps the end it was made beside.
-        for (const auto& [id, onEdge] : targets) {
-            for (const auto& [track, target] : onEdge) {
-                for (const auto& [other, otherTarget] : onEdge) {
-                    const Vector along = track->farEnd - track->nearEnd;
-                    if (other->nearEnd != track->nearEnd &&
-                        dot(target - track->nearEnd, along) >= dot(otherTarget - track->nearEnd, along))
-                        return false;
-                }
+        // The first side's vertices come first on each edge.
+        std::stable_sort(placed.begin(), placed.end(),
+                         [](const Placed& a, const Placed& b) { return a.edge < b.edge; });
+
+        std::vector<std::pair<skGeom::TopoMeshFace, int>> faces;
+        for (auto group = placed.begin(); group != placed.end();) {
+            const auto end = std::find_if(group, placed.end(), [&](const Placed& p) { return p.edge != group->edge; });
+            int sides = 0;
+            for (auto entry = group; entry != end; ++entry) sides |= entry->side;
+            const TopoMeshEdge edge = cage->getEdge(group->edge);
+            for (const TopoMeshEdge half : {edge, edge.twin()})
+                if (half) faces.emplace_back(half.face(), sides);
+            group = end;
+        }
+        std::sort(faces.begin(), faces.end());
+        for (std::size_t i = 0, j = 0; i < faces.size(); i = j) {
+            for (j = i + 1; j < faces.size() && faces[j].first == faces[i].first; ++j)
+                faces[i].second |= faces[j].second;
+        }
+        faces.erase(
+            std::unique(faces.begin(), faces.end(), [](const auto& a, const auto& b) { return a.first == b.first; }),
+            faces.end());
+
+        Judge judge(placed, selection);
+        for (int side = 1; side <= 2; ++side) {
+            bool& fit = fits[static_cast<std::size_t>(side - 1)];
+            // A side judged with the first takes its vertices too.
+            const int mask = side == 2 && fits[0] ? 3 : side;
+            for (auto group = placed.begin(); fit && group != placed.end();) {
+                const auto end =
+                    std::find_if(group, placed.end(), [&](const Placed& p) { return p.edge != group->edge; });
+                if (std::any_of(group, end, [&](const Placed& p) { return p.side == side; }))
+                    fit = judge.keepsApart(group, end, mask);
+                group = end;
             }
+            for (std::size_t i = 0; fit && i < faces.size(); ++i)
+                if (faces[i].second & side) fit = judge.holds(faces[i].first, mask);
         }
-        const auto idOf = [](TopoMeshEdge edge, const auto& ids) {
-            if (ids.count(DataCage::getId(edge))) return DataCage::getId(edge);
-            return edge.twin() && ids.count(DataCage::getId(edge.twin())) ? DataCage::getId(edge.twin()) : -1;
-        };
-        const std::set<int> path(selection.begin(), selection.end());
-        std::set<skGeom::TopoMeshFace> faces;
-        for (const auto& [id, target] : targets) {
-            for (const TopoMeshEdge edge : {cage->getEdge(id), cage->getEdge(id).twin()})
-                if (edge) faces.insert(edge.face());
-        }
-        for (const skGeom::TopoMeshFace face : faces) {
-            std::vector<Point> corners;
-            std::vector<PieceCorner> polygon;
-            std::vector<std::ptrdiff_t> cuts;
-            bool besidePath = false;
-            for (const TopoMeshEdge edge : face.edges()) {
-                const int side = static_cast<int>(corners.size());
-                corners.push_back(edge.vertex().point());
-                polygon.push_back({edge.vertex().point(), side});
-                besidePath = besidePath || idOf(edge, path) >= 0;
-                if (const int id = idOf(edge, targets); id >= 0) {
-                    std::vector<Point> onEdge;
-                    for (const auto& entry : targets.at(id)) onEdge.push_back(entry.second);
-                    const Vector along = edge.endVertex().point() - edge.vertex().point();
-                    std::sort(onEdge.begin(), onEdge.end(),
-                              [&](const Point& a, const Point& b) { return dot(a - b, along) < 0; });
-                    for (const Point& target : onEdge) {
-                        cuts.push_back(static_cast<std::ptrdiff_t>(polygon.size()));
-                        polygon.push_back({target, side});
-                    }
-                }
-            }
-            const Outline outline(corners);
-            if (!outline.holds(polygon)) return false;
-            if (!besidePath || cuts.size() != 2) continue;
-            // The cut joins the two new vertices; one half holds the path's edge.
-            std::vector<PieceCorner> half(polygon.begin() + cuts[0], polygon.begin() + cuts[1] + 1);
-            std::vector<PieceCorner> rest(polygon.begin() + cuts[1], polygon.end());
-            rest.insert(rest.end(), polygon.begin(), polygon.begin() + cuts[0] + 1);
-            half.back().side = rest.back().side = PieceCorner::kAcross;
-            if (!outline.holds(half) || !outline.holds(rest)) return false;
-        }
-        return true;
+        return fits;
     }
 
     /// Whether the second side is cut too.
@@ -258,10 +343,9 @@ struct SubdivInsertEdgeImpl : sk::ImplBase, InsertState {
         // The kernel judges each side's cut at the straight offset, from where the flow takes the new vertices on; so
         // with edge flow each side is judged here, where they go, and one that would twist a face is not cut.
         const Side &first = sideOf(settings.offset), &second = sideOf(-settings.offset);
-        const bool cutsFirst = !settings.edgeFlow || fitsInFaces({&first});
-        const bool cutsSecond =
-            cutsBothSides() &&
-            (!settings.edgeFlow || (cutsFirst ? fitsInFaces({&first, &second}) : fitsInFaces({&second})));
+        const bool both = cutsBothSides();
+        const auto [cutsFirst, cutsSecond] =
+            settings.edgeFlow ? sidesThatFit(first, both ? &second : nullptr) : std::array{true, both};
         if (!cutsFirst && !cutsSecond) return false;
         CageEdit edit(*cage, SubdivTopoManip::Revert);
         std::vector<ChainIndexRef> refs = edit.refs(selection, TopoType::Edge);
