@@ -49,7 +49,7 @@ struct LoopState {
     /// Null until a strip is picked.
     DataCage* cage = nullptr;
     SlideSettings settings;
-    /// These four have an entry for each rung of the strip. Ids, unlike handles, outlast an undo.
+    /// These five have an entry for each rung of the strip. Ids, unlike handles, outlast an undo.
     std::vector<int> ring;
     std::vector<SlideTrack> tracks;
     std::vector<Rung> rungs;

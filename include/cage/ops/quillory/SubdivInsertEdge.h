@@ -33,8 +33,10 @@ public:
     /// `setParams` and when there is nothing to cut on that side, or a face there that the cut would leave: beside a
     /// concave corner it crosses the path, across a notch the face's outline. With edge flow a side is judged where the
     /// flow puts its new vertices: it is not cut where one would not lie strictly between the ends of its edge, two
-    /// made on one edge from its two ends would meet or pass each other, or a face would twist. Both sides are cut
-    /// apart: when one cannot be, the other still is. Later slides are not judged.
+    /// made on one edge from its two ends would meet or pass each other, or a face would twist or turn over. A face
+    /// that already meets itself, as at a doubled corner, need only get no worse: its new sides may meet only where the
+    /// sides they run along met. Both sides are cut apart: when one cannot be, the other still is. Later slides are not
+    /// judged.
     bool insert();
 
     /// Each stores its value and, after `insert`, moves the new vertices. An offset of 0 becomes 0.0001.

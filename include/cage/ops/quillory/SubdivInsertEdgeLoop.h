@@ -29,9 +29,12 @@ public:
                    double offset, SubdivInsertEdgeInsertType type, bool edgeFlow);
     /// Makes the cut, once for each `setParams`. Where the loop crosses itself or an image, it gets a vertex that stays
     /// in the middle of the quad. The loop is judged where the slide puts its vertices, at the offset's size and, with
-    /// edge flow, on the flow's curve. False leaves the cage unchanged where a vertex would not lie strictly between
-    /// the ends of its rung, a cut would leave its quad (past the concave corner of a dart), or a face beyond an end of
-    /// the strip would twist. Later slides are not judged.
+    /// edge flow, on the flow's curve, and its images where the symmetry takes them. False leaves the cage unchanged
+    /// where a vertex would not lie strictly between the ends of its rung, a cut would leave its quad (past the concave
+    /// corner of a dart), one of the four pieces about a crossing would turn over (in a dart, whose middle lies past
+    /// that corner), or a face beyond an end of the strip would twist. A face that already meets itself, as at a
+    /// doubled corner, need only get no worse: its new sides may meet only where the sides they run along met. Later
+    /// slides are not judged.
     bool insertLoop();
 
     /// Each stores its value and, after `insertLoop`, moves the new vertices. The sign of the offset is not used.
