@@ -1,15 +1,17 @@
+#include <morphels/symmetry.h>
 #include <quillory/SubdivInsertEdgeLoop.h>
 #include <quillory/SubdivMoveCV.h>
 #include <quillory/SubdivTopology.h>
 
 #include <algorithm>
 #include <deque>
-#include <map>
+#include <optional>
 #include <set>
+#include <unordered_map>
 
 #include "Sliding.h"
+#include "morphel/Containers.h"
 #include "morphel/FnInsertEdge.h"
-#include "morphel/FnSymmetry.h"
 
 namespace skVek {
 
@@ -34,6 +36,11 @@ std::array<int, 4> keyOf(const QuadCut& cut) {
     std::array<int, 4> corners{cut[0][0], cut[0][1], cut[1][0], cut[1][1]};
     std::sort(corners.begin(), corners.end());
     return corners;
+}
+/// A rung's key in one number.
+std::uint64_t hashOf(const Rung& rung) {
+    const auto [low, high] = keyOf(rung);
+    return static_cast<std::uint64_t>(static_cast<std::uint32_t>(low)) << 32 | static_cast<std::uint32_t>(high);
 }
 bool sameCut(const QuadCut& a, const QuadCut& b) {
     return std::minmax(keyOf(a[0]), keyOf(a[1])) == std::minmax(keyOf(b[0]), keyOf(b[1]));
@@ -108,13 +115,17 @@ struct SubdivInsertEdgeLoopImpl : sk::ImplBase, LoopState {
         const int reflections = cage->getAlg()->symmetryCount();
         if (reflections == 0) return images;
         std::set<std::vector<Rung>> seen{rungs};
-        std::map<std::pair<int, int>, int> known;
+        std::vector<std::unordered_map<int, int>> known(static_cast<std::size_t>(reflections));
+        const morphel::SurfaceLock lock(currentSurface(*cage));
+        std::vector<morphel::ChainIndexRef> orbit;
         // A reflection lists a vertex's orbit from one end; its image is the entry after it.
         const auto imageOf = [&](int vertex, int reflection) {
-            const auto [entry, isNew] = known.try_emplace({vertex, reflection}, -1);
+            const auto [entry, isNew] = known[static_cast<std::size_t>(reflection)].try_emplace(vertex, -1);
             if (!isNew) return entry->second;
-            const std::vector<morphel::ChainIndexRef> orbit = morphel::CFnSymmetry::getForwardComponents(
-                {currentSurface(*cage), morphel::VertIndex(static_cast<std::uint32_t>(vertex))}, reflection);
+            orbit.clear();
+            morphels_CFnSymmetry_getForwardComponents(lock.surface, static_cast<std::uint32_t>(vertex),
+                                                      morphel::TopoType::Vert, static_cast<std::uint32_t>(reflection),
+                                                      morphel::TypelessContainerRef::fromChainIndexRefVector(orbit));
             for (std::size_t i = 0; i < orbit.size(); ++i)
                 if (orbit[i].element.index == static_cast<std::uint32_t>(vertex))
                     return entry->second = static_cast<int>(orbit[(i + 1) % orbit.size()].element.index);
@@ -139,45 +150,78 @@ struct SubdivInsertEdgeLoopImpl : sk::ImplBase, LoopState {
     /// quad that the loop crosses again, or that an image of it crosses, is cut into four about the vertex where the
     /// two cuts cross, which stays in the middle of the quad.
     bool fitsInFaces() const {
-        // The vertices of the images go where the symmetry takes those of the strip, which is where their own slides
-        // would take them.
-        std::map<std::pair<int, int>, Point> targets;
+        std::vector<Point> targets;
         for (std::size_t i = 0; i < tracks.size(); ++i) {
-            const Point target = targetOn(tracks[i], settings);
-            if (!tracks[i].holdsBetweenEnds(target)) return false;
-            targets.emplace(keyOf(rungs[i]), target);
+            targets.push_back(targetOn(tracks[i], settings));
+            if (!tracks[i].holdsBetweenEnds(targets.back())) return false;
         }
-        const std::vector<std::vector<Rung>> images = rungImages();
         const std::size_t quads = closed ? tracks.size() : tracks.size() - 1;
-        std::map<std::array<int, 4>, std::vector<QuadCut>> cutsIn;
-        for (const std::vector<Rung>& image : images) {
-            for (const Rung& rung : image) {
-                if (targets.count(keyOf(rung))) continue;
+        const auto cutOf = [&](const std::vector<Rung>& strip, std::size_t i) {
+            return QuadCut{strip[i], strip[(i + 1) % strip.size()]};
+        };
+        // The second cut across each quad, where the strip crosses itself or an image crosses it.
+        std::vector<std::optional<QuadCut>> crossing(quads);
+        std::vector<std::pair<std::array<int, 4>, std::size_t>> quadAt;
+        for (std::size_t i = 0; i < quads; ++i) quadAt.emplace_back(keyOf(cutOf(rungs, i)), i);
+        std::sort(quadAt.begin(), quadAt.end());
+        const auto addCut = [&](const QuadCut& cut) {
+            const auto [first, last] =
+                std::equal_range(quadAt.begin(), quadAt.end(), std::pair(keyOf(cut), std::size_t(0)),
+                                 [](const auto& x, const auto& y) { return x.first < y.first; });
+            for (auto quad = first; quad != last; ++quad) {
+                if (sameCut(cut, cutOf(rungs, quad->second))) continue;
+                std::optional<QuadCut>& other = crossing[quad->second];
+                // A quad has two pairs of opposite sides, so no third cut can cross it.
+                if (other && !sameCut(*other, cut)) return false;
+                other = cut;
+            }
+            return true;
+        };
+        const auto visitedTwice = [](const auto& a, const auto& b) { return a.first == b.first; };
+        if (std::adjacent_find(quadAt.begin(), quadAt.end(), visitedTwice) != quadAt.end()) {
+            for (std::size_t i = 0; i < quads; ++i)
+                if (!addCut(cutOf(rungs, i))) return false;
+        }
+        // The vertices of the images go where the symmetry takes those of the strip, which is where their own slides
+        // would take them; each rung has one, in its middle.
+        const std::vector<std::vector<Rung>> images = rungImages();
+        std::unordered_map<std::uint64_t, Point> imageTargets;
+        std::unordered_map<std::uint64_t, std::size_t> rungAt;
+        if (images.size() > 1)
+            for (std::size_t i = 0; i < rungs.size(); ++i) rungAt.emplace(hashOf(rungs[i]), i);
+        const auto targetOf = [&](const Rung& rung) -> std::optional<Point> {
+            if (images.size() == 1) {
+                const auto own = std::find_if(rungs.begin(), rungs.end(),
+                                              [&](const Rung& other) { return keyOf(other) == keyOf(rung); });
+                if (own != rungs.end()) return targets[static_cast<std::size_t>(own - rungs.begin())];
+                return std::nullopt;
+            }
+            if (const auto own = rungAt.find(hashOf(rung)); own != rungAt.end()) return targets[own->second];
+            if (const auto image = imageTargets.find(hashOf(rung)); image != imageTargets.end()) return image->second;
+            return std::nullopt;
+        };
+        for (std::size_t k = 1; k < images.size(); ++k) {
+            for (const Rung& rung : images[k]) {
+                if (targetOf(rung)) continue;
                 const TopoMeshVertex near = cage->getVert(rung[0]);
                 const TopoMeshEdge edge = cage->getInternalMesh()->findEdge(near, cage->getVert(rung[1]));
                 if (!edge) return false;
-                targets.emplace(keyOf(rung), targetOn(SlideTrack(near, edge), settings));
+                imageTargets.emplace(hashOf(rung), targetOn(SlideTrack(near, edge), settings));
             }
-            for (std::size_t i = 0; i < quads; ++i) {
-                const QuadCut cut{image[i], image[(i + 1) % image.size()]};
-                std::vector<QuadCut>& cuts = cutsIn[keyOf(cut)];
-                if (std::none_of(cuts.begin(), cuts.end(), [&](const QuadCut& other) { return sameCut(cut, other); }))
-                    cuts.push_back(cut);
-            }
+            for (std::size_t i = 0; i < quads; ++i)
+                if (!addCut(cutOf(images[k], i))) return false;
         }
         for (std::size_t i = 0; i < quads; ++i) {
             const std::size_t j = (i + 1) % tracks.size();
-            const std::vector<QuadCut>& cuts = cutsIn.at(keyOf(QuadCut{rungs[i], rungs[j]}));
-            if (cuts.size() > 2 || !(cuts.size() == 1 ? splitsInTwo(i, j) : splitsInFour(i, j, cuts, targets)))
-                return false;
+            if (!(crossing[i] ? splitsInFour(i, j, *crossing[i], targetOf) : splitsInTwo(i, j, targets))) return false;
         }
         for (const EndFace& face : endFaces) {
             std::vector<PieceCorner> polygon;
             for (std::size_t k = 0; k < face.corners.size(); ++k) {
                 const int side = static_cast<int>(k);
                 polygon.push_back({face.corners[k], side});
-                const auto target = targets.find(keyOf(Rung{face.ids[k], face.ids[(k + 1) % face.ids.size()]}));
-                if (target != targets.end()) polygon.push_back({target->second, side});
+                if (const auto target = targetOf({face.ids[k], face.ids[(k + 1) % face.ids.size()]}))
+                    polygon.push_back({*target, side});
             }
             if (!Outline(face.corners).holds(polygon)) return false;
         }
@@ -185,9 +229,9 @@ struct SubdivInsertEdgeLoopImpl : sk::ImplBase, LoopState {
     }
 
     /// Whether the quad between rungs i and j, cut once, gives two pieces that keep its way round.
-    bool splitsInTwo(std::size_t i, std::size_t j) const {
+    bool splitsInTwo(std::size_t i, std::size_t j, const std::vector<Point>& targets) const {
         const SlideTrack &a = tracks[i], &b = tracks[j];
-        const Point p = targetOn(a, settings), q = targetOn(b, settings);
+        const Point &p = targets[i], &q = targets[j];
         // The quad's sides run from a's near end to its far end, on to b's far end, to b's near end and back.
         const Outline quad({a.nearEnd, a.farEnd, b.farEnd, b.nearEnd});
         return quad.holds({{a.nearEnd, 0}, {p}, {q, 2}, {b.nearEnd, 3}}) &&
@@ -195,28 +239,25 @@ struct SubdivInsertEdgeLoopImpl : sk::ImplBase, LoopState {
     }
 
     /// Whether the quad between rungs i and j, crossed by a second cut, gives four pieces that keep its way round.
-    bool splitsInFour(std::size_t i, std::size_t j, const std::vector<QuadCut>& cuts,
-                      const std::map<std::pair<int, int>, Point>& targets) const {
-        const QuadCut own{rungs[i], rungs[j]};
-        const QuadCut& other = sameCut(cuts[0], own) ? cuts[1] : cuts[0];
+    template <class TargetOf>
+    bool splitsInFour(std::size_t i, std::size_t j, const QuadCut& other, const TargetOf& targetOf) const {
         const SlideTrack &a = tracks[i], &b = tracks[j];
         // The second cut runs from the quad's far side, between the far ends, to its near side.
-        const auto onSide = [&](int from, int to) {
+        const auto onSide = [&](int from, int to) -> std::optional<Point> {
             for (const Rung& rung : other)
-                if (keyOf(rung) == keyOf(Rung{from, to})) return targets.find(keyOf(rung));
-            return targets.end();
+                if (keyOf(rung) == keyOf(Rung{from, to})) return targetOf(rung);
+            return std::nullopt;
         };
-        const auto farSide = onSide(rungs[i][1], rungs[j][1]), nearSide = onSide(rungs[j][0], rungs[i][0]);
-        if (farSide == targets.end() || nearSide == targets.end()) return false;
-        const Point p = targetOn(a, settings), q = targetOn(b, settings), far = farSide->second,
-                    near = nearSide->second;
+        const std::optional<Point> far = onSide(rungs[i][1], rungs[j][1]), near = onSide(rungs[j][0], rungs[i][0]);
+        const std::optional<Point> p = targetOf(rungs[i]), q = targetOf(rungs[j]);
+        if (!far || !near || !p || !q) return false;
         const Point middle =
             skLinear::combine(skLinear::combine(a.nearEnd, a.farEnd), skLinear::combine(b.farEnd, b.nearEnd));
         const Outline quad({a.nearEnd, a.farEnd, b.farEnd, b.nearEnd});
-        return quad.holds({{a.nearEnd, 0}, {p}, {middle}, {near, 3}}) &&
-               quad.holds({{p, 0}, {a.farEnd, 1}, {far}, {middle}}) &&
-               quad.holds({{middle}, {far, 1}, {b.farEnd, 2}, {q}}) &&
-               quad.holds({{near}, {middle}, {q, 2}, {b.nearEnd, 3}});
+        return quad.holds({{a.nearEnd, 0}, {*p}, {middle}, {*near, 3}}) &&
+               quad.holds({{*p, 0}, {a.farEnd, 1}, {*far}, {middle}}) &&
+               quad.holds({{middle}, {*far, 1}, {b.farEnd, 2}, {*q}}) &&
+               quad.holds({{*near}, {middle}, {*q, 2}, {b.nearEnd, 3}});
     }
 
     bool insert() {
