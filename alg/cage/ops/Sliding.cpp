@@ -3,7 +3,6 @@
 #include <quillory/SubdivTopology.h>
 
 #include <algorithm>
-#include <array>
 
 namespace skVek {
 
@@ -118,12 +117,14 @@ Outline::Outline(const std::vector<Point>& corners) : mBase(corners.front()) {
 bool Outline::holds(const std::vector<PieceCorner>& polygon) const {
     if (mNormal == Vector::zero) return true;
     const std::size_t n = polygon.size();
-    const auto at = [&](std::size_t i) { return polygon[i % n].point - mBase; };
+    // Never more than a round past the last corner.
+    const auto at = [&](std::size_t i) { return polygon[i < n ? i : i - n].point - mBase; };
     // A simple polygon adds no meeting; only one that is not needs the outline's own.
     if (holdsSimple(n, at)) return true;
-    if (holdsSimple(mCorners.size(), [&](std::size_t i) { return mCorners[i % mCorners.size()]; })) return false;
+    const std::size_t m = mCorners.size();
+    if (holdsSimple(m, [&](std::size_t i) { return mCorners[i < m ? i : i - m]; })) return false;
     if (!goesItsWay(n, at)) return false;
-    const auto sideOf = [&](std::size_t i) { return polygon[i % n].side; };
+    const auto sideOf = [&](std::size_t i) { return polygon[i < n ? i : i - n].side; };
     for (std::size_t i = 0; i < n; ++i) {
         if (foldsBack(at(i), at(i + 1), at(i + 2)) && !sidesMeet(sideOf(i), sideOf(i + 1))) return false;
         for (std::size_t j = i + 2; j < n && (i > 0 || j + 1 < n); ++j)
@@ -134,21 +135,21 @@ bool Outline::holds(const std::vector<PieceCorner>& polygon) const {
 
 template <class Corner>
 bool Outline::goesItsWay(std::size_t n, const Corner& at) const {
-    double area = 0, perimeter = 0;
+    double area = 0, bound = 0;
     for (std::size_t i = 0; i < n; ++i) {
         area += dot(cross(at(i), at(i + 1)), mNormal);
-        perimeter += (at(i + 1) - at(i)).length();
+        const Vector side = at(i + 1) - at(i);
+        bound += std::abs(side[0]) + std::abs(side[1]) + std::abs(side[2]);
     }
+    // The sum of the sides' coordinates bounds the perimeter, which only an area near the slack needs.
+    if (area <= 0 || area > mSlack * bound) return area > 0;
+    double perimeter = 0;
+    for (std::size_t i = 0; i < n; ++i) perimeter += (at(i + 1) - at(i)).length();
     return area > mSlack * perimeter;
 }
 
 template <class Corner>
-bool Outline::holdsSimple(std::size_t n, const Corner& corner) const {
-    // The faces of a cage have few corners; the rare larger one takes the slower way.
-    std::array<Vector, 16> near;
-    if (n <= near.size())
-        for (std::size_t i = 0; i < n; ++i) near[i] = corner(i);
-    const auto at = [&](std::size_t i) { return n <= near.size() ? near[i % n] : corner(i); };
+bool Outline::holdsSimple(std::size_t n, const Corner& at) const {
     if (!goesItsWay(n, at)) return false;
     for (std::size_t i = 0; i < n; ++i) {
         const Vector a = at(i), b = at(i + 1);
