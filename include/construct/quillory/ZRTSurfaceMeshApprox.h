@@ -17,8 +17,12 @@ namespace skVek {
 
 class ZRTSurfaceMeshApproxImpl;
 
-/// Fits one surface to the selected part of a mesh, which must be visible whole from some plane: it fails where
-/// triangles face the plane from both sides, as beyond the rim of a cap deeper than a hemisphere.
+/// Fits one surface to the selected part of a mesh, which must be visible whole from some plane: it fails where the
+/// plane sees one part of the mesh over another, as beyond the rim of a cap deeper than a hemisphere or where two
+/// sheets lie one over the other: two triangles that it sees over the same area, and that lie farther apart along its
+/// normal there than the longer of their longest sides. A fold nearer than that is local, as where jitter turns a
+/// triangle over among its neighbours, and is fitted through. The winding of the triangles does not count, and a
+/// triangle without a plane of its own, as one that closes a T-junction, is passed over as a refit passes over it.
 /// A copy, and a moved-to object, is a view of the original, which must outlive it.
 class QUILLORY_EXPORT ZRTSurfaceMeshApprox {
 public:

@@ -858,18 +858,18 @@ TEST(RefitSurfaces, GoesAsWithoutTheTrianglesOfAMeshThatHaveNoArea) {
     }
 }
 
-/// The grid `mesh` of `cells` x `cells` with T-junctions between every other row of cells and the row below, each
-/// closed by a triangle without area: the two ends of the edge below and its midpoint, rounded to floats as any vertex
-/// is.
-skGeom::CompactMesh withClosedTJunctions(const skGeom::CompactMesh& mesh, int cells) {
+/// The grid `mesh` of `cellsU` x `cellsV` with T-junctions between every `every`-th row of cells, from the second, and
+/// the row below, each closed by a triangle without area: the two ends of the edge below and its midpoint, rounded to
+/// floats as any vertex is.
+skGeom::CompactMesh withClosedTJunctions(const skGeom::CompactMesh& mesh, int cellsU, int cellsV, int every = 2) {
     const float* corners = mesh.getVertices();
     std::vector<float> xyz(corners, corners + 3 * static_cast<std::size_t>(mesh.getNumVertices()));
-    const auto at = [cells](int i, int j) { return j * (cells + 1) + i; };
+    const auto at = [cellsU](int i, int j) { return j * (cellsU + 1) + i; };
     std::vector<int> triangles;
-    for (int j = 0; j < cells; ++j) {
-        for (int i = 0; i < cells; ++i) {
+    for (int j = 0; j < cellsV; ++j) {
+        for (int i = 0; i < cellsU; ++i) {
             const int a = at(i, j), b = at(i + 1, j), c = at(i + 1, j + 1), d = at(i, j + 1);
-            if (j % 2 == 0) {
+            if (j % every != 1) {
                 triangles.insert(triangles.end(), {a, b, c, a, c, d});
                 continue;
             }
@@ -888,7 +888,7 @@ TEST(RefitSurfaces, PassesOverTheTrianglesThatCloseTJunctionsWhereverTheCaseLies
     const std::vector<StartOnto> cases = flatStartsOverAWaveAndACap();
     for (std::size_t k = 0; k < cases.size(); ++k) {
         const auto closed = [&](const skGeom::CompactMesh& mesh) {
-            return withClosedTJunctions(mesh, cases[k].onto.cellsU);
+            return withClosedTJunctions(mesh, cases[k].onto.cellsU, cases[k].onto.cellsV);
         };
         const RefitOutcome here = refitOnto(cases[k].onto, cases[k].start, placement(1, false, {}), closed);
         ASSERT_TRUE(here.ran) << k;
@@ -1045,6 +1045,90 @@ TEST(SurfaceMeshApprox, GivesBackAShapeThatOneSpanHolds) {
     }
 }
 
+skGeom::CompactMesh selectedWhole(skGeom::CompactMesh mesh) {
+    mesh.getSelectedTriangles().resize(mesh.getNumTriangles());
+    mesh.getSelectedVertices().resize(mesh.getNumVertices());
+    for (int triangle = 0; triangle < mesh.getNumTriangles(); ++triangle) mesh.getSelectedTriangles().set(triangle);
+    for (int vertex = 0; vertex < mesh.getNumVertices(); ++vertex) mesh.getSelectedVertices().set(vertex);
+    return mesh;
+}
+
+TEST(SurfaceMeshApprox, FitsAMeshWhateverTheWindingOfItsTriangles) {
+    // A quadric meshed over [-3, 7] x [-2, 5] in 36 x 24 cells, with one triangle wound the other way, jittered by up
+    // to 0.38 of a cell with diagonals either way, which turns a few triangles over among their neighbours, or with
+    // T-junctions on every third row closed by triangles without area. The plane sees each whole, as the mesh without
+    // them, here and scaled, turned and far away.
+    const auto height = [](double x, double y) {
+        return 0.04 * x * x - 0.03 * x * y + 0.06 * y * y + 0.1 * x - 0.05 * y;
+    };
+    enum Fault { flipped, jittered, junctions };
+    for (const auto& where : {std::pair{1.0, placement(1, false, {})}, {10.0, placement(10, true, kFar)}}) {
+        // Named apart, so that the lambdas below can see them.
+        const double scale = where.first;
+        const skLinear::AffineMatrix frame = where.second, back = frame.inverse();
+        const auto placed = [&](double x, double y) { return Point(x, y, height(x, y)) * frame; };
+        const skGeom::CompactMesh clean =
+            meshes::grid(36, 24, [&](double u, double v) { return placed(10 * u - 3, 7 * v - 2); });
+        for (const Fault fault : {flipped, jittered, junctions}) {
+            skGeom::CompactMesh mesh = clean;
+            if (fault == flipped) std::swap(mesh.getTriangles()[3 * 500 + 1], mesh.getTriangles()[3 * 500 + 2]);
+            if (fault == junctions) mesh = withClosedTJunctions(clean, 36, 24, 3);
+            int turnedOver = 0;
+            if (fault == jittered) {
+                std::mt19937 random(7);
+                const auto jolt = [&] { return 0.38 * (2.0 * random() / std::mt19937::max() - 1); };
+                std::vector<float> xyz;
+                for (int j = 0; j <= 24; ++j)
+                    for (int i = 0; i <= 36; ++i) {
+                        const double du = i > 0 && i < 36 ? jolt() : 0, dv = j > 0 && j < 24 ? jolt() : 0;
+                        const Point p = placed((i + du) * 10.0 / 36 - 3, (j + dv) * 7.0 / 24 - 2);
+                        xyz.insert(xyz.end(),
+                                   {static_cast<float>(p[0]), static_cast<float>(p[1]), static_cast<float>(p[2])});
+                    }
+                std::vector<int> triangles;
+                for (int j = 0; j < 24; ++j)
+                    for (int i = 0; i < 36; ++i) {
+                        const int a = 37 * j + i, b = a + 1, c = a + 38, d = a + 37;
+                        if (random() % 2)
+                            triangles.insert(triangles.end(), {a, b, c, a, c, d});
+                        else
+                            triangles.insert(triangles.end(), {a, b, d, b, c, d});
+                    }
+                mesh = meshes::fromArrays(xyz, triangles);
+                for (int t = 0; t < mesh.getNumTriangles(); ++t) {
+                    const auto [a, b, c] = skGeom::triangleAt(mesh.getVertices(), mesh.getTriangle(t));
+                    turnedOver += dot(cross(b - a, c - a), skLinear::Vector(0, 0, 1) * frame) < 0;
+                }
+                ASSERT_GT(turnedOver, 0) << scale;
+            }
+            for (const bool basePlane : {false, true}) {
+                const auto fit = [&](skGeom::CompactMesh& input) {
+                    input = selectedWhole(input);
+                    skGeom::MeshCache cache;
+                    ZRTSurfaceMeshApprox approx;
+                    approx.setInputMesh(input, cache, {});
+                    if (basePlane)
+                        approx.setBasePlane({Point(0, 0, 0) * frame, skLinear::Vector(1, 0, 0) * frame / scale,
+                                             skLinear::Vector(0, 1, 0) * frame / scale});
+                    return approx.createSurface(2, 2, false, false, false, 0);
+                };
+                skGeom::CompactMesh unfaulted = clean;
+                const SurfaceHandle expected = fit(unfaulted), result = fit(mesh);
+                ASSERT_TRUE(result) << fault << " " << scale << " " << basePlane;
+                // Off the quadric as the mesh without the fault is, which the winding of a triangle does not move.
+                const double off = largest(result, [&](const Vec3& p) {
+                    const Vec3 q = nk::toVec(nk::toPoint(p) * back);
+                    return q.x < -3 || q.x > 7 || q.y < -2 || q.y > 5 ? 0 : (q.z - height(q.x, q.y)) / scale;
+                });
+                EXPECT_LT(off, 1e-3) << fault << " " << scale << " " << basePlane;
+                if (fault == flipped) {
+                    EXPECT_EQ(deviation(nk::flatten(result.get()), nk::flatten(expected.get())), 0) << scale;
+                }
+            }
+        }
+    }
+}
+
 TEST(SurfaceMeshApprox, RefusesAMeshThatNoPlaneSeesWhole) {
     // A cap of the sphere of radius 3 through its pole, as far from it as `opening`: past a right angle its rim turns
     // back under it, and the plane would see its inside over its outside there.
@@ -1056,16 +1140,34 @@ TEST(SurfaceMeshApprox, RefusesAMeshThatNoPlaneSeesWhole) {
                              3 * std::cos(polar)) *
                        frame;
             });
-            mesh.getSelectedTriangles().resize(mesh.getNumTriangles());
-            mesh.getSelectedVertices().resize(mesh.getNumVertices());
-            for (int triangle = 0; triangle < mesh.getNumTriangles(); ++triangle)
-                mesh.getSelectedTriangles().set(triangle);
-            for (int vertex = 0; vertex < mesh.getNumVertices(); ++vertex) mesh.getSelectedVertices().set(vertex);
+            mesh = selectedWhole(mesh);
             skGeom::MeshCache cache;
             ZRTSurfaceMeshApprox approx;
             approx.setInputMesh(mesh, cache, {});
             EXPECT_EQ(static_cast<bool>(approx.createSurface(3, 3, false, false, false, 0)), opening < nk::kPi / 2)
                 << opening;
+        }
+        // Two sheets of 16 x 16 cells a quarter wide, half a unit one over the other, wound alike or not.
+        for (const bool alike : {true, false}) {
+            std::vector<float> xyz;
+            std::vector<int> triangles;
+            for (const double z : {0.0, 0.5}) {
+                const skGeom::CompactMesh sheet = meshes::grid(
+                    16, 16, [&](double u, double v) { return Point(4 * u - 2, 4 * v - 2, z + 0.05 * u * v) * frame; });
+                const int first = static_cast<int>(xyz.size() / 3);
+                xyz.insert(xyz.end(), sheet.getVertices(), sheet.getVertices() + 3 * sheet.getNumVertices());
+                for (int t = 0; t < sheet.getNumTriangles(); ++t) {
+                    const int* corners = sheet.getTriangle(t);
+                    const bool turn = !alike && z > 0;
+                    triangles.insert(triangles.end(), {first + corners[0], first + corners[turn ? 2 : 1],
+                                                       first + corners[turn ? 1 : 2]});
+                }
+            }
+            skGeom::CompactMesh mesh = selectedWhole(meshes::fromArrays(xyz, triangles));
+            skGeom::MeshCache cache;
+            ZRTSurfaceMeshApprox approx;
+            approx.setInputMesh(mesh, cache, {});
+            EXPECT_FALSE(approx.createSurface(3, 3, false, false, false, 0)) << alike;
         }
     }
 }

@@ -17,6 +17,9 @@ nk::Vec3 planeNormalOf(const skGeom::CompactMesh& mesh, int triangle) {
         if (norm(edges[k]) > norm(edges[along])) along = k;
     const double longest = norm(edges[along]);
     if (!(longest > 0)) return nk::Vec3{};
+    // Wider than a tenth of its length, it passes the test below whatever rounding does.
+    constexpr double kSliver = 0.1, kAsRounded = 1.001;
+    if (norm(area) > kSliver * longest * longest) return area / norm(area);
     const nk::Vec3 d = edges[along] / longest;
     double half[3];
     for (int axis = 0; axis < 3; ++axis) {
@@ -34,7 +37,6 @@ nk::Vec3 planeNormalOf(const skGeom::CompactMesh& mesh, int triangle) {
     // The midpoint of two floats is often rounded by half a step along every axis, onto a corner of the box, and
     // then its height is `step` but for the rounding of the two ways they are worked out: a hair more is still
     // rounding.
-    constexpr double kSliver = 0.1, kAsRounded = 1.001;
     return norm(area) > std::max(kNarrowest * longest, std::min(kAsRounded * step, kSliver * longest)) * longest
                ? area / norm(area)
                : nk::Vec3{};
