@@ -247,16 +247,11 @@ std::optional<nk::Surface> fitToTargets(nk::Surface start, const TargetFit& fit)
             if (finer(start.basis(direction)))
                 start = nk::refined(start, direction, spanMiddles(start.basis(direction)));
         std::optional<Attempt> next = attempt(start, nearFor(start), fit);
-        // More spans than the targets hold, or a fold once a fit without one is held: until then a finer net may
-        // follow the mesh where a coarser one turned over, as from a rough start.
-        if (!next || next->targets < 2 * next->borneControlPoints || (next->folded && best)) break;
-        if (next->folded) continue;
-        if (!best || next->largestError < best->largestError * (gaining ? 1 : kResolves)) {
-            best = std::move(next);
-            gaining = true;
-        } else {
-            gaining = false;
-        }
+        // More spans than the targets hold end it. A fold does not: a finer net may follow the mesh where a coarser
+        // one turned over, as from a rough start or over a wave that it has yet to resolve.
+        if (!next || next->targets < 2 * next->borneControlPoints) break;
+        gaining = !next->folded && (!best || next->largestError < best->largestError * (gaining ? 1 : kResolves));
+        if (gaining) best = std::move(next);
     }
     if (!best) return {};
     return std::move(best->surface);
