@@ -174,9 +174,12 @@ bool folds(const nk::Surface& surface, const nk::Surface& start, const TargetFit
     return false;
 }
 
-/// `start` fitted to the targets found for `near`, and then again to those found for each fit in turn.
-std::optional<Attempt> attempt(const nk::Surface& start, const nk::Surface& near, const TargetFit& fit) {
+/// `start` fitted to the targets found for `near`, and then again to those found for each fit in turn. With `reach`,
+/// also how far the first targets lie from `near`.
+std::optional<Attempt> attempt(const nk::Surface& start, const nk::Surface& near, const TargetFit& fit,
+                               double* reach = nullptr) {
     std::vector<Target> targets = fit.targetsFor(near);
+    if (reach) *reach = largestErrorAt(targets, near);
     std::optional<nk::Surface> surface;
     for (int round = 0; round <= fit.refits; ++round) {
         if (round > 0) targets = fit.targetsFor(*surface);
@@ -201,7 +204,8 @@ std::optional<nk::Surface> fitToTargets(nk::Surface start, const TargetFit& fit)
     // The first fit keeps the start's spans: its targets, found from afar, slide along the mesh by different amounts
     // where it is rough, and many spans would follow them into a fold. Those of the next fits are found from it, near
     // the mesh.
-    std::optional<Attempt> first = attempt(start, start, fit);
+    double startError = 0;
+    std::optional<Attempt> first = attempt(start, start, fit, &startError);
     if (!first) return {};
     std::optional<Attempt> best;
     if (!first->folded) best = std::move(first);
@@ -236,22 +240,30 @@ std::optional<nk::Surface> fitToTargets(nk::Surface start, const TargetFit& fit)
         }
     }
     // A halving that resolves more of a shape brings a fit of degree p about 2^(p+1) times nearer, at least twice
-    // for any degree; one that merely follows a mesh's facets or its noise gains far less. Refining goes on while
-    // each halving gains, and past one that does not, up to the most spans, for a net that comes at least twice as
-    // near as the best: a wave shorter than the spans comes no nearer on several halvings before one follows it.
-    constexpr double kResolves = 0.5;
-    bool gaining = true;
+    // for any degree; one that merely follows a mesh's facets or its noise gains far less. Refining ends at a halving
+    // that gains nothing once the best comes within a few thousandths of how far the targets lay from the start, so
+    // that a shape that the spans hold to within the facets keeps to them. Before that the spans have yet to take the
+    // shape, as over a wave shorter than they are, which comes no nearer on several halvings before one follows it:
+    // the halvings go on, up to the most spans, for a net that comes at least twice as near as the best.
+    constexpr double kResolves = 0.5, kUnresolved = 3e-3;
+    const auto unresolved = [&] { return !best || best->largestError > kUnresolved * startError; };
+    bool lookingOn = false;
     while (refining && (!best || best->largestError > get_crv_fit_tolerance() / 2)) {
         if (!finer(start.u) && !finer(start.v)) break;
         for (const nk::Direction direction : {nk::Direction::U, nk::Direction::V})
             if (finer(start.basis(direction)))
                 start = nk::refined(start, direction, spanMiddles(start.basis(direction)));
         std::optional<Attempt> next = attempt(start, nearFor(start), fit);
-        // More spans than the targets hold end it. A fold does not: a finer net may follow the mesh where a coarser
-        // one turned over, as from a rough start or over a wave that it has yet to resolve.
+        // More spans than the targets hold end it. A fold is a halving that gains nothing: a finer net may follow
+        // the mesh where a coarser one turned over, as from a rough start or over a wave it has yet to resolve.
         if (!next || next->targets < 2 * next->borneControlPoints) break;
-        gaining = !next->folded && (!best || next->largestError < best->largestError * (gaining ? 1 : kResolves));
-        if (gaining) best = std::move(next);
+        if (!next->folded && (!best || next->largestError < best->largestError * (lookingOn ? kResolves : 1))) {
+            best = std::move(next);
+            lookingOn = false;
+            continue;
+        }
+        if (!unresolved()) break;
+        lookingOn = true;
     }
     if (!best) return {};
     return std::move(best->surface);
