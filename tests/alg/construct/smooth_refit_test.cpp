@@ -1098,7 +1098,12 @@ TEST(SurfaceMeshApprox, FollowsAWaveThatTheFirstSpansMiss) {
          placement(10, true, kFar), 5e-4},
         {[](double x, double y) { return 0.3 * std::sin(5 * x) * std::cos(4 * y); }, 150, placement(1, true, {}), 1e-2},
     };
-    for (const auto& [height, cells, frame, within] : cases) {
+    for (const auto& each : cases) {
+        // Named apart, so that the lambda below can see them.
+        const auto& height = each.height;
+        const skLinear::AffineMatrix& frame = each.frame;
+        const int cells = each.cells;
+        const double within = each.within;
         skGeom::CompactMesh mesh = meshes::grid(
             cells, cells, [&](double u, double v) { return Point(10 * u, 10 * v, height(10 * u, 10 * v)) * frame; });
         mesh.getSelectedTriangles().resize(mesh.getNumTriangles());
