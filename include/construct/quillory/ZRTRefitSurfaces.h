@@ -27,14 +27,17 @@ public:
     ZRTRefitSurfaces(ZRTRefitSurfaces&&) noexcept;
     ~ZRTRefitSurfaces();
 
-    /// A degree of 0 means 3. Without smoothing, spans are added while a surface misses half the curve-fit tolerance
+    /// A degree of 0 means 3. Without smoothing, spans are halved while a surface misses half the curve-fit tolerance
     /// (`get_crv_fit_tolerance`) and that brings it closer, so that a shape that few spans hold within that keeps to
-    /// few spans. The part of a surface beyond the rim of the mesh neither is drawn to it nor counts: it goes on from
-    /// the rest as it bends least. The tolerance is in model units; every other rule is the same for a case scaled,
-    /// turned or moved, which so gives the same shape, scaled, turned or moved, while the tolerance stays out of reach;
-    /// a larger case may get more spans, not fewer. A smoothing factor weighs as the weight of
-    /// `ZRTSmoothSurface` does, against the mean squared distance from the mesh: 1 halves a wave a tenth of the domain
-    /// long and leaves a shape that spans the domain nearly as it is.
+    /// few spans. Past a halving that comes no nearer they are halved on, up to 32 in a direction, only while the best
+    /// fit still lies off the mesh by more than a few thousandths of the start's distance from it, and a finer fit is
+    /// then kept only where it comes twice as near: a wave shorter than the start's spans is followed, and detail that
+    /// 32 spans cannot follow is left, as far off as it stands. The part of a surface beyond the rim of the mesh
+    /// neither is drawn to it nor counts: it goes on from the rest as it bends least. The tolerance is in model units;
+    /// every other rule is the same for a case scaled, turned or moved, which so gives the same shape, scaled, turned
+    /// or moved, while the tolerance stays out of reach; a larger case may get more spans, not fewer. A smoothing
+    /// factor weighs as the weight of `ZRTSmoothSurface` does, against the mean squared distance from the mesh: 1
+    /// halves a wave a tenth of the domain long and leaves a shape that spans the domain nearly as it is.
     void setParameters(int minDegree, bool smooth, double smoothFactor);
     /// Points move along `direction`, or the normal if that is zero, instead of to the closest point of the mesh. A
     /// closest point is taken on the plane of its triangle; a point nearly as near several triangles takes a mean of

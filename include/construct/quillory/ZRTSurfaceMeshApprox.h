@@ -50,14 +50,18 @@ public:
     void setCornerPoints(const sk::vector<skLinear::Point>& corners);
 
     /// A degree of 0 means 3. `extrapolate` extends each side by a twentieth; with `meshBoundary` the corners are
-    /// vertices, instead of those of the rectangle around the sub-mesh. Without smoothing, spans are added while that
-    /// brings the surface closer; a shape that the spans hold, such as a quadric over the plane under one span, comes
-    /// back as the vertices give it, whatever the outline of the selection, with smoothing off or slight, and the
-    /// corners that no vertex reaches go on as the surface bends least (the farther they lie from every vertex, the
-    /// less they follow the shape); a smoothing factor weighs as the weight of `ZRTSmoothSurface`
-    /// does, against the mean squared distance from the vertices, so that 1 leaves a shape that spans the mesh nearly
-    /// as it is, and with smoothing on, a factor that `ZRTSmoothSurface` would refuse as a weight (negative, not a
-    /// number, or above 1e6) fails. Empty on failure.
+    /// vertices, instead of those of the rectangle around the sub-mesh. Without smoothing, spans are halved while the
+    /// surface misses half the curve-fit tolerance (`get_crv_fit_tolerance`), up to 32 in a direction and one control
+    /// point for two vertices, and the nearest net is kept. Past a halving that comes no nearer they are halved on
+    /// while the best net is off by more than a few thousandths of the vertices' height over the plane, for a net twice
+    /// as near, so that a wavy mesh is followed; a wave shorter than about two of the most spans comes back as far off
+    /// as it is high (0.3 sin(14x) cos(11y) over [0, 10]², 0.3 off, reported as success). A shape that the spans hold,
+    /// such as a quadric over the plane under one span, comes back as the vertices give it, whatever the outline of the
+    /// selection, with smoothing off or slight, and the corners that no vertex reaches go on as the surface bends least
+    /// (the farther they lie from every vertex, the less they follow the shape); a smoothing factor weighs as the
+    /// weight of `ZRTSmoothSurface` does, against the mean squared distance from the vertices, so that 1 leaves a shape
+    /// that spans the mesh nearly as it is, and with smoothing on, a factor that `ZRTSmoothSurface` would refuse as a
+    /// weight (negative, not a number, or above 1e6) fails. Empty on failure.
     skNK::NKSharedHandle<nk_surface> createSurface(int degreeU, int degreeV, bool extrapolate, bool meshBoundary,
                                                    bool smooth, double smoothFactor);
 

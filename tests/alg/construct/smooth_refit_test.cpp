@@ -776,6 +776,44 @@ TEST(RefitSurfaces, GivesTheSameShapeWhereverTheCaseLies) {
     }
 }
 
+TEST(RefitSurfaces, HoldsPastTheRimNoMoreThanItMustAndStopsAtTheNetThatMeetsTheTarget) {
+    // The saddle z = 0.08(x² - y²) + 0.03x over [-3, 3]², and flat starts whose samples near their ends find their
+    // nearest points on its rim, from 2 above it, or whose bumps run past it. The spans over the rim are drawn by the
+    // targets only near one end; holding them stiffly, the fit misses the targets there and refines on, and a net
+    // that a coarser one met then follows the facets.
+    const Onto saddle{[](double u, double v) {
+                          const double x = 6 * u - 3, y = 6 * v - 3;
+                          return Vec3{x, y, 0.08 * (x * x - y * y) + 0.03 * x};
+                      },
+                      [](const Vec3& p) { return std::abs(p.x) <= 3 && std::abs(p.y) <= 3; }, 60, 60};
+    Onto finer = saddle;
+    finer.cellsU = finer.cellsV = 100;
+    nk::Surface rough = flatStart({-2, -2.5, 0.4}, {6.5, 0, 0}, {0, 5, 0}, 5);
+    for (int j = 0; j < rough.v.count(); ++j)
+        for (int i = 0; i < rough.u.count(); ++i)
+            rough.setCv(i, j, rough.cv(i, j) + Vec3{0, 0, 0.15 * std::sin(1.3 * i + 2.1 * j + 0.4)});
+    const nk::Surface high = flatStart({-2.2, -2.5, 2}, {4.8, 0, 0}, {0, 4.4, 0});
+    const struct {
+        const Onto& onto;
+        const nk::Surface& start;
+        skLinear::AffineMatrix frame;
+        int spans;
+        double within;
+    } cases[] = {
+        {saddle, high, placement(1, false, {}), 8, 5e-4},
+        {finer, high, placement(1, false, {}), 8, 5e-4},
+        {finer, high, placement(1, true, kFar), 8, 1.5e-3},
+        {saddle, rough, placement(1, false, {}), 10, 5e-4},
+    };
+    for (const auto& [onto, start, frame, spans, within] : cases) {
+        const RefitOutcome outcome = refitOnto(onto, start, frame);
+        ASSERT_TRUE(outcome.ran) << onto.cellsU << " " << spans;
+        EXPECT_LE(outcome.spans, spans) << onto.cellsU << " " << spans;
+        EXPECT_LT(outcome.worst, within) << onto.cellsU << " " << spans;
+        EXPECT_GT(outcome.lowestNormal, 0.5) << onto.cellsU << " " << spans;
+    }
+}
+
 TEST(RefitSurfaces, RefitsAClosedStartAboutPartOfATube) {
     // A closed tube of radius 3.2 onto a mesh of the tube of radius 3 a third and half of the way round: beyond the
     // mesh the fit goes on round, and so turns by more than a right angle from where it leaves the mesh, as the start
@@ -1126,6 +1164,47 @@ TEST(SurfaceMeshApprox, FitsAMeshWhateverTheWindingOfItsTriangles) {
                 }
             }
         }
+    }
+}
+
+TEST(SurfaceMeshApprox, FollowsAWaveThatTheFirstSpansMiss) {
+    // Waves of 0.4 and 0.3 over [0, 10]²: one, two and four spans come no nearer to them than their height, and the
+    // faster one is followed only from sixteen spans on.
+    const struct {
+        std::function<double(double, double)> height;
+        int cells;
+        skLinear::AffineMatrix frame;
+        double within;
+    } cases[] = {
+        {[](double x, double y) { return 0.4 * std::sin(2 * x) * std::cos(1.6 * y) + 0.02 * x * y; }, 60,
+         placement(1, false, {}), 5e-4},
+        {[](double x, double y) { return 0.4 * std::sin(2 * x) * std::cos(1.6 * y) + 0.02 * x * y; }, 60,
+         placement(10, true, kFar), 5e-4},
+        {[](double x, double y) { return 0.3 * std::sin(5 * x) * std::cos(4 * y); }, 150, placement(1, true, {}), 1e-2},
+    };
+    for (const auto& each : cases) {
+        // Named apart, so that the lambda below can see them.
+        const auto& height = each.height;
+        const skLinear::AffineMatrix& frame = each.frame;
+        const int cells = each.cells;
+        const double within = each.within;
+        skGeom::CompactMesh mesh = selectedWhole(meshes::grid(
+            cells, cells, [&](double u, double v) { return Point(10 * u, 10 * v, height(10 * u, 10 * v)) * frame; }));
+        skGeom::MeshCache cache;
+        ZRTSurfaceMeshApprox approx;
+        approx.setInputMesh(mesh, cache, {});
+        const SurfaceHandle result = approx.createSurface(3, 3, false, false, false, 0);
+        ASSERT_TRUE(result) << cells;
+        const nk::Surface fitted = nk::flatten(result.get());
+        const nk::SurfaceProjector projector(fitted);
+        const double scale = norm(nk::toVec(skLinear::Vector(1, 0, 0) * frame));
+        double worst = 0;
+        for (int vertex = 0; vertex < mesh.getNumVertices(); ++vertex) {
+            const float* xyz = mesh.getVertices() + 3 * static_cast<std::size_t>(vertex);
+            worst = std::max(worst, projector.closest(Vec3{xyz[0], xyz[1], xyz[2]}).distance / scale);
+        }
+        EXPECT_GE(std::min(fitted.u.spans(), fitted.v.spans()), 16) << cells << " " << scale;
+        EXPECT_LT(worst, within) << cells << " " << scale;
     }
 }
 

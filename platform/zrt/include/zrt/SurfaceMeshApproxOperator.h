@@ -16,8 +16,9 @@ namespace skZRT {
 /// Fits one surface to a mesh that can be seen whole from a plane, and fails where the plane sees one part of it over
 /// another: two triangles with a plane of their own over the same area, farther apart along its normal there than the
 /// longer of their longest sides, whatever their winding. Four corners, projected onto that plane, give each vertex
-/// between them its parameters. Without smoothing, spans are added while the surface misses half the fitting
-/// tolerance and that brings it closer. A shape that the spans hold comes back as the vertices give it; where no vertex
+/// between them its parameters. Without smoothing, spans are halved while the surface misses half the fitting
+/// tolerance, past halvings that gain nothing while the net has yet to take the shape, as over a wave, and the nearest
+/// net is kept. A shape that the spans hold comes back as the vertices give it; where no vertex
 /// reaches, the surface goes on as it bends least.
 class ZRT_EXPORT SurfaceMeshApproxOperator {
 public:

@@ -18,9 +18,11 @@ constexpr int kMostSpans = 32;
 /// count up to the most; it does not pull on what the targets decide.
 constexpr double kLeastBending = 1e-6;
 /// How much more firmly the least bending holds the control points that the targets do not decide: enough that the
-/// few targets at one end of their reach cannot swing them, little enough that a span which reaches past the rim of
-/// a mesh still follows the targets over it.
-constexpr double kFirmBending = 3e-4;
+/// few targets at one end of their reach cannot swing them over a rough mesh, little enough that the targets they
+/// do draw, over the last span before the rim, are still met.
+constexpr double kFirmBending = 1e-5;
+/// The least share of its largest weight with which some target must draw a control point to decide it.
+constexpr double kDecides = 0.25;
 
 struct Attempt {
     nk::Surface surface;
@@ -28,8 +30,6 @@ struct Attempt {
     std::size_t targets = 0, borneControlPoints = 0;
     /// Turned over somewhere, so that however near the targets it lies it is not the shape they stand for.
     bool folded = false;
-    /// The least cosine between its normal and the mesh's wherever it lies over the mesh, 1 where it lies over none.
-    double facing = 1;
 };
 
 std::size_t controlPointsBorneBy(std::span<const Target> targets, const nk::Surface& surface) {
@@ -43,76 +43,45 @@ std::size_t controlPointsBorneBy(std::span<const Target> targets, const nk::Surf
     return static_cast<std::size_t>(std::count(borne.begin(), borne.end(), true));
 }
 
-/// The parameters near those that a control point stands for, `centre`, in one direction: within a sixth of its span,
-/// or of the spacing of the targets where they are sparser, on either side. In a periodic direction a parameter is
-/// measured the shorter way round.
-struct Window {
-    Window(const nk::Basis& basis, double centre, double spacing) : basis(basis), centre(centre) {
-        const nk::Interval domain = basis.domain();
-        periodic = basis.isPeriodic() && !basis.isClamped();
-        const double span = basis.range(basis.findSpan(std::clamp(centre, domain.lo, domain.hi))).length();
-        halfWidth = std::min(span, std::max(span / 6, spacing));
-        below = periodic || centre > domain.lo + 1e-12 * domain.length();
-        above = periodic || centre < domain.hi - 1e-12 * domain.length();
-        for (const int each : basis.nonEmptySpans()) {
-            const nk::Interval range = basis.range(each);
-            for (int turn = periodic ? -1 : 0; turn <= (periodic ? 1 : 0); ++turn)
-                if (range.lo + turn * domain.length() <= centre + halfWidth &&
-                    range.hi + turn * domain.length() >= centre - halfWidth) {
-                    spans.push_back(each);
-                    break;
-                }
+/// For each control point of one direction, the largest value of its basis function, to within a few percent.
+std::vector<double> peaksOf(const nk::Basis& basis) {
+    constexpr int kSamples = 16;
+    std::vector<double> peaks(basis.count());
+    nk::BasisValues values;
+    for (const int span : basis.nonEmptySpans()) {
+        const nk::Interval range = basis.range(span);
+        for (int k = 0; k <= kSamples; ++k) {
+            basis.evaluate(span, range.at(static_cast<double>(k) / kSamples), 0, values);
+            for (int a = 0; a <= basis.degree; ++a)
+                peaks[span - basis.degree + a] = std::max(peaks[span - basis.degree + a], values[0][a]);
         }
     }
+    return peaks;
+}
 
-    double offset(double t) const {
-        return periodic ? std::remainder(t - centre, basis.domain().length()) : t - centre;
-    }
-
-    const nk::Basis& basis;
-    double centre, halfWidth = 0;
-    bool periodic = false, below = true, above = true;
-    std::vector<int> spans;
-};
-
-/// The control points that the targets decide: those with targets near the parameters that they stand for on both
-/// sides in each direction, unless that side is the domain's end. The targets hold the others from one side at most,
-/// as beyond the rim of a mesh, and a fit would swing them far.
+/// The control points that the targets decide: those that some target draws with at least `kDecides` of the weight
+/// it has where the control point draws the surface most. A target's misfit moves a control point it draws only by
+/// the tail of its basis function many times as far, and so a few targets at one end of its reach, as at the rim of a
+/// mesh, would swing it.
 std::vector<bool> decidedBy(std::span<const Target> targets, const nk::Surface& surface) {
     const int countU = surface.u.count(), countV = surface.v.count();
-    std::vector<std::vector<nk::Vec2>> bySpan(static_cast<std::size_t>(countU) * countV);
-    nk::Rect box{{nk::kInfinity, -nk::kInfinity}, {nk::kInfinity, -nk::kInfinity}};
+    const std::vector<double> peaksU = peaksOf(surface.u), peaksV = peaksOf(surface.v);
+    std::vector<double> pull(static_cast<std::size_t>(countU) * countV);
+    nk::BasisValues alongU, alongV;
     for (const Target& target : targets) {
-        bySpan[static_cast<std::size_t>(surface.v.findSpan(target.uv.y)) * countU + surface.u.findSpan(target.uv.x)]
-            .push_back(target.uv);
-        box.u = {std::min(box.u.lo, target.uv.x), std::max(box.u.hi, target.uv.x)};
-        box.v = {std::min(box.v.lo, target.uv.y), std::max(box.v.hi, target.uv.y)};
-    }
-    // Scattered targets, such as the vertices of a mesh, about as far apart in each direction of their box.
-    const double spread = 1.5 / std::sqrt(static_cast<double>(std::max<std::size_t>(targets.size(), 1)));
-    std::vector<Window> windowsU, windowsV;
-    for (int i = 0; i < countU; ++i) windowsU.emplace_back(surface.u, surface.u.greville(i), spread * box.u.length());
-    for (int j = 0; j < countV; ++j) windowsV.emplace_back(surface.v, surface.v.greville(j), spread * box.v.length());
-    std::vector<bool> decided(static_cast<std::size_t>(countU) * countV);
-    for (int j = 0; j < countV; ++j) {
-        for (int i = 0; i < countU; ++i) {
-            const Window &u = windowsU[i], &v = windowsV[j];
-            bool sides[4] = {!u.below, !u.above, !v.below, !v.above};
-            for (const int spanV : v.spans) {
-                for (const int spanU : u.spans) {
-                    for (const nk::Vec2 uv : bySpan[static_cast<std::size_t>(spanV) * countU + spanU]) {
-                        const double du = u.offset(uv.x), dv = v.offset(uv.y);
-                        if (std::abs(du) > u.halfWidth || std::abs(dv) > v.halfWidth) continue;
-                        sides[0] = sides[0] || du <= 0;
-                        sides[1] = sides[1] || du >= 0;
-                        sides[2] = sides[2] || dv <= 0;
-                        sides[3] = sides[3] || dv >= 0;
-                    }
-                }
+        const int spanU = surface.u.findSpan(target.uv.x), spanV = surface.v.findSpan(target.uv.y);
+        surface.u.evaluate(spanU, target.uv.x, 0, alongU);
+        surface.v.evaluate(spanV, target.uv.y, 0, alongV);
+        for (int b = 0; b <= surface.v.degree; ++b) {
+            for (int a = 0; a <= surface.u.degree; ++a) {
+                const int i = spanU - surface.u.degree + a, j = spanV - surface.v.degree + b;
+                double& most = pull[static_cast<std::size_t>(j) * countU + i];
+                most = std::max(most, alongU[0][a] * alongV[0][b] / (peaksU[i] * peaksV[j]));
             }
-            decided[static_cast<std::size_t>(j) * countU + i] = sides[0] && sides[1] && sides[2] && sides[3];
         }
     }
+    std::vector<bool> decided(pull.size());
+    for (std::size_t point = 0; point < pull.size(); ++point) decided[point] = pull[point] >= kDecides;
     return decided;
 }
 
@@ -144,9 +113,7 @@ double largestErrorAt(std::span<const Target> targets, const nk::Surface& surfac
 /// start turns between the same parameters. It is the result that is judged, however rough the start: the start gives
 /// only how far its shape turns beyond the mesh, and, where the mesh gives no normal anywhere, the side. The samples
 /// are at least as fine as those of a span's targets and of the error.
-/// `facingMesh` is the least cosine between the surface's normal and the mesh's over the samples judged over the mesh.
-bool folds(const nk::Surface& surface, const nk::Surface& start, const TargetFit& fit, double& facingMesh) {
-    facingMesh = 1;
+bool folds(const nk::Surface& surface, const nk::Surface& start, const TargetFit& fit) {
     const auto countOf = [](const nk::Basis& basis) {
         return std::max(64, static_cast<int>(basis.nonEmptySpans().size()) * (basis.degree + 1));
     };
@@ -168,10 +135,8 @@ bool folds(const nk::Surface& surface, const nk::Surface& start, const TargetFit
             return true;
         const std::optional<nk::Vec3> mesh = fit.meshNormalAt ? fit.meshNormalAt(surface.point(uv)) : std::nullopt;
         if (!mesh) continue;
-        const double along = dot(normal, *mesh) / norm(*mesh);
-        (along < 0 ? turned : facing) = true;
+        (dot(normal, *mesh) < 0 ? turned : facing) = true;
         if (facing && turned) return true;
-        facingMesh = std::min(facingMesh, std::abs(along));
         reference[sample] = static_cast<std::ptrdiff_t>(sample);
         reached.push_back(sample);
     }
@@ -209,18 +174,20 @@ bool folds(const nk::Surface& surface, const nk::Surface& start, const TargetFit
     return false;
 }
 
-/// `start` fitted to the targets found for `near`, and then again to those found for each fit in turn.
-std::optional<Attempt> attempt(const nk::Surface& start, const nk::Surface& near, const TargetFit& fit) {
+/// `start` fitted to the targets found for `near`, and then again to those found for each fit in turn. With `reach`,
+/// also how far the first targets lie from `near`.
+std::optional<Attempt> attempt(const nk::Surface& start, const nk::Surface& near, const TargetFit& fit,
+                               double* reach = nullptr) {
     std::vector<Target> targets = fit.targetsFor(near);
+    if (reach) *reach = largestErrorAt(targets, near);
     std::optional<nk::Surface> surface;
     for (int round = 0; round <= fit.refits; ++round) {
         if (round > 0) targets = fit.targetsFor(*surface);
         if (targets.size() < 3 || !(surface = fittedTo(start, targets, fit))) return {};
     }
     const double error = fit.errorOf ? fit.errorOf(*surface) : largestErrorAt(targets, *surface);
-    double facing = 1;
-    const bool folded = folds(*surface, start, fit, facing);
-    return Attempt{std::move(*surface), error, targets.size(), controlPointsBorneBy(targets, start), folded, facing};
+    const bool folded = folds(*surface, start, fit);
+    return Attempt{std::move(*surface), error, targets.size(), controlPointsBorneBy(targets, start), folded};
 }
 
 double longestSpanOf(const nk::Basis& basis) {
@@ -237,7 +204,8 @@ std::optional<nk::Surface> fitToTargets(nk::Surface start, const TargetFit& fit)
     // The first fit keeps the start's spans: its targets, found from afar, slide along the mesh by different amounts
     // where it is rough, and many spans would follow them into a fold. Those of the next fits are found from it, near
     // the mesh.
-    std::optional<Attempt> first = attempt(start, start, fit);
+    double startError = 0;
+    std::optional<Attempt> first = attempt(start, start, fit, &startError);
     if (!first) return {};
     std::optional<Attempt> best;
     if (!first->folded) best = std::move(first);
@@ -271,32 +239,31 @@ std::optional<nk::Surface> fitToTargets(nk::Surface start, const TargetFit& fit)
                 best = std::move(within);
         }
     }
-    // A step that misses the best by no more than this is within the scatter of the largest error, which is taken at
-    // other samples on each net. A step that loses more than a clear gain ends the refining; one that loses less is
-    // looked past, and the next must gain at least that much on the best to go on.
-    constexpr double kScatter = 0.02, kClearGain = 0.1;
-    bool missed = false;
+    // A halving that resolves more of a shape brings a fit of degree p about 2^(p+1) times nearer, at least twice
+    // for any degree; one that merely follows a mesh's facets or its noise gains far less. Refining ends at a halving
+    // that gains nothing once the best comes within a few thousandths of how far the targets lay from the start, so
+    // that a shape that the spans hold to within the facets keeps to them. Before that the spans have yet to take the
+    // shape, as over a wave shorter than they are, which comes no nearer on several halvings before one follows it:
+    // the halvings go on, up to the most spans, for a net that comes at least twice as near as the best.
+    constexpr double kResolves = 0.5, kUnresolved = 3e-3;
+    const auto unresolved = [&] { return !best || best->largestError > kUnresolved * startError; };
+    bool lookingOn = false;
     while (refining && (!best || best->largestError > get_crv_fit_tolerance() / 2)) {
         if (!finer(start.u) && !finer(start.v)) break;
         for (const nk::Direction direction : {nk::Direction::U, nk::Direction::V})
             if (finer(start.basis(direction)))
                 start = nk::refined(start, direction, spanMiddles(start.basis(direction)));
         std::optional<Attempt> next = attempt(start, nearFor(start), fit);
-        // More spans than the targets hold, or a fold once a fit without one is held: until then a finer net may
-        // follow the mesh where a coarser one turned over, as from a rough start.
-        if (!next || next->targets < 2 * next->borneControlPoints || (next->folded && best)) break;
-        if (next->folded) continue;
-        if (!best || next->largestError < best->largestError * (1 - (missed ? kClearGain : 0))) {
+        // More spans than the targets hold end it. A fold is a halving that gains nothing: a finer net may follow
+        // the mesh where a coarser one turned over, as from a rough start or over a wave it has yet to resolve.
+        if (!next || next->targets < 2 * next->borneControlPoints) break;
+        if (!next->folded && (!best || next->largestError < best->largestError * (lookingOn ? kResolves : 1))) {
             best = std::move(next);
-            missed = false;
+            lookingOn = false;
             continue;
         }
-        // A clear loss, or two steps without a clear gain on the mesh: refining only follows its roughness.
-        if (missed || next->largestError > best->largestError * (1 + kClearGain)) break;
-        // As near the mesh, and facing it clearly better: the coarser net swings where its error does not see.
-        if (next->largestError <= best->largestError * (1 + kScatter) && 1 - next->facing < (1 - best->facing) / 2)
-            best = std::move(next);
-        missed = true;
+        if (!unresolved()) break;
+        lookingOn = true;
     }
     if (!best) return {};
     return std::move(best->surface);

@@ -35,26 +35,28 @@ struct TargetFit {
     double smoothing = 0;
     /// It is the displacement that is kept smooth, and not the shape.
     bool ofDisplacement = false;
-    /// Control points that the targets do not decide, as beyond the rim of a mesh, are held firmly where the surface
-    /// bends least from the others, so that the few targets at one end of their reach cannot swing them. Without it
-    /// the least bending decides only what the targets leave free, and those they bear on weakly go where they put
-    /// them.
+    /// Control points that the targets do not decide, those that no target draws with a quarter of the weight their
+    /// basis function reaches, as beyond the rim of a mesh, are held firmly where the surface bends least from the
+    /// others, so that the few targets at one end of their reach cannot swing them. Without it the least bending
+    /// decides only what the targets leave free, and those they bear on weakly go where they put them.
     bool holdUndecided = false;
 };
 
 /// `start` moved to the targets by least squares, first with its own spans. Without smoothing its spans are then halved
 /// while the largest error misses half the fitting tolerance, up to 32 spans in a direction and two targets for each
-/// control point that they bear on. Refining stops at a halving that raises the least error so far by more than a
-/// tenth; one that lowers it not at all, but raises it less, is looked past once, and the next must then lower it by a
-/// tenth. The attempt with the least error is kept, or a finer one within 2 % of it whose normal strays from the mesh's
-/// by half as much or less. The control points that no target decides go on as the surface bends least; that bending
-/// does not pull on those the targets decide, so that a shape the spans hold, such as a quadric under one bicubic span,
-/// comes back as the targets give it. An attempt that folds is never kept, however near the targets it lies: its normal
-/// turns by more than a right angle between neighbouring samples; over the mesh, it faces the mesh's normals from the
-/// other side than the rest of it; beyond the mesh, it turns from where it left the mesh, at its nearest sample over
-/// it, by a right angle more than the start turns between the same parameters (and faces away from the start's normal
-/// where the mesh gives no normal anywhere).
-/// Nothing without enough targets, or when every attempt folds.
+/// control point that they bear on, and the nearest attempt is kept. A halving that gains nothing ends it once the best
+/// comes within a few thousandths of how far the first targets lay from the start; before that, while the spans have
+/// yet to take the shape, as over a wave shorter than they are, the halvings go on for a net at least twice as near as
+/// the best, which one that resolves more of the shape is and one that follows facets or noise is not. Where even the
+/// most spans miss, as for a wave shorter than about two of them, the result may lie as far off as the wave is high.
+/// The control points that no target decides go on as the surface bends least; that bending does not pull on those the
+/// targets decide, so that a shape the spans hold, such as a quadric under one bicubic span, comes back as the targets
+/// give it. An attempt that folds is never kept, however near the targets it lies: its normal turns by more than a
+/// right angle between neighbouring samples; over the mesh, it faces the mesh's normals from the other side than the
+/// rest of it; beyond the mesh, it turns from where it left the mesh, at its nearest sample over it, by a right angle
+/// more than the start turns between the same parameters (and faces away from the start's normal where the mesh gives
+/// no normal anywhere); it counts as a halving that gains nothing. Nothing without enough targets, or when every
+/// attempt folds.
 ///
 /// Every rule but one is the same for a case scaled, turned or moved: the fold tests compare directions, the targets
 /// decide control points by where they lie in the parameters, and the energies are weighed against the mean squared
