@@ -10,6 +10,7 @@
 #include <quillory/LatticeFaceIntersect.h>
 #include <strata/MeshOps.h>
 #include <strata/Octree.h>
+#include <strata/TriangleIntersect.h>
 #include <strata/TriangleTree.h>
 
 #include <algorithm>
@@ -78,8 +79,8 @@ struct FaceTriangle {
     Vector2 stretch;
 
     /// `points` are the face's points at the corners' UVs.
-    FaceTriangle(const float* allUVs, const int* corners, const std::array<Point, 3>& points) {
-        for (int k = 0; k < 3; ++k) uvs[k] = Point2(allUVs + 2 * corners[k]);
+    FaceTriangle(const std::array<Point2, 3>& corners, const std::array<Point, 3>& points) {
+        std::copy(corners.begin(), corners.end(), uvs);
         const Vector sides[2] = {points[1] - points[0], points[2] - points[0]};
         normal = cross(sides[0], sides[1]);
         size = std::sqrt(std::max({sides[0].length2(), sides[1].length2(), (sides[1] - sides[0]).length2()}));
@@ -197,12 +198,85 @@ std::optional<std::pair<double, double>> stretchNear(const Point& a, const Point
     return std::pair(first, last);
 }
 
+/// A triangle of the face itself, in doubles, between points of the face on a grid of its parameters.
+struct ExactTriangle {
+    skGeom::Triangle corners;
+    /// Around the corners.
+    skLinear::Range3d box;
+    FaceTriangle shape;
+    /// How far the face bends away from the triangle: the most at the middles of its sides, which for a bilinear face
+    /// is where it is farthest.
+    double sag;
+};
+
+/// As many cells as the tessellation starts from, so that a hit is never less sure than somewhere on a triangle of
+/// about the same size as on the face mesh.
+constexpr int kExactCells = 8;
+
+/// The face's points at a grid of its parameters, `cells` by `cells`, in two triangles each. Empty where the surface
+/// cannot be evaluated.
+std::vector<ExactTriangle> exactTrianglesOf(const nk_surface* surface, const Range2d& domain, int cells) {
+    const auto at = [&](const Point2& uv) -> std::optional<Point> {
+        const auto onFace = nk::evaluateSurface(surface, nk::Vec2{uv[0], uv[1]});
+        if (!onFace) return {};
+        return Point(onFace->point.x, onFace->point.y, onFace->point.z);
+    };
+    const auto gridUV = [&](int i, int j) {
+        return Point2(domain.min[0] + (domain.max[0] - domain.min[0]) * i / cells,
+                      domain.min[1] + (domain.max[1] - domain.min[1]) * j / cells);
+    };
+    std::vector<ExactTriangle> exact;
+    for (int j = 0; j < cells; ++j)
+        for (int i = 0; i < cells; ++i) {
+            const Point2 quad[4] = {gridUV(i, j), gridUV(i + 1, j), gridUV(i + 1, j + 1), gridUV(i, j + 1)};
+            for (const std::array<int, 3>& corners : {std::array{0, 1, 2}, std::array{0, 2, 3}}) {
+                std::array<Point2, 3> uvs;
+                std::array<Point, 3> points;
+                double sag = 0;
+                for (int k = 0; k < 3; ++k) {
+                    uvs[k] = quad[corners[k]];
+                    const std::optional<Point> point = at(uvs[k]);
+                    if (!point) return {};
+                    points[k] = *point;
+                }
+                for (int k = 0; k < 3; ++k) {
+                    const int next = (k + 1) % 3;
+                    const std::optional<Point> middle = at(uvs[k] + (uvs[next] - uvs[k]) * 0.5);
+                    if (!middle) return {};
+                    sag = std::max(sag, distance(*middle, points[k] + (points[next] - points[k]) * 0.5));
+                }
+                skLinear::Range3d box;
+                for (const Point& point : points) box.extend(point);
+                exact.push_back({{points[0], points[1], points[2]}, box, FaceTriangle(uvs, points), sag});
+            }
+        }
+    return exact;
+}
+
+/// The area of the parameters that the mesh's triangles cover.
+double coveredArea(const skGeom::CompactMesh& mesh) {
+    const float* uvs = mesh.getUVs();
+    double area = 0;
+    for (int triangle = 0; triangle < mesh.getNumTriangles(); ++triangle) {
+        const int* corners = mesh.getTriangle(triangle);
+        const Point2 a(uvs + 2 * corners[0]), b(uvs + 2 * corners[1]), c(uvs + 2 * corners[2]);
+        const Vector2 ab = b - a, ac = c - a;
+        area += std::abs(ab[0] * ac[1] - ab[1] * ac[0]) / 2;
+    }
+    return area;
+}
+
 }  // namespace
 
 /// What the face mesh tells of where a place on it lies, made with it.
 struct LatticeFaceIntersect::FaceMeshShape {
     std::vector<FaceTriangle> triangles;
     std::vector<Border> borders;
+    /// The face in doubles, where its floats round by as much as its triangles are wide. A hit on such a mesh strays
+    /// further than the triangle that bounds how unsure it is, and on a face a float step or two across the mesh loses
+    /// the triangles that rounding leaves without area, so that a wall across what they covered meets nothing there.
+    /// Empty for any other face.
+    std::vector<ExactTriangle> exact;
 
     /// `surface` gives the points at the mesh's UVs; where it cannot, the mesh's own points stand in.
     FaceMeshShape(const skGeom::CompactMesh& mesh, const nk_surface* surface) {
@@ -216,10 +290,18 @@ struct LatticeFaceIntersect::FaceMeshShape {
         triangles.reserve(mesh.getNumTriangles());
         for (int triangle = 0; triangle < mesh.getNumTriangles(); ++triangle) {
             const int* corners = mesh.getTriangle(triangle);
-            triangles.emplace_back(uvs, corners,
-                                   std::array{points[corners[0]], points[corners[1]], points[corners[2]]});
+            std::array<Point2, 3> corner;
+            for (int k = 0; k < 3; ++k) corner[k] = Point2(uvs + 2 * corners[k]);
+            triangles.emplace_back(corner, std::array{points[corners[0]], points[corners[1]], points[corners[2]]});
         }
         borders = bordersOf(mesh, triangles);
+        double rounding = 0, smallest = std::numeric_limits<double>::infinity();
+        for (const Point& point : points) rounding = std::max(rounding, kFloat * Vector(point).length());
+        for (const FaceTriangle& triangle : triangles) smallest = std::min(smallest, triangle.size);
+        const Range2d domain = mesh.getUVRange();
+        const double area = (domain.max[0] - domain.min[0]) * (domain.max[1] - domain.min[1]);
+        if (!(rounding < smallest) || coveredArea(mesh) < (1 - 1e-6) * area)
+            exact = exactTrianglesOf(surface, domain, kExactCells);
     }
 };
 
@@ -270,6 +352,70 @@ void forEachBorderContact(const std::vector<Border>& borders, const std::vector<
             lock(contact);
         });
     }
+}
+
+/// Calls `lock(parameters)` for each place at which the other mesh's triangles cross the face's exact triangles,
+/// widened as a hit on the face mesh is, by the rounding that the face's floats have there and the other mesh's, over
+/// the sine of the slant, and by how far the face bends away from the triangle. A triangle of the other mesh that lies
+/// in the plane of an exact one locks all of that one. Stops once `wanted` refuses every range.
+template <class Wanted, class Lock>
+void forEachExactContact(const std::vector<ExactTriangle>& exact, const skGeom::CompactMesh& other,
+                         const skGeom::OctreeTris& triangles, const skLinear::AffineMatrix& placement,
+                         const AxisStretches& stretches, const Wanted& wanted, const Lock& lock) {
+    if (!wanted(Range2d::unbounded())) return;
+    skLinear::Range3d whole;
+    double largest = 0, sag = 0;
+    for (const ExactTriangle& triangle : exact) {
+        sag = std::max(sag, triangle.sag);
+        whole.extend(triangle.box);
+        for (const Point& corner : triangle.corners) largest = std::max(largest, Vector(corner).length());
+    }
+    skGeom::BoundingBox near(whole.min, whole.max);
+    near.grow(static_cast<float>(2 * kFloat * largest + sag));
+    if (skLinear::AffineMatrix inverse; placement.inverse(inverse)) {
+        near.transform(inverse);
+        float reach = 0;
+        for (int axis = 0; axis < 3; ++axis)
+            reach = std::max({reach, std::abs(near.min[axis]), std::abs(near.max[axis])});
+        near.grow(2 * kFloat * reach);
+    } else {
+        near = skGeom::meshBoundingBox(other);
+    }
+    bool done = false;
+    triangles.tree().forEachNear(near, [&](int, const skGeom::Triangle& unplaced) {
+        done = done || !wanted(Range2d::unbounded());
+        if (done) return;
+        const skGeom::Triangle placed{unplaced[0] * placement, unplaced[1] * placement, unplaced[2] * placement};
+        const Vector otherNormal = cross(placed[1] - placed[0], placed[2] - placed[0]);
+        skLinear::Range3d box;
+        for (const Point& corner : placed) box.extend(corner);
+        if (!box.intersects(whole, sag)) return;
+        for (const ExactTriangle& triangle : exact) {
+            if (!box.intersects(triangle.box, triangle.sag)) continue;
+            std::array<Point, 2> ends;
+            const skGeom::TriangleContact contact = skGeom::intersect(triangle.corners, placed, ends);
+            if (contact == skGeom::kCoplanarContact) {
+                Range2d all;
+                for (const Point2& uv : triangle.shape.uvs) all.extend(uv);
+                lock(all);
+            }
+            if (contact != skGeom::kPointContact && contact != skGeom::kSegmentContact) continue;
+            const FaceTriangle& face = triangle.shape;
+            const double sine =
+                cross(face.normal, otherNormal).length() / (face.normal.length() * otherNormal.length());
+            for (int end = 0; end < contact; ++end) {
+                const std::array<double, 3> weights = skGeom::closestWeights(triangle.corners, ends[end]);
+                const std::array<double, 3> onOther = skGeom::closestWeights(placed, ends[end]);
+                double inSpace = kFloat * Vector(ends[end]).length() + triangle.sag;
+                for (int k = 0; k < 3; ++k) inSpace += std::abs(onOther[k]) * placedReach(unplaced[k], stretches);
+                // The slant widens the lock no further than the triangle, but the rounding itself is never narrowed:
+                // on a face smaller than its rounding, every range locks.
+                const double least = inSpace / std::max(face.size, inSpace);
+                inSpace /= sine > least ? sine : least;
+                lock(face.around(weights.data(), inSpace));
+            }
+        }
+    });
 }
 
 /// How far from where the kernel puts a place at which the face meets a surface or a curve, in the face's parameters,
@@ -372,6 +518,9 @@ bool LatticeFaceIntersect::intersect(const skGeom::CompactMesh& mesh, const doub
     }
     forEachBorderContact(mFaceShape->borders, mFaceShape->triangles, mesh, triangles, matrix, stretches, wanted,
                          [&](const Range2d& contact) { checkVertices(contact); });
+    if (!mFaceShape->exact.empty())
+        forEachExactContact(mFaceShape->exact, mesh, triangles, matrix, stretches, wanted,
+                            [&](const Range2d& contact) { checkVertices(contact); });
     return !mLocked.empty();
 }
 

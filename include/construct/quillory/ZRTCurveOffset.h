@@ -31,7 +31,8 @@ public:
         /// An offset on a surface ends at its border.
         bool clipping = false;
         /// 0 meets `deviationTolerance` within `segmentLimit` spans or fails, 1 only moves the control points, 2
-        /// follows the two modes below, and 3 leaves everything to the operation.
+        /// follows the two modes below, and 3 leaves everything to the operation. Wherever no count or limit is given,
+        /// or it is 0, a curve may have up to 256 spans and the offset fails beyond.
         std::int32_t method = 0;
         /// Loop cutting for the chains that have corners.
         bool tailCutting = false;
@@ -39,7 +40,8 @@ public:
         /// 0 free, 1 fixed, 2 at least `minDegree`.
         std::int32_t degreeMode = 0;
         std::int32_t fixedDegree = 0, minDegree = 0;
-        /// 0 free, 1 fixed, 2 at most `maxSegments` whatever the deviation, 3 failing beyond `segmentLimit`.
+        /// 0 free but failing beyond 256 spans, 1 fixed, 2 at most `maxSegments` whatever the deviation, 3 failing
+        /// beyond `segmentLimit`.
         std::int32_t segmentMode = 0;
         std::int32_t fixedSegments = 0, maxSegments = 0, segmentLimit = 0;
         double shortEdgeTolerance = 0.001;
@@ -62,7 +64,8 @@ public:
 
     /// Appends new splines, which the caller owns, to `result`. `flip` offsets to the right; `normal` becomes the one
     /// used, and the two points are where the deviation is largest. A failure appends a code instead: 1 no curve,
-    /// 2 no direction, 3 tolerance missed, 4 nothing left.
+    /// 2 no direction, 3 tolerance missed within the spans allowed (256 where neither a count nor a limit says
+    /// otherwise), 4 nothing left.
     static bool computeCurveOffset(const Curves& curves, const Parameters& p, bool flip, Curves& result,
                                    skLinear::Vector& normal, skLinear::Point& exact, skLinear::Point& onResult,
                                    sk::vector<int>& codes);

@@ -60,7 +60,8 @@ public:
     std::int32_t mScaling = 0;
     double mAngle = 0;
     sk::list<ProfileTransform> mTransforms;
-    /// The next three members count. u runs along the profile and v along the rail.
+    /// The next three members count. u runs along the profile and v along the rail. A positive `mMaxSpans` stops
+    /// refinement there each way, whatever the deviation; 0 keeps the usual 256 and the tolerance.
     bool mExplicitParameterization = false;
     std::int32_t mDegreeU = 5, mDegreeV = 5;
     std::int32_t mMaxSpans = 100;
@@ -116,7 +117,11 @@ public:
     /// Whether each of the two limits counts; both do at first.
     void setEndLimits(bool start, bool end);
 
-    /// A failure leaves no results. A rail with corners gives a surface for each smooth stretch, without mitres.
+    /// A failure leaves no results. A rail with corners gives a surface for each smooth stretch, without mitres. A
+    /// surface has at most 256 spans each way, and the computation fails with code 5 where those do not come within
+    /// `mDistanceTolerance`, as for a wavy profile of 256 spans. With an explicit parameterization and a positive
+    /// `mMaxSpans`, a surface has at most that many spans each way instead, and the computation succeeds however far
+    /// off it stays: `getDeviation` tells how far.
     bool computeSurfaces();
     /// Replaces the lists: the surfaces and, when `withCurves`, the two ends of each across the rail.
     void getResults(Surfaces& surfaces, Curves& curves, bool withCurves) const;

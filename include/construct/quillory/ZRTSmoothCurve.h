@@ -19,13 +19,13 @@ public:
     ~ZRTSmoothCurve();
 
     /// Smooths the last result further, taking out unevenness and keeping fair shape: the weight 1 halves a wave a
-    /// tenth of the parameter domain long, and a wave k times as long changes about k⁴ times less. So a circle keeps
-    /// its radius to about a thousandth up to the weight 1, and shrinks by about 0.3 % at 10, 1.3 % at 100, a tenth at
-    /// 1000 and a half at 1e4. A scaled or moved curve smooths to the result scaled or moved alike. False, changing
-    /// nothing, without a curve or for a weight that is negative, not a number or above 1e6, where a shape that spans
-    /// the domain keeps about a hundredth of its bend and rounding begins to decide the result. On a net of more than
-    /// about 4000 spans rounding decides sooner: a circle of 8192 spans comes back bending unevenly by 2 % at 1e5 and
-    /// by about a quarter at 1e6.
+    /// tenth of the parameter domain long, and a wave k times as long changes about k⁴ times less. So a circle shrinks
+    /// by w/(w + 1e4) of its radius at the weight w: 1e-4 at 1, 0.1 % at 10, 1 % at 100, 9 % at 1000 and a half at 1e4.
+    /// The exact circle of rational quarters shrinks about as much but unevenly, by 0.9 to 1.3 % at 100. A scaled or
+    /// moved curve smooths to the result scaled or moved alike. False, changing nothing, without a curve or for a
+    /// weight that is negative, not a number or above 1e6, where a shape that spans the domain keeps about a hundredth
+    /// of its bend and rounding begins to decide the result. On a net of more than about 4000 spans rounding decides
+    /// sooner: a circle of 8192 spans comes back bending unevenly by 2 % at 1e5 and by about a quarter at 1e6.
     bool smooth(double weight, bool evaluateDeviation);
 
     void getResult(skNK::NKSharedHandle<nk_spline>& result) const;

@@ -58,13 +58,17 @@ private:
 
 /// Finds hits by quartering the Bezier patches of the surface (one for each span) until a piece's box is smaller than
 /// the tolerance, which must be positive, or the piece has been quartered 19 times, and takes the centre of the
-/// nearest such box that the ray meets. So a hit lies within half the diagonal of a piece whose side is the larger of
-/// the tolerance and about a 2^19th of its patch's: 2.1e-5 on a flat patch 16 across and 3.4e-4 on one 256 across,
-/// however small the tolerance. That holds where the boxes are flat, on a piece in a plane of the axes. Elsewhere they
-/// have depth, and a ray that slants from the surface's normal meets the boxes of pieces before its own, so that its
-/// hit may lie up to about the tangent of the slant times the piece's side farther off: on the flat patch 16 across,
-/// turned about two axes, 1.5e-5 at 30 degrees, 7.1e-5 at 70 and 2.9e-4 at 85, and 4.6e-3 at 85 with the tolerance
-/// 1e-3. The pieces of a rational patch whose weights differ much are larger where it is stretched.
+/// nearest such box that the ray meets, with the middle of its piece's parameters. The true hit lies in that box, and
+/// the point at those parameters lies at its middle to within the piece's sag: so a hit lies within half the diagonal
+/// of its piece's box, each of whose sides is below the larger of the tolerance and about a 2^19th of its patch's.
+/// Where the piece lies flat in a plane of the axes its box is flat, and that is 0.71 of a side: 2.1e-5 on a flat patch
+/// 16 across and 3.4e-4 on one 256 across, however small the tolerance. A curved or turned piece gives its box depth,
+/// and then it is up to 0.87 of a side: on an exact paraboloid patch shot along its normals, hits lie up to 0.82 of
+/// their box's longest side off, at sizes 1, 40 and 3000. A ray that slants from the surface's normal also meets the
+/// boxes of pieces before its own, so that its hit may lie up to about the tangent of the slant times the piece's side
+/// farther off: on the flat patch 16 across, turned about two axes, 1.5e-5 at 30 degrees, 7.1e-5 at 70 and 2.9e-4 at
+/// 85, and 4.6e-3 at 85 with the tolerance 1e-3. The pieces of a rational patch whose weights differ much are larger
+/// where it is stretched.
 class QUILLORY_EXPORT TraySurfaceRecursive : public TraySurfaceIntersect {
 public:
     TraySurfaceRecursive();

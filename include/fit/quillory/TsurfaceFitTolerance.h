@@ -6,8 +6,10 @@
 /// own tolerance is below `tolerance()`. Results are those of `TsurfaceFit::Status`. Errors are measured, and knots
 /// inserted, without the surface's weights.
 ///
-/// Both directions are halved each time, wherever the error comes from, so on randomly scattered points some spans can
-/// become too short for the data before the tolerance is met. An absolute fit then fails, leaving its last good shape.
+/// Both directions are halved each time, wherever the error comes from, so some spans can become too short for the data
+/// before the tolerance is met, on randomly scattered points and on a regular grid too, where the error gathers along
+/// a sharp feature: 200 x 200 points of a slanting ridge two of their spacings wide, fitted within 1e-3 from one span,
+/// get there after 36 refinements. An absolute fit then fails, leaving its last good shape.
 /// Either start from even knots of about the spacing needed, or go on from that shape in relative mode, which damps
 /// what the data leave open: call the list's `recomputeConstraints` and `makeRelative`, set the fitter's
 /// `householderTolerance` to 0.001, and fit again.

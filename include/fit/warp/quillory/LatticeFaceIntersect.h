@@ -37,7 +37,13 @@ public:
     /// does a wall 1e-4 inside one range on a face 1e4 away, where floats hold only about 1e-3; a wall twice the margin
     /// off or more locks one side. A wall that leans over the face at an angle moves its hits by that rounding over
     /// the angle's sine, and the margin grows so: 1e4 away, a wall leaning at 10 degrees locks the ranges within about
-    /// 7e-3 of it. The face's border meets the mesh wherever it comes within their rounding of it, so that a wall on
+    /// 7e-3 of it. On a face whose floats round by as much as its mesh's triangles are wide (about a sixth of a flat
+    /// square face's side), which is a side of about 7e-3 or less 1e4 away and 7e-2 1e5 away, hits on the mesh stray
+    /// further than a triangle, and a face a float step or two across loses the triangles that rounding leaves without
+    /// area; so such a face is also met in doubles, at its own points, where a hit locks the ranges within the whole
+    /// margin. A wall within half of it of a border still locks both sides there, and on a face
+    /// smaller than its rounding, such as a side of 1e-3 1e4 away or 1e-2 1e5 away, every wall across it locks every
+    /// range. The face's border meets the mesh wherever it comes within their rounding of it, so that a wall on
     /// the face's edge locks the ranges along that edge; a wall leaning over the edge locks those over which it stays
     /// that close, which 1e5 away at half a degree is the whole of a unit face.
     bool intersect(const skGeom::CompactMesh& mesh, const double (*placement)[4], const skGeom::Octree& octree,

@@ -4,10 +4,11 @@
 // same knots, with 1/(20π) of the domain as the unit of each parameter. So it weighs unevenness against the whole
 // shape, whatever the net: the weight 1 halves a wave a tenth of the domain long, a wave k times as long changes about
 // k⁴ times less, and a fair shape that spans the domain keeps its size. A circle or a sphere keeps its radius to about
-// a thousandth up to the weight 1 (2e-3 for a sphere of 64 x 64 spans). A circle shrinks by about 1.3 % at 100, a
-// tenth at 1000 and a half at 1e4; a sphere moves by up to 2.5 %, 15 % and nearly two thirds. Scaling or moving the
-// input scales or moves the result alike. 0 changes nothing; a weight that is negative, not a number or above
-// `kMostSmoothingWeight` fails.
+// a thousandth up to the weight 1 (2e-3 for a sphere of 64 x 64 spans). A circle shrinks by w/(w + 1e4) of its radius
+// at the weight w, 0.1 % at 10, 1 % at 100, 9 % at 1000 and a half at 1e4, as its bend weighs (2π / 20π)⁴ = 1e-4 of its
+// size; the exact circle of rational quarters shrinks unevenly, by 0.9 to 1.3 % at 100. A sphere moves by up to 0.7 %,
+// 2.5 %, 15 % and nearly two thirds. Scaling or moving the input scales or moves the result alike. 0 changes nothing; a
+// weight that is negative, not a number or above `kMostSmoothingWeight` fails.
 
 #include <zrt/types.h>
 

@@ -397,6 +397,35 @@ TEST(LatticeFaceIntersect, MeshLocksOneSideOfAWallAFewRoundingsOffTheBorderOnASm
     }
 }
 
+TEST(LatticeFaceIntersect, MeshLocksBothSidesOfAWallNearTheBorderOnACellAFloatStepOrTwoWide) {
+    // A side a float step or two wide where it lies is smaller than the rounding of its mesh, which tilts and folds its
+    // triangles and loses those it leaves without area; the side itself is whole, and every wall across it comes
+    // within that rounding of all its ranges.
+    const SlantedWalls cases[] = {
+        {AffineMatrix().translate({-3e3, -7e3, -9e3}).rotate(Normal(1, -3, -1.5), -0.3).scale(1e-3, 1e-3, 1e-3), 90},
+        {AffineMatrix().translate({-5e3, -9e3, 8e3}).rotate(Normal(0, 0, 1), 0.7).scale(1e-3, 1e-3, 1e-3), 30},
+        {AffineMatrix().translate({1e5, 2e4, -8e4}).rotate(Normal(3, 2, 3.5), 1.9).scale(1e-2, 1e-2, 1e-2), 90},
+        {AffineMatrix().translate({7e4, 8e4, 1e5}).rotate(Normal(-2, 2, 2.5), 1.3).scale(1e-2, 1e-2, 1e-2), 30},
+        {AffineMatrix().translate({-7e3, -4e3, -5e3}).rotate(Normal(3, -1, 2), 2.4).scale(3e-4, 3e-4, 3e-4), 60},
+    };
+    const auto square = meshes::grid(1, 1, [](double u, double v) { return Point(u, v, 0); });
+    const skGeom::Octree octree(square);
+    const skGeom::OctreeTris triangles(square, octree);
+    skUtil::Progress progress;
+    forEachSlantedWall(
+        cases, {0.5, 0.55, 0.9},
+        [&](const auto& face, const Wall& wall, int axis, double at, const SlantedWalls& walls) {
+            LatticeFaceIntersect locks(face, progress);
+            locks.intersect(square,
+                            AffineMatrix().setFrame(wall.origin, wall.along, wall.up, cross(wall.along, wall.up)).rows,
+                            octree, triangles);
+            EXPECT_EQ(locks.lockedVertices().size(), 4u)
+                << "at " << at << " along " << axis << " by a wall at " << walls.degrees
+                << " degrees on a cell of size "
+                << distance(Point(1, 0, 0) * walls.placement, Point(0, 0, 0) * walls.placement);
+        });
+}
+
 TEST(LatticeFaceIntersect, SurfacesAndCurvesLockBothSidesOfAShallowFarCrossingOnTheBorderOfRanges) {
     // Far away, doubles hold the crossing only to their rounding over the slant's sine; at the origin they hold far
     // more.
