@@ -1,10 +1,13 @@
 #include <parlo/sparse_symmetric.h>
 
+#include <Eigen/Cholesky>
 #include <Eigen/OrderingMethods>
-#include <Eigen/SparseCholesky>
+#include <Eigen/SparseCore>
 
 #include <algorithm>
 #include <cassert>
+#include <cmath>
+#include <numeric>
 #include <vector>
 
 namespace parlo {
@@ -16,36 +19,391 @@ struct Entry {
     double value;
 };
 
-using Factors = Eigen::SimplicialLDLT<Eigen::SparseMatrix<double>, Eigen::Upper, Eigen::AMDOrdering<int>>;
+/// Columns of L that share the rows below them, so that they are factored as one dense block.
+struct Supernode {
+    int first = 0, count = 0;  ///< Columns, in the ordering.
+    std::vector<int> below;    ///< Rows of L under the block, ascending.
+    std::vector<int> children;
+    /// L at these columns: the triangle over the rows of the block, then the rows below.
+    Eigen::MatrixXd panel;
+};
 
 }  // namespace
 
 struct SparseFactors {
     /// Row i holds the entries of columns up to i, unsorted; emptied by `factor`.
     std::vector<std::vector<Entry>> rows;
+    /// Of each row, where the entry after the last one found lies: terms gathered in the same order again find their
+    /// entries at once.
+    std::vector<int> cursors;
     std::vector<double> diagonal;
     /// The unknowns of the last outer product, and the place of each of its products among the rows, as the pairs
     /// come in `addOuterProduct`.
     std::vector<int> lastUnknowns;
     std::vector<std::pair<int, int>> lastPlaces;
-    Factors factors;
+
     bool factored = false;
+    std::vector<int> order;  ///< The unknown at each place of the ordering.
+    std::vector<int> place;  ///< The place of each unknown.
+    std::vector<Supernode> supernodes;
+    /// Under a narrow band, L instead row by row: row i holds its columns from `first[i]` to the diagonal, where D is.
+    bool banded = false;
+    std::vector<int> first;
+    std::vector<std::size_t> start;
+    std::vector<double> band;
     /// D, in the numbering of the unknowns.
     std::vector<double> pivots;
 
     /// The place of the entry of the lower triangle at (row, column) in its row, added when new.
     int placeOf(int row, int column) {
         std::vector<Entry>& entries = rows[row];
-        for (std::size_t k = 0; k < entries.size(); ++k)
-            if (entries[k].column == column) return static_cast<int>(k);
-        entries.push_back({column, 0});
-        return static_cast<int>(entries.size()) - 1;
+        int& next = cursors[row];
+        if (next >= static_cast<int>(entries.size()) || entries[next].column != column) {
+            next = 0;
+            while (next < static_cast<int>(entries.size()) && entries[next].column != column) ++next;
+            if (next == static_cast<int>(entries.size())) entries.push_back({column, 0});
+        }
+        return next++;
     }
+
+    /// Unknowns in the order of approximate minimum degree, which suits a net wide both ways.
+    std::vector<int> leastFillOrder();
+    /// Unknowns in reverse Cuthill-McKee order, which numbers a long strip across, within a narrow band.
+    std::vector<int> narrowBandOrder() const;
+    /// The squares of the counts of the columns of L, a measure of the work of elimination: for the ordering that
+    /// the supernodes have, or an upper bound from the envelope of the rows under another.
+    double work() const;
+    /// The first column of each row of the matrix under an ordering, the envelope in which L fills.
+    std::vector<int> envelopeOf(const std::vector<int>& candidate) const;
+    static double envelopeWork(const std::vector<int>& first);
+    void takeOrder(std::vector<int> candidate);
+    /// The lower triangle of the ordered matrix, column by column.
+    Eigen::SparseMatrix<double> ordered() const;
+    void findSupernodes(const Eigen::SparseMatrix<double>& lower);
+    void mergeSmallBlocks();
+    bool eliminate(const Eigen::SparseMatrix<double>& lower);
+    bool eliminateInBand();
 };
+
+std::vector<int> SparseFactors::leastFillOrder() {
+    const int size = static_cast<int>(rows.size());
+    // Row i of the lower triangle is column i of the upper.
+    Eigen::SparseMatrix<double> upper(size, size);
+    std::size_t count = 0;
+    for (const std::vector<Entry>& row : rows) count += row.size();
+    upper.reserve(static_cast<Eigen::Index>(count));
+    for (int i = 0; i < size; ++i) {
+        std::vector<Entry>& row = rows[i];
+        std::sort(row.begin(), row.end(), [](const Entry& a, const Entry& b) { return a.column < b.column; });
+        upper.startVec(i);
+        for (const Entry& entry : row) upper.insertBack(entry.column, i) = entry.value;
+    }
+    upper.finalize();
+    Eigen::PermutationMatrix<Eigen::Dynamic, Eigen::Dynamic, int> permutation;
+    Eigen::AMDOrdering<int>()(upper.selfadjointView<Eigen::Upper>(), permutation);
+    return {permutation.indices().data(), permutation.indices().data() + size};
+}
+
+std::vector<int> SparseFactors::narrowBandOrder() const {
+    const int size = static_cast<int>(rows.size());
+    std::vector<int> start(size + 1, 0);
+    for (int i = 0; i < size; ++i) {
+        for (const Entry& entry : rows[i]) {
+            if (entry.column == i) continue;
+            ++start[i + 1];
+            ++start[entry.column + 1];
+        }
+    }
+    for (int i = 0; i < size; ++i) start[i + 1] += start[i];
+    std::vector<int> neighbours(start.back()), filled(start.begin(), start.end() - 1);
+    for (int i = 0; i < size; ++i) {
+        for (const Entry& entry : rows[i]) {
+            if (entry.column == i) continue;
+            neighbours[filled[i]++] = entry.column;
+            neighbours[filled[entry.column]++] = i;
+        }
+    }
+    const auto degree = [&](int i) { return start[i + 1] - start[i]; };
+    std::vector<int> levelOf(size, -1), order;
+    order.reserve(size);
+    // Appends the unknowns that `root` reaches, breadth first, neighbours of least degree first. Returns where the
+    // last level begins in `order`.
+    const auto sweep = [&](int root) {
+        std::size_t lastLevel = order.size();
+        levelOf[root] = 0;
+        order.push_back(root);
+        for (std::size_t k = lastLevel; k < order.size(); ++k) {
+            const int at = order[k];
+            if (levelOf[at] > levelOf[order[lastLevel]]) lastLevel = k;
+            const std::size_t before = order.size();
+            for (int n = start[at]; n < start[at + 1]; ++n) {
+                if (levelOf[neighbours[n]] >= 0) continue;
+                levelOf[neighbours[n]] = levelOf[at] + 1;
+                order.push_back(neighbours[n]);
+            }
+            std::sort(order.begin() + static_cast<std::ptrdiff_t>(before), order.end(),
+                      [&](int a, int b) { return degree(a) < degree(b); });
+        }
+        return lastLevel;
+    };
+    for (int seed = 0; seed < size; ++seed) {
+        if (levelOf[seed] >= 0) continue;
+        // From a root far out: one of least degree on the last level of a sweep, for as long as that deepens it.
+        int root = seed, depth = -1;
+        for (int round = 0; round < 8; ++round) {
+            const std::size_t begin = order.size();
+            const std::size_t last = sweep(root);
+            const int reached = levelOf[order.back()];
+            int next = order[last];
+            for (std::size_t k = last; k < order.size(); ++k)
+                if (degree(order[k]) < degree(next)) next = order[k];
+            for (std::size_t k = begin; k < order.size(); ++k) levelOf[order[k]] = -1;
+            order.resize(begin);
+            if (reached <= depth) break;
+            depth = reached;
+            root = next;
+        }
+        sweep(root);
+    }
+    std::reverse(order.begin(), order.end());
+    return order;
+}
+
+double SparseFactors::work() const {
+    double sum = 0;
+    for (const Supernode& block : supernodes)
+        for (int t = 0; t < block.count; ++t) sum += std::pow(block.count - 1.0 - t + block.below.size(), 2);
+    return sum;
+}
+
+std::vector<int> SparseFactors::envelopeOf(const std::vector<int>& candidate) const {
+    const int size = static_cast<int>(rows.size());
+    std::vector<int> at(size), first(size);
+    for (int k = 0; k < size; ++k) at[candidate[k]] = k;
+    std::iota(first.begin(), first.end(), 0);
+    for (int i = 0; i < size; ++i) {
+        for (const Entry& entry : rows[i]) {
+            const int a = at[i], b = at[entry.column];
+            first[std::max(a, b)] = std::min(first[std::max(a, b)], std::min(a, b));
+        }
+    }
+    return first;
+}
+
+double SparseFactors::envelopeWork(const std::vector<int>& first) {
+    // Column j has a row under it for each row that begins at or before it.
+    const int size = static_cast<int>(first.size());
+    std::vector<int> change(size + 1, 0);
+    for (int i = 0; i < size; ++i) {
+        ++change[first[i]];
+        --change[i];
+    }
+    double sum = 0;
+    for (int j = 0, count = 0; j < size; ++j) {
+        count += change[j];
+        sum += static_cast<double>(count) * count;
+    }
+    return sum;
+}
+
+void SparseFactors::takeOrder(std::vector<int> candidate) {
+    order = std::move(candidate);
+    place.resize(order.size());
+    for (std::size_t k = 0; k < order.size(); ++k) place[order[k]] = static_cast<int>(k);
+}
+
+Eigen::SparseMatrix<double> SparseFactors::ordered() const {
+    const int size = static_cast<int>(rows.size());
+    std::vector<Eigen::Triplet<double>> entries;
+    for (int i = 0; i < size; ++i) {
+        for (const Entry& entry : rows[i]) {
+            const int a = place[i], b = place[entry.column];
+            entries.emplace_back(std::max(a, b), std::min(a, b), entry.value);
+        }
+    }
+    Eigen::SparseMatrix<double> lower(size, size);
+    lower.setFromTriplets(entries.begin(), entries.end());
+    return lower;
+}
+
+void SparseFactors::findSupernodes(const Eigen::SparseMatrix<double>& lower) {
+    // A column joins the block before it when that block is its only child and its rows are those below the block
+    // but itself; the parent of a column in the elimination tree is the first row below it.
+    const int size = static_cast<int>(diagonal.size());
+    std::vector<std::vector<int>> waiting(size);  // Closed blocks by the column that is their parent.
+    std::vector<int> mark(size, -1);
+    const auto close = [&] {
+        if (!supernodes.empty() && !supernodes.back().below.empty())
+            waiting[supernodes.back().below.front()].push_back(static_cast<int>(supernodes.size()) - 1);
+    };
+    for (int j = 0; j < size; ++j) {
+        bool joins = !supernodes.empty() && !supernodes.back().below.empty() && supernodes.back().below.front() == j &&
+                     waiting[j].empty();
+        // Marks of 2j test a join, and marks of 2j + 1 gather the rows of a new block.
+        if (joins) {
+            for (const int row : supernodes.back().below) mark[row] = 2 * j;
+            for (Eigen::SparseMatrix<double>::InnerIterator it(lower, j); it && joins; ++it)
+                joins = it.row() == j || mark[it.row()] == 2 * j;
+        }
+        if (joins) {
+            Supernode& block = supernodes.back();
+            block.below.erase(block.below.begin());
+            ++block.count;
+            continue;
+        }
+        close();
+        Supernode& block = supernodes.emplace_back();
+        block.first = j;
+        block.count = 1;
+        block.children = std::move(waiting[j]);
+        mark[j] = 2 * j + 1;
+        const auto addRow = [&](int row) {
+            if (mark[row] != 2 * j + 1) block.below.push_back(row);
+            mark[row] = 2 * j + 1;
+        };
+        for (Eigen::SparseMatrix<double>::InnerIterator it(lower, j); it; ++it) addRow(static_cast<int>(it.row()));
+        for (const int child : block.children)
+            for (const int row : supernodes[child].below) addRow(row);
+        std::sort(block.below.begin(), block.below.end());
+    }
+    close();
+    mergeSmallBlocks();
+}
+
+void SparseFactors::mergeSmallBlocks() {
+    // A block merges into its parent when its columns come just before the parent's, as those of the last child do
+    // under an ordering by the elimination tree, and when the zeros that it then stores stay few: its rows below are
+    // a subset of the parent's columns and rows below. Each dense block then does enough work to pay for itself.
+    constexpr int kAlwaysMerged = 8;
+    constexpr double kMostZeros = 0.1;
+    const int size = static_cast<int>(diagonal.size());
+    std::vector<int> owner(size);
+    std::vector<double> zeros(supernodes.size(), 0);
+    std::vector<bool> merged(supernodes.size(), false);
+    for (std::size_t s = 0; s < supernodes.size(); ++s)
+        for (int t = 0; t < supernodes[s].count; ++t) owner[supernodes[s].first + t] = static_cast<int>(s);
+    const auto entries = [](const Supernode& block) {
+        return block.count * (block.count + 1.0) / 2 + static_cast<double>(block.count) * block.below.size();
+    };
+    for (std::size_t s = 0; s < supernodes.size(); ++s) {
+        Supernode& child = supernodes[s];
+        if (child.below.empty()) continue;
+        const int p = owner[child.below.front()];
+        Supernode& parent = supernodes[p];
+        if (parent.first != child.first + child.count) continue;
+        const double added = child.count * (parent.count + static_cast<double>(parent.below.size()) -
+                                            static_cast<double>(child.below.size()));
+        const double total = zeros[s] + zeros[p] + added;
+        Supernode joined{child.first, child.count + parent.count, parent.below, {}, {}};
+        if (joined.count > kAlwaysMerged && total > kMostZeros * entries(joined)) continue;
+        for (int t = 0; t < child.count; ++t) owner[child.first + t] = p;
+        joined.children = std::move(child.children);
+        for (const int other : parent.children)
+            if (other != static_cast<int>(s)) joined.children.push_back(other);
+        parent = std::move(joined);
+        zeros[p] = total;
+        merged[s] = true;
+    }
+    std::vector<int> renumbered(supernodes.size(), -1);
+    std::size_t kept = 0;
+    for (std::size_t s = 0; s < supernodes.size(); ++s) {
+        if (merged[s]) continue;
+        renumbered[s] = static_cast<int>(kept);
+        if (kept != s) supernodes[kept] = std::move(supernodes[s]);
+        ++kept;
+    }
+    supernodes.resize(kept);
+    for (Supernode& block : supernodes)
+        for (int& child : block.children) child = renumbered[child];
+}
+
+bool SparseFactors::eliminate(const Eigen::SparseMatrix<double>& lower) {
+    // Far below the rounding that elimination leaves in a dependent pivot.
+    constexpr double kLeastPivotRatio = 1e-14;
+    const int size = static_cast<int>(diagonal.size());
+    std::vector<int> at(size);  // Of a row, its place in the front being assembled.
+    std::vector<Eigen::MatrixXd> updates(supernodes.size());
+    pivots.resize(size);
+    for (std::size_t s = 0; s < supernodes.size(); ++s) {
+        Supernode& block = supernodes[s];
+        const int k = block.count, m = static_cast<int>(block.below.size());
+        for (int t = 0; t < k; ++t) at[block.first + t] = t;
+        for (int t = 0; t < m; ++t) at[block.below[t]] = k + t;
+        // The front gathers, in its lower triangle, the block's columns of the matrix and what the children's
+        // elimination left for the rows they share with it.
+        Eigen::MatrixXd front = Eigen::MatrixXd::Zero(k + m, k + m);
+        for (int t = 0; t < k; ++t)
+            for (Eigen::SparseMatrix<double>::InnerIterator it(lower, block.first + t); it; ++it)
+                front(at[it.row()], t) += it.value();
+        for (const int child : block.children) {
+            const std::vector<int>& shared = supernodes[child].below;
+            const Eigen::MatrixXd& update = updates[child];
+            for (std::size_t b = 0; b < shared.size(); ++b)
+                for (std::size_t a = b; a < shared.size(); ++a) front(at[shared[a]], at[shared[b]]) += update(a, b);
+            updates[child] = Eigen::MatrixXd();
+        }
+        Eigen::Ref<Eigen::MatrixXd> triangle = front.topLeftCorner(k, k);
+        if (Eigen::LLT<Eigen::Ref<Eigen::MatrixXd>>(triangle).info() != Eigen::Success) return false;
+        for (int t = 0; t < k; ++t) {
+            const int unknown = order[block.first + t];
+            pivots[unknown] = triangle(t, t) * triangle(t, t);
+            if (!(pivots[unknown] > kLeastPivotRatio * std::abs(diagonal[unknown]))) return false;
+        }
+        if (m > 0) {
+            auto under = front.bottomLeftCorner(m, k);
+            triangle.triangularView<Eigen::Lower>().transpose().solveInPlace<Eigen::OnTheRight>(under);
+            auto rest = front.bottomRightCorner(m, m);
+            rest.selfadjointView<Eigen::Lower>().rankUpdate(under, -1);
+            updates[s] = rest;
+        }
+        block.panel = front.leftCols(k);
+    }
+    return true;
+}
+
+bool SparseFactors::eliminateInBand() {
+    constexpr double kLeastPivotRatio = 1e-14;
+    const int size = static_cast<int>(diagonal.size());
+    banded = true;
+    start.resize(size + 1);
+    start[0] = 0;
+    for (int i = 0; i < size; ++i) start[i + 1] = start[i] + (i - first[i] + 1);
+    band.assign(start.back(), 0);
+    for (int i = 0; i < size; ++i) {
+        for (const Entry& entry : rows[i]) {
+            const int a = std::max(place[i], place[entry.column]), b = std::min(place[i], place[entry.column]);
+            band[start[a] + (b - first[a])] += entry.value;
+        }
+    }
+    std::vector<std::vector<Entry>>().swap(rows);
+    pivots.resize(size);
+    // Row by row, as L·D until the row is complete, then as L with D on the diagonal.
+    for (int i = 0; i < size; ++i) {
+        double* row = &band[start[i]];
+        const int from = first[i];
+        for (int c = from; c < i; ++c) {
+            const double* above = &band[start[c]];
+            const int shared = std::max(from, first[c]);
+            double sum = 0;
+            for (int m = shared; m < c; ++m) sum += row[m - from] * above[m - first[c]];
+            row[c - from] -= sum;
+        }
+        double& pivot = row[i - from];
+        for (int c = from; c < i; ++c) {
+            const double multiplier = row[c - from] / band[start[c + 1] - 1];
+            pivot -= multiplier * row[c - from];
+            row[c - from] = multiplier;
+        }
+        pivots[order[i]] = pivot;
+        if (!(std::abs(pivot) > kLeastPivotRatio * std::abs(diagonal[order[i]]))) return false;
+    }
+    return true;
+}
 
 SparseSymmetricMatrix::SparseSymmetricMatrix(int size) : mFactors(std::make_unique<SparseFactors>()) {
     mFactors->rows.resize(std::max(size, 0));
     mFactors->diagonal.resize(std::max(size, 0));
+    mFactors->cursors.resize(std::max(size, 0));
 }
 
 SparseSymmetricMatrix::SparseSymmetricMatrix(SparseSymmetricMatrix&&) noexcept = default;
@@ -90,39 +448,32 @@ void SparseSymmetricMatrix::addOuterProduct(std::span<const int> unknowns, std::
 double SparseSymmetricMatrix::diagonal(int index) const { return mFactors->diagonal[index]; }
 
 bool SparseSymmetricMatrix::factor() {
-    // Far below the rounding that elimination leaves in a dependent pivot, and as the band solve has it.
-    constexpr double kLeastPivotRatio = 1e-14;
     SparseFactors& factors = *mFactors;
     assert(!factors.factored);
     factors.factored = true;
-    const int size = this->size();
-    if (size == 0) return true;
-    // Row i of the lower triangle is column i of the upper.
-    Eigen::SparseMatrix<double> matrix(size, size);
-    std::size_t count = 0;
-    for (const std::vector<Entry>& row : factors.rows) count += row.size();
-    matrix.reserve(static_cast<Eigen::Index>(count));
-    for (int i = 0; i < size; ++i) {
-        std::vector<Entry>& row = factors.rows[i];
-        std::sort(row.begin(), row.end(), [](const Entry& a, const Entry& b) { return a.column < b.column; });
-        matrix.startVec(i);
-        for (const Entry& entry : row) matrix.insertBack(entry.column, i) = entry.value;
-        std::vector<Entry>().swap(row);
-    }
-    matrix.finalize();
-    std::vector<std::vector<Entry>>().swap(factors.rows);
+    if (size() == 0) return true;
+    std::vector<int>().swap(factors.cursors);
     std::vector<int>().swap(factors.lastUnknowns);
     std::vector<std::pair<int, int>>().swap(factors.lastPlaces);
-
-    factors.factors.compute(matrix);
-    if (factors.factors.info() != Eigen::Success) return false;
-    const Eigen::VectorXd pivots = factors.factors.vectorD();
-    const auto& order = factors.factors.permutationP().indices();
-    factors.pivots.resize(size);
-    for (int i = 0; i < size; ++i) factors.pivots[i] = pivots[order.size() == 0 ? i : order[i]];
-    for (int i = 0; i < size; ++i)
-        if (!(std::abs(factors.pivots[i]) > kLeastPivotRatio * std::abs(factors.diagonal[i]))) return false;
-    return true;
+    // A strip of a net eliminates with least work across it, in a band. A band so narrow that its rows hold few
+    // more entries than a dense block of the least-fill ordering would take to pay for itself is taken as it is.
+    constexpr double kNarrowBand = 128;
+    std::vector<int> band = factors.narrowBandOrder();
+    std::vector<int> first = factors.envelopeOf(band);
+    const double bandWork = SparseFactors::envelopeWork(first);
+    if (bandWork > kNarrowBand * kNarrowBand * size()) {
+        factors.takeOrder(factors.leastFillOrder());
+        const Eigen::SparseMatrix<double> lower = factors.ordered();
+        factors.findSupernodes(lower);
+        if (!(bandWork < factors.work())) {
+            std::vector<std::vector<Entry>>().swap(factors.rows);
+            return factors.eliminate(lower);
+        }
+        factors.supernodes.clear();
+    }
+    factors.takeOrder(std::move(band));
+    factors.first = std::move(first);
+    return factors.eliminateInBand();
 }
 
 double SparseSymmetricMatrix::pivot(int index) const {
@@ -131,12 +482,45 @@ double SparseSymmetricMatrix::pivot(int index) const {
 }
 
 void SparseSymmetricMatrix::solve(std::span<double> values, int width) const {
-    assert(mFactors->factored && values.size() == static_cast<std::size_t>(size()) * width);
+    const SparseFactors& factors = *mFactors;
+    assert(factors.factored && values.size() == static_cast<std::size_t>(size()) * width);
     if (size() == 0 || width == 0) return;
     using Rows = Eigen::Matrix<double, Eigen::Dynamic, Eigen::Dynamic, Eigen::RowMajor>;
     Eigen::Map<Rows> sides(values.data(), size(), width);
-    const Eigen::MatrixXd solutions = mFactors->factors.solve(Eigen::MatrixXd(sides));
-    sides = solutions;
+    Eigen::MatrixXd x(size(), width);
+    for (int k = 0; k < size(); ++k) x.row(k) = sides.row(factors.order[k]);
+    if (factors.banded) {
+        const std::vector<double>& band = factors.band;
+        for (int i = 0; i < size(); ++i)
+            for (int c = factors.first[i]; c < i; ++c)
+                x.row(i) -= band[factors.start[i] + (c - factors.first[i])] * x.row(c);
+        for (int i = 0; i < size(); ++i) x.row(i) /= band[factors.start[i + 1] - 1];
+        for (int i = size(); i-- > 0;)
+            for (int c = factors.first[i]; c < i; ++c)
+                x.row(c) -= band[factors.start[i] + (c - factors.first[i])] * x.row(i);
+        for (int k = 0; k < size(); ++k) sides.row(factors.order[k]) = x.row(k);
+        return;
+    }
+    Eigen::MatrixXd below;
+    for (const Supernode& block : factors.supernodes) {
+        const int k = block.count, m = static_cast<int>(block.below.size());
+        auto own = x.middleRows(block.first, k);
+        block.panel.topRows(k).triangularView<Eigen::Lower>().solveInPlace(own);
+        if (m == 0) continue;
+        below.noalias() = block.panel.bottomRows(m) * own;
+        for (int t = 0; t < m; ++t) x.row(block.below[t]) -= below.row(t);
+    }
+    for (auto block = factors.supernodes.rbegin(); block != factors.supernodes.rend(); ++block) {
+        const int k = block->count, m = static_cast<int>(block->below.size());
+        auto own = x.middleRows(block->first, k);
+        if (m > 0) {
+            below.resize(m, width);
+            for (int t = 0; t < m; ++t) below.row(t) = x.row(block->below[t]);
+            own.noalias() -= block->panel.bottomRows(m).transpose() * below;
+        }
+        block->panel.topRows(k).triangularView<Eigen::Lower>().transpose().solveInPlace(own);
+    }
+    for (int k = 0; k < size(); ++k) sides.row(factors.order[k]) = x.row(k);
 }
 
 }  // namespace parlo

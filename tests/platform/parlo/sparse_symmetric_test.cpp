@@ -1,28 +1,31 @@
-#include <parlo/factorisations.h>
 #include <parlo/sparse_symmetric.h>
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <functional>
+#include <limits>
 #include <vector>
 
 namespace {
 
 using parlo::SparseSymmetricMatrix;
 
-/// Gathers the same entries into a sparse and a dense matrix.
+/// Gathers the same entries into the matrix and a list.
 struct Both {
-    explicit Both(int size) : sparse(size), dense(size, size, 0.0) {}
+    explicit Both(int size) : sparse(size) {}
 
     void add(int i, int j, double value) {
         sparse.add(i, j, value);
-        dense(i, j) += value;
-        if (i != j) dense(j, i) += value;
+        entries.push_back({i, j, value});
     }
 
+    struct Term {
+        int i, j;
+        double value;
+    };
     SparseSymmetricMatrix sparse;
-    DoubleGenMat dense;
+    std::vector<Term> entries;
 };
 
 /// The normal equations of a net of nu x nv points, numbered by `number`: squared second differences along both
@@ -45,46 +48,48 @@ Both bendingOf(int nu, int nv, bool closedU, const std::function<int(int, int)>&
     return both;
 }
 
-std::vector<double> rightSides(int size, int width) {
-    std::vector<double> values(size * width);
-    for (std::size_t k = 0; k < values.size(); ++k) values[k] = std::cos(0.7 * k) + 1e3 * (k % width);
-    return values;
-}
-
-/// The largest entry of the dense solution's difference from the sparse, over the largest entry of the dense.
+/// The largest residual of the solutions, over what rounding leaves in it: the largest sum of the magnitudes of the
+/// products in a row, times the rounding of one.
 double solveBoth(Both& both, int width) {
     const int size = both.sparse.size();
-    const std::vector<double> values = rightSides(size, width);
+    std::vector<double> values(static_cast<std::size_t>(size) * width);
+    for (std::size_t k = 0; k < values.size(); ++k) values[k] = std::cos(0.7 * k) + 1e3 * (k % width);
     std::vector<double> solutions = values;
     EXPECT_TRUE(both.sparse.factor());
     both.sparse.solve(solutions, width);
-    DoubleGenMat right(size, width);
-    for (int i = 0; i < size; ++i)
-        for (int c = 0; c < width; ++c) right(i, c) = values[i * width + c];
-    const DoubleGenMat expected = DoubleGenFact(both.dense).solve(right);
-    double difference = 0, largest = 0;
-    for (int i = 0; i < size; ++i) {
+    std::vector<double> residuals = values, magnitudes(values.size());
+    const auto product = [&](int row, int column, double value) {
         for (int c = 0; c < width; ++c) {
-            difference = std::max(difference, std::abs(solutions[i * width + c] - expected(i, c)));
-            largest = std::max(largest, std::abs(expected(i, c)));
+            residuals[row * width + c] -= value * solutions[column * width + c];
+            magnitudes[row * width + c] += std::abs(value * solutions[column * width + c]);
         }
+    };
+    for (const auto& [i, j, value] : both.entries) {
+        product(i, j, value);
+        if (i != j) product(j, i, value);
     }
-    return difference / largest;
+    double worst = 0, largest = 0;
+    for (std::size_t k = 0; k < values.size(); ++k) {
+        worst = std::max(worst, std::abs(residuals[k]));
+        largest = std::max(largest, magnitudes[k]);
+    }
+    return worst / (largest * std::numeric_limits<double>::epsilon());
 }
 
 }  // namespace
 
-TEST(SparseSymmetric, SolvesAsADenseFactorisationWhicheverWayANetIsNumbered) {
+TEST(SparseSymmetric, SolvesANetWhicheverWayItIsNumbered) {
+    // Narrow nets are eliminated in a band, wide ones in dense blocks.
     const struct {
         int nu, nv;
         bool closedU, alongU;
         int width;
-    } cases[] = {{13, 9, false, true, 3}, {13, 9, false, false, 3}, {8, 11, true, true, 1},
-                 {8, 11, true, false, 2}, {40, 1, false, true, 3},  {1, 1, false, true, 1}};
+    } cases[] = {{13, 9, false, true, 3},    {13, 9, false, false, 3},    {8, 11, true, true, 1},
+                 {8, 11, true, false, 2},    {40, 1, false, true, 3},     {1, 1, false, true, 1},
+                 {150, 120, false, true, 3}, {150, 120, false, false, 3}, {90, 90, true, true, 2}};
     for (const auto& [nu, nv, closedU, alongU, width] : cases) {
         Both both = bendingOf(nu, nv, closedU, [&](int i, int j) { return alongU ? j * nu + i : i * nv + j; });
-        // The pull to the origin leaves a condition number of about 1e7.
-        EXPECT_LT(solveBoth(both, width), 1e-9) << nu << " x " << nv << (alongU ? " along u" : " along v");
+        EXPECT_LT(solveBoth(both, width), 100) << nu << " x " << nv << (alongU ? " along u" : " along v");
     }
 }
 
@@ -120,18 +125,15 @@ TEST(SparseSymmetric, LeavesPivotsWhoseProductIsTheDeterminant) {
     matrix.add(3, 3, 7);
     ASSERT_TRUE(matrix.factor());
     EXPECT_NEAR(matrix.pivot(0) * matrix.pivot(1) * matrix.pivot(2), 8, 1e-14);
-    EXPECT_EQ(matrix.pivot(3), 7);
+    EXPECT_DOUBLE_EQ(matrix.pivot(3), 7);
     EXPECT_EQ(matrix.diagonal(1), 2);
 }
 
 TEST(SparseSymmetric, RefusesASingularMatrix) {
     // Second differences alone leave every straight line free; an unknown with no entries, or one not a number, is not
     // determined either.
-    for (const int nv : {1, 5})
-        EXPECT_FALSE(bendingOf(
-                         12, nv, false, [](int i, int j) { return 12 * j + i; }, 0)
-                         .sparse.factor())
-            << nv;
+    const auto alongU = [](int i, int j) { return 120 * j + i; };
+    for (const int nv : {1, 5, 150}) EXPECT_FALSE(bendingOf(120, nv, false, alongU, 0).sparse.factor()) << nv;
     SparseSymmetricMatrix empty(3), undefined(2);
     empty.add(0, 0, 1);
     empty.add(2, 2, 1);
