@@ -61,7 +61,11 @@ struct SparseFactors {
         if (next >= static_cast<int>(entries.size()) || entries[next].column != column) {
             next = 0;
             while (next < static_cast<int>(entries.size()) && entries[next].column != column) ++next;
-            if (next == static_cast<int>(entries.size())) entries.push_back({column, 0});
+            if (next == static_cast<int>(entries.size())) {
+                // As many as a row of a cubic curve holds, at once.
+                if (entries.empty()) entries.reserve(8);
+                entries.push_back({column, 0});
+            }
         }
         return next++;
     }
@@ -395,7 +399,7 @@ bool SparseFactors::eliminateInBand() {
             row[c - from] = multiplier;
         }
         pivots[order[i]] = pivot;
-        if (!(std::abs(pivot) > kLeastPivotRatio * std::abs(diagonal[order[i]]))) return false;
+        if (!(pivot > kLeastPivotRatio * std::abs(diagonal[order[i]]))) return false;
     }
     return true;
 }
@@ -438,9 +442,14 @@ void SparseSymmetricMatrix::addOuterProduct(std::span<const int> unknowns, std::
             if (column > row) continue;
             const double value = scaled * coefficients[l];
             if (row == column) factors.diagonal[row] += value;
-            if (!repeated) factors.lastPlaces.emplace_back(row, factors.placeOf(row, column));
-            const auto [at, place] = factors.lastPlaces[pair++];
-            factors.rows[at][place].value += value;
+            if (repeated) {
+                const auto [at, place] = factors.lastPlaces[pair++];
+                factors.rows[at][place].value += value;
+            } else {
+                const int place = factors.placeOf(row, column);
+                factors.rows[row][place].value += value;
+                factors.lastPlaces.emplace_back(row, place);
+            }
         }
     }
 }
@@ -458,8 +467,14 @@ bool SparseSymmetricMatrix::factor() {
     // A strip of a net eliminates with least work across it, in a band. A band so narrow that its rows hold few
     // more entries than a dense block of the least-fill ordering would take to pay for itself is taken as it is.
     constexpr double kNarrowBand = 128;
-    std::vector<int> band = factors.narrowBandOrder();
+    std::vector<int> band(size());
+    std::iota(band.begin(), band.end(), 0);
     std::vector<int> first = factors.envelopeOf(band);
+    // Unknowns may come numbered across a strip already, as those of a curve do.
+    if (SparseFactors::envelopeWork(first) > kNarrowBand * kNarrowBand * size()) {
+        band = factors.narrowBandOrder();
+        first = factors.envelopeOf(band);
+    }
     const double bandWork = SparseFactors::envelopeWork(first);
     if (bandWork > kNarrowBand * kNarrowBand * size()) {
         factors.takeOrder(factors.leastFillOrder());
@@ -485,22 +500,35 @@ void SparseSymmetricMatrix::solve(std::span<double> values, int width) const {
     const SparseFactors& factors = *mFactors;
     assert(factors.factored && values.size() == static_cast<std::size_t>(size()) * width);
     if (size() == 0 || width == 0) return;
+    if (factors.banded) {
+        // In place when the unknowns keep their numbering.
+        const bool numbered = std::is_sorted(factors.order.begin(), factors.order.end());
+        std::vector<double> copy;
+        if (!numbered) {
+            copy.resize(values.size());
+            for (int k = 0; k < size(); ++k)
+                std::copy_n(&values[static_cast<std::size_t>(factors.order[k]) * width], width, &copy[k * width]);
+        }
+        double* x = numbered ? values.data() : copy.data();
+        const auto subtract = [&](int to, double factor, int from) {
+            for (int c = 0; c < width; ++c) x[to * width + c] -= factor * x[from * width + c];
+        };
+        const std::vector<double>& band = factors.band;
+        for (int i = 0; i < size(); ++i)
+            for (int c = factors.first[i]; c < i; ++c) subtract(i, band[factors.start[i] + (c - factors.first[i])], c);
+        for (int i = 0; i < size(); ++i)
+            for (int c = 0; c < width; ++c) x[i * width + c] /= band[factors.start[i + 1] - 1];
+        for (int i = size(); i-- > 0;)
+            for (int c = factors.first[i]; c < i; ++c) subtract(c, band[factors.start[i] + (c - factors.first[i])], i);
+        if (!numbered)
+            for (int k = 0; k < size(); ++k)
+                std::copy_n(&copy[k * width], width, &values[static_cast<std::size_t>(factors.order[k]) * width]);
+        return;
+    }
     using Rows = Eigen::Matrix<double, Eigen::Dynamic, Eigen::Dynamic, Eigen::RowMajor>;
     Eigen::Map<Rows> sides(values.data(), size(), width);
     Eigen::MatrixXd x(size(), width);
     for (int k = 0; k < size(); ++k) x.row(k) = sides.row(factors.order[k]);
-    if (factors.banded) {
-        const std::vector<double>& band = factors.band;
-        for (int i = 0; i < size(); ++i)
-            for (int c = factors.first[i]; c < i; ++c)
-                x.row(i) -= band[factors.start[i] + (c - factors.first[i])] * x.row(c);
-        for (int i = 0; i < size(); ++i) x.row(i) /= band[factors.start[i + 1] - 1];
-        for (int i = size(); i-- > 0;)
-            for (int c = factors.first[i]; c < i; ++c)
-                x.row(c) -= band[factors.start[i] + (c - factors.first[i])] * x.row(i);
-        for (int k = 0; k < size(); ++k) sides.row(factors.order[k]) = x.row(k);
-        return;
-    }
     Eigen::MatrixXd below;
     for (const Supernode& block : factors.supernodes) {
         const int k = block.count, m = static_cast<int>(block.below.size());

@@ -11,9 +11,10 @@ struct SparseFactors;
 
 /// A sparse symmetric matrix, gathered an entry at a time, and its factorisation P·A·Pᵀ = L·D·Lᵀ without pivoting,
 /// under an ordering of the unknowns that keeps L sparse. It suits positive definite matrices, such as normal
-/// equations: what it costs follows the fill of L, which on a net of n x m control points coupled to their neighbours
-/// grows little faster than n·m, whichever way the unknowns are numbered. Gathering costs the number of entries of a
-/// row, and a repeated outer product over the same unknowns, as of samples on one span, costs the product alone.
+/// equations. Of two orderings it takes the one with less work of elimination: a narrow band across a strip, factored
+/// row by row, or approximate minimum degree, factored in dense blocks, which on a net of n x n points coupled to their
+/// neighbours costs about n³. Either way the numbering of the unknowns does not matter. Gathering costs the number of
+/// entries of a row, and a repeated outer product over the same unknowns, as of samples on one span, the product alone.
 class PARLO_EXPORT SparseSymmetricMatrix {
 public:
     explicit SparseSymmetricMatrix(int size);
@@ -30,9 +31,9 @@ public:
     /// The diagonal entry as gathered, before and after `factor`.
     double diagonal(int index) const;
 
-    /// Factors what was gathered; no entry can be added after it. False when the matrix is singular: when a pivot is
-    /// not above 1e-14 of its diagonal entry, which for a positive semidefinite matrix is the sum of what elimination
-    /// takes from it and what it leaves.
+    /// Factors what was gathered; no entry can be added after it. False when the matrix is singular or not positive
+    /// definite: when a pivot is not above 1e-14 of its diagonal entry, which for a positive semidefinite matrix is the
+    /// sum of what elimination takes from it and what it leaves.
     bool factor();
     /// After `factor`: what elimination left of the diagonal entry of `index`, D at its place in the ordering.
     double pivot(int index) const;
