@@ -31,6 +31,12 @@ struct Supernode {
 }  // namespace
 
 struct SparseFactors {
+    /// While every entry lies near the diagonal, as those of a curve or of a net numbered across a strip do, row i
+    /// holds in place k its entry in column i - k, so that gathering costs nothing more. The first entry farther out
+    /// moves them all into `rows`.
+    static constexpr int kWidestWindow = 64;
+    bool windowed = true;
+    std::vector<std::vector<double>> windows;
     /// Row i holds the entries of columns up to i, unsorted; emptied by `factor`.
     std::vector<std::vector<Entry>> rows;
     /// Of each row, where the entry after the last one found lies: terms gathered in the same order again find their
@@ -81,6 +87,10 @@ struct SparseFactors {
     std::vector<int> envelopeOf(const std::vector<int>& candidate) const;
     static double envelopeWork(const std::vector<int>& first);
     void takeOrder(std::vector<int> candidate);
+    double& at(int row, int column);
+    void leaveWindows();
+    void bandFromRows();
+    void bandFromWindows();
     /// The lower triangle of the ordered matrix, column by column.
     Eigen::SparseMatrix<double> ordered() const;
     void findSupernodes(const Eigen::SparseMatrix<double>& lower);
@@ -365,10 +375,27 @@ bool SparseFactors::eliminate(const Eigen::SparseMatrix<double>& lower) {
     return true;
 }
 
-bool SparseFactors::eliminateInBand() {
-    constexpr double kLeastPivotRatio = 1e-14;
+double& SparseFactors::at(int row, int column) {
+    if (windowed && row - column > kWidestWindow) leaveWindows();
+    if (!windowed) return rows[row][placeOf(row, column)].value;
+    std::vector<double>& window = windows[row];
+    const std::size_t reach = row - column;
+    if (window.size() <= reach) window.resize(reach + 1);
+    return window[reach];
+}
+
+void SparseFactors::leaveWindows() {
+    windowed = false;
+    rows.resize(windows.size());
+    cursors.resize(windows.size());
+    for (std::size_t i = 0; i < windows.size(); ++i)
+        for (std::size_t k = windows[i].size(); k-- > 0;)
+            if (windows[i][k] != 0 || k == 0) rows[i].push_back({static_cast<int>(i - k), windows[i][k]});
+    std::vector<std::vector<double>>().swap(windows);
+}
+
+void SparseFactors::bandFromRows() {
     const int size = static_cast<int>(diagonal.size());
-    banded = true;
     start.resize(size + 1);
     start[0] = 0;
     for (int i = 0; i < size; ++i) start[i + 1] = start[i] + (i - first[i] + 1);
@@ -380,6 +407,32 @@ bool SparseFactors::eliminateInBand() {
         }
     }
     std::vector<std::vector<Entry>>().swap(rows);
+}
+
+void SparseFactors::bandFromWindows() {
+    const int size = static_cast<int>(diagonal.size());
+    takeOrder([&] {
+        std::vector<int> numbered(size);
+        std::iota(numbered.begin(), numbered.end(), 0);
+        return numbered;
+    }());
+    first.resize(size);
+    start.resize(size + 1);
+    start[0] = 0;
+    for (int i = 0; i < size; ++i) {
+        first[i] = i - std::max(static_cast<int>(windows[i].size()), 1) + 1;
+        start[i + 1] = start[i] + (i - first[i] + 1);
+    }
+    band.assign(start.back(), 0);
+    for (int i = 0; i < size; ++i)
+        for (std::size_t k = 0; k < windows[i].size(); ++k) band[start[i + 1] - 1 - k] = windows[i][k];
+    std::vector<std::vector<double>>().swap(windows);
+}
+
+bool SparseFactors::eliminateInBand() {
+    constexpr double kLeastPivotRatio = 1e-14;
+    const int size = static_cast<int>(diagonal.size());
+    banded = true;
     pivots.resize(size);
     // Row by row, as L·D until the row is complete, then as L with D on the diagonal.
     for (int i = 0; i < size; ++i) {
@@ -405,9 +458,8 @@ bool SparseFactors::eliminateInBand() {
 }
 
 SparseSymmetricMatrix::SparseSymmetricMatrix(int size) : mFactors(std::make_unique<SparseFactors>()) {
-    mFactors->rows.resize(std::max(size, 0));
+    mFactors->windows.resize(std::max(size, 0));
     mFactors->diagonal.resize(std::max(size, 0));
-    mFactors->cursors.resize(std::max(size, 0));
 }
 
 SparseSymmetricMatrix::SparseSymmetricMatrix(SparseSymmetricMatrix&&) noexcept = default;
@@ -419,14 +471,26 @@ int SparseSymmetricMatrix::size() const { return mFactors ? static_cast<int>(mFa
 void SparseSymmetricMatrix::add(int i, int j, double value) {
     assert(!mFactors->factored);
     if (i == j) mFactors->diagonal[i] += value;
-    const int row = std::max(i, j), column = std::min(i, j);
-    mFactors->rows[row][mFactors->placeOf(row, column)].value += value;
+    mFactors->at(std::max(i, j), std::min(i, j)) += value;
+    mFactors->lastUnknowns.clear();
 }
 
 void SparseSymmetricMatrix::addOuterProduct(std::span<const int> unknowns, std::span<const double> coefficients,
                                             double weight) {
     assert(!mFactors->factored && unknowns.size() == coefficients.size());
     SparseFactors& factors = *mFactors;
+    if (factors.windowed) {
+        for (std::size_t k = 0; k < unknowns.size(); ++k) {
+            const double scaled = weight * coefficients[k];
+            for (std::size_t l = 0; l < unknowns.size(); ++l) {
+                if (unknowns[l] > unknowns[k]) continue;
+                const double value = scaled * coefficients[l];
+                if (unknowns[l] == unknowns[k]) factors.diagonal[unknowns[k]] += value;
+                factors.at(unknowns[k], unknowns[l]) += value;
+            }
+        }
+        return;
+    }
     const bool repeated =
         std::equal(unknowns.begin(), unknowns.end(), factors.lastUnknowns.begin(), factors.lastUnknowns.end());
     if (!repeated) {
@@ -464,6 +528,10 @@ bool SparseSymmetricMatrix::factor() {
     std::vector<int>().swap(factors.cursors);
     std::vector<int>().swap(factors.lastUnknowns);
     std::vector<std::pair<int, int>>().swap(factors.lastPlaces);
+    if (factors.windowed) {
+        factors.bandFromWindows();
+        return factors.eliminateInBand();
+    }
     // A strip of a net eliminates with least work across it, in a band. A band so narrow that its rows hold few
     // more entries than a dense block of the least-fill ordering would take to pay for itself is taken as it is.
     constexpr double kNarrowBand = 128;
@@ -488,6 +556,7 @@ bool SparseSymmetricMatrix::factor() {
     }
     factors.takeOrder(std::move(band));
     factors.first = std::move(first);
+    factors.bandFromRows();
     return factors.eliminateInBand();
 }
 

@@ -79,7 +79,7 @@ double solveBoth(Both& both, int width) {
 }  // namespace
 
 TEST(SparseSymmetric, SolvesANetWhicheverWayItIsNumbered) {
-    // Narrow nets are eliminated in a band, wide ones in dense blocks.
+    // Narrow nets are eliminated in a band, as numbered or numbered anew across, and wide ones in dense blocks.
     const struct {
         int nu, nv;
         bool closedU, alongU;
@@ -87,9 +87,10 @@ TEST(SparseSymmetric, SolvesANetWhicheverWayItIsNumbered) {
     } cases[] = {{13, 9, false, true, 3},    {13, 9, false, false, 3},    {8, 11, true, true, 1},
                  {8, 11, true, false, 2},    {40, 1, false, true, 3},     {1, 1, false, true, 1},
                  {150, 120, false, true, 3}, {150, 120, false, false, 3}, {90, 90, true, true, 2}};
-    for (const auto& [nu, nv, closedU, alongU, width] : cases) {
-        Both both = bendingOf(nu, nv, closedU, [&](int i, int j) { return alongU ? j * nu + i : i * nv + j; });
-        EXPECT_LT(solveBoth(both, width), 100) << nu << " x " << nv << (alongU ? " along u" : " along v");
+    for (const auto& c : cases) {
+        Both both =
+            bendingOf(c.nu, c.nv, c.closedU, [&](int i, int j) { return c.alongU ? j * c.nu + i : i * c.nv + j; });
+        EXPECT_LT(solveBoth(both, c.width), 100) << c.nu << " x " << c.nv << (c.alongU ? " along u" : " along v");
     }
 }
 
