@@ -34,7 +34,7 @@ struct SparseFactors {
     /// While every entry lies near the diagonal, as those of a curve or of a net numbered across a strip do, row i
     /// holds in place k its entry in column i - k, so that gathering costs nothing more. The first entry farther out
     /// moves them all into `rows`.
-    static constexpr int kWidestWindow = 64;
+    static constexpr int kWidestWindow = 256;
     bool windowed = true;
     std::vector<std::vector<double>> windows;
     /// Row i holds the entries of columns up to i, unsorted; emptied by `factor`.
@@ -528,23 +528,37 @@ bool SparseSymmetricMatrix::factor() {
     std::vector<int>().swap(factors.cursors);
     std::vector<int>().swap(factors.lastUnknowns);
     std::vector<std::pair<int, int>>().swap(factors.lastPlaces);
-    if (factors.windowed) {
-        factors.bandFromWindows();
-        return factors.eliminateInBand();
-    }
     // A strip of a net eliminates with least work across it, in a band. A band so narrow that its rows hold few
     // more entries than a dense block of the least-fill ordering would take to pay for itself is taken as it is.
-    constexpr double kNarrowBand = 128;
+    // Nor do dense blocks pay for their analysis, which costs about what a band of several hundred times the entries
+    // of the matrix does.
+    constexpr double kNarrowBand = 128, kWorkOfAnalysis = 800;
+    double entries = 0;
+    for (const std::vector<double>& window : factors.windows)
+        entries += static_cast<double>(std::count_if(window.begin(), window.end(), [](double v) { return v != 0; }));
+    for (const std::vector<Entry>& row : factors.rows) entries += static_cast<double>(row.size());
+    const auto isBandEnough = [&](double work) {
+        return work <= kNarrowBand * kNarrowBand * size() || work < kWorkOfAnalysis * entries;
+    };
+    if (factors.windowed) {
+        double work = 0;
+        for (const std::vector<double>& window : factors.windows) work += std::pow(window.size(), 2);
+        if (isBandEnough(work)) {
+            factors.bandFromWindows();
+            return factors.eliminateInBand();
+        }
+        factors.leaveWindows();
+    }
     std::vector<int> band(size());
     std::iota(band.begin(), band.end(), 0);
     std::vector<int> first = factors.envelopeOf(band);
     // Unknowns may come numbered across a strip already, as those of a curve do.
-    if (SparseFactors::envelopeWork(first) > kNarrowBand * kNarrowBand * size()) {
+    if (!isBandEnough(SparseFactors::envelopeWork(first))) {
         band = factors.narrowBandOrder();
         first = factors.envelopeOf(band);
     }
     const double bandWork = SparseFactors::envelopeWork(first);
-    if (bandWork > kNarrowBand * kNarrowBand * size()) {
+    if (!isBandEnough(bandWork)) {
         factors.takeOrder(factors.leastFillOrder());
         const Eigen::SparseMatrix<double> lower = factors.ordered();
         factors.findSupernodes(lower);

@@ -86,7 +86,8 @@ TEST(SparseSymmetric, SolvesANetWhicheverWayItIsNumbered) {
         int width;
     } cases[] = {{13, 9, false, true, 3},    {13, 9, false, false, 3},    {8, 11, true, true, 1},
                  {8, 11, true, false, 2},    {40, 1, false, true, 3},     {1, 1, false, true, 1},
-                 {150, 120, false, true, 3}, {150, 120, false, false, 3}, {90, 90, true, true, 2}};
+                 {150, 120, false, true, 3}, {150, 120, false, false, 3}, {90, 90, true, true, 2},
+                 {300, 6, false, true, 3}};
     for (const auto& c : cases) {
         Both both =
             bendingOf(c.nu, c.nv, c.closedU, [&](int i, int j) { return c.alongU ? j * c.nu + i : i * c.nv + j; });
