@@ -37,11 +37,11 @@ struct SparseFactors {
     static constexpr int kWidestWindow = 256;
     bool windowed = true;
     std::vector<std::vector<double>> windows;
-    /// Row i holds the entries of columns up to i, unsorted; emptied by `factor`.
+    /// Row i holds the entries of columns up to i, by column; emptied by `factor`.
     std::vector<std::vector<Entry>> rows;
-    /// Of each row, where the entry after the last one found lies: terms gathered in the same order again find their
-    /// entries at once.
+    /// Of each row, where the entry after the last one found lies.
     std::vector<int> cursors;
+    std::size_t insertions = 0;
     std::vector<double> diagonal;
     /// The unknowns of the last outer product, and the place of each of its products among the rows, as the pairs
     /// come in `addOuterProduct`.
@@ -60,18 +60,23 @@ struct SparseFactors {
     /// D, in the numbering of the unknowns.
     std::vector<double> pivots;
 
-    /// The place of the entry of the lower triangle at (row, column) in its row, added when new.
+    /// The place of the entry of the lower triangle at (row, column) in its row, added when new. Rows are sorted by
+    /// column, and the columns of a row in one product ascend, so that each is found a few steps after the last and
+    /// an entry added there moves none that the product found before.
     int placeOf(int row, int column) {
         std::vector<Entry>& entries = rows[row];
         int& next = cursors[row];
-        if (next >= static_cast<int>(entries.size()) || entries[next].column != column) {
-            next = 0;
-            while (next < static_cast<int>(entries.size()) && entries[next].column != column) ++next;
-            if (next == static_cast<int>(entries.size())) {
-                // As many as a row of a cubic curve holds, at once.
-                if (entries.empty()) entries.reserve(8);
-                entries.push_back({column, 0});
-            }
+        const auto size = static_cast<int>(entries.size());
+        if (next > size || (next > 0 && entries[next - 1].column >= column))
+            next = static_cast<int>(std::lower_bound(entries.begin(), entries.end(), column,
+                                                     [](const Entry& entry, int c) { return entry.column < c; }) -
+                                    entries.begin());
+        while (next < size && entries[next].column < column) ++next;
+        if (next == size || entries[next].column != column) {
+            // As many as a row of a cubic curve holds, at once.
+            if (entries.empty()) entries.reserve(8);
+            entries.insert(entries.begin() + next, {column, 0});
+            ++insertions;
         }
         return next++;
     }
@@ -497,6 +502,7 @@ void SparseSymmetricMatrix::addOuterProduct(std::span<const int> unknowns, std::
         factors.lastUnknowns.assign(unknowns.begin(), unknowns.end());
         factors.lastPlaces.clear();
     }
+    const std::size_t before = factors.insertions;
     std::size_t pair = 0;
     for (std::size_t k = 0; k < unknowns.size(); ++k) {
         const int row = unknowns[k];
@@ -515,6 +521,13 @@ void SparseSymmetricMatrix::addOuterProduct(std::span<const int> unknowns, std::
                 factors.lastPlaces.emplace_back(row, place);
             }
         }
+    }
+    // Unknowns that do not ascend can have moved entries found before; their places are known again at no cost.
+    if (!repeated && factors.insertions != before) {
+        std::size_t again = 0;
+        for (const int row : unknowns)
+            for (const int column : unknowns)
+                if (column <= row) factors.lastPlaces[again++].second = factors.placeOf(row, column);
     }
 }
 
