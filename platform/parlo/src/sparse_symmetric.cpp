@@ -7,7 +7,10 @@
 #include <algorithm>
 #include <cassert>
 #include <cmath>
+#include <cstdint>
+#include <functional>
 #include <numeric>
+#include <unordered_map>
 #include <vector>
 
 namespace parlo {
@@ -41,12 +44,31 @@ struct SparseFactors {
     std::vector<std::vector<Entry>> rows;
     /// Of each row, where the entry after the last one found lies.
     std::vector<int> cursors;
-    std::size_t insertions = 0;
+
     std::vector<double> diagonal;
-    /// The unknowns of the last outer product, and the place of each of its products among the rows, as the pairs
-    /// come in `addOuterProduct`.
-    std::vector<int> lastUnknowns;
-    std::vector<std::pair<int, int>> lastPlaces;
+    /// Outer products summed by their unknowns, keyed by the first and their count, until `flush` adds them to the
+    /// rows: samples of a net sweep its spans row by row, and come back to each span's unknowns a few sweeps on, so
+    /// that each product costs its sum alone. Samples on a knot have fewer unknowns than those of the span after it.
+    struct Block {
+        std::vector<int> unknowns;
+        std::vector<double> sums;  ///< For each pair of unknowns, the row's not before the column's, as they come.
+    };
+    static constexpr std::size_t kMostBlocks = 4096;
+    std::unordered_map<std::int64_t, Block> blocks;
+    static std::int64_t keyOf(std::span<const int> unknowns) {
+        return static_cast<std::int64_t>(unknowns.front()) << 16 | static_cast<std::int64_t>(unknowns.size() & 0xffff);
+    }
+
+    void flush(Block& block) {
+        std::size_t pair = 0;
+        for (const int row : block.unknowns)
+            for (const int column : block.unknowns)
+                if (column <= row) rows[row][placeOf(row, column)].value += block.sums[pair++];
+    }
+    void flushAll() {
+        for (auto& [first, block] : blocks) flush(block);
+        blocks.clear();
+    }
 
     bool factored = false;
     std::vector<int> order;  ///< The unknown at each place of the ordering.
@@ -61,8 +83,7 @@ struct SparseFactors {
     std::vector<double> pivots;
 
     /// The place of the entry of the lower triangle at (row, column) in its row, added when new. Rows are sorted by
-    /// column, and the columns of a row in one product ascend, so that each is found a few steps after the last and
-    /// an entry added there moves none that the product found before.
+    /// column, and the columns of a row in one product mostly ascend, so that each is found a few steps after the last.
     int placeOf(int row, int column) {
         std::vector<Entry>& entries = rows[row];
         int& next = cursors[row];
@@ -76,7 +97,6 @@ struct SparseFactors {
             // As many as a row of a cubic curve holds, at once.
             if (entries.empty()) entries.reserve(8);
             entries.insert(entries.begin() + next, {column, 0});
-            ++insertions;
         }
         return next++;
     }
@@ -477,7 +497,6 @@ void SparseSymmetricMatrix::add(int i, int j, double value) {
     assert(!mFactors->factored);
     if (i == j) mFactors->diagonal[i] += value;
     mFactors->at(std::max(i, j), std::min(i, j)) += value;
-    mFactors->lastUnknowns.clear();
 }
 
 void SparseSymmetricMatrix::addOuterProduct(std::span<const int> unknowns, std::span<const double> coefficients,
@@ -496,38 +515,38 @@ void SparseSymmetricMatrix::addOuterProduct(std::span<const int> unknowns, std::
         }
         return;
     }
-    const bool repeated =
-        std::equal(unknowns.begin(), unknowns.end(), factors.lastUnknowns.begin(), factors.lastUnknowns.end());
-    if (!repeated) {
-        factors.lastUnknowns.assign(unknowns.begin(), unknowns.end());
-        factors.lastPlaces.clear();
+    if (unknowns.empty()) return;
+    if (factors.blocks.size() >= SparseFactors::kMostBlocks && !factors.blocks.contains(SparseFactors::keyOf(unknowns)))
+        factors.flushAll();
+    SparseFactors::Block& block = factors.blocks[SparseFactors::keyOf(unknowns)];
+    if (!std::equal(unknowns.begin(), unknowns.end(), block.unknowns.begin(), block.unknowns.end())) {
+        if (!block.unknowns.empty()) factors.flush(block);
+        block.unknowns.assign(unknowns.begin(), unknowns.end());
+        block.sums.clear();
+        for (const int row : unknowns)
+            for (const int column : unknowns)
+                if (column <= row) block.sums.push_back(0);
     }
-    const std::size_t before = factors.insertions;
-    std::size_t pair = 0;
+    double* sum = block.sums.data();
+    if (std::adjacent_find(unknowns.begin(), unknowns.end(), std::greater_equal<>()) == unknowns.end()) {
+        // Ascending, the pairs are those of the lower triangle of the product as it stands.
+        for (std::size_t k = 0; k < unknowns.size(); ++k) {
+            const double scaled = weight * coefficients[k];
+            for (std::size_t l = 0; l <= k; ++l) sum[l] += scaled * coefficients[l];
+            factors.diagonal[unknowns[k]] += scaled * coefficients[k];
+            sum += k + 1;
+        }
+        return;
+    }
     for (std::size_t k = 0; k < unknowns.size(); ++k) {
         const int row = unknowns[k];
         const double scaled = weight * coefficients[k];
         for (std::size_t l = 0; l < unknowns.size(); ++l) {
-            const int column = unknowns[l];
-            if (column > row) continue;
+            if (unknowns[l] > row) continue;
             const double value = scaled * coefficients[l];
-            if (row == column) factors.diagonal[row] += value;
-            if (repeated) {
-                const auto [at, place] = factors.lastPlaces[pair++];
-                factors.rows[at][place].value += value;
-            } else {
-                const int place = factors.placeOf(row, column);
-                factors.rows[row][place].value += value;
-                factors.lastPlaces.emplace_back(row, place);
-            }
+            if (unknowns[l] == row) factors.diagonal[row] += value;
+            *sum++ += value;
         }
-    }
-    // Unknowns that do not ascend can have moved entries found before; their places are known again at no cost.
-    if (!repeated && factors.insertions != before) {
-        std::size_t again = 0;
-        for (const int row : unknowns)
-            for (const int column : unknowns)
-                if (column <= row) factors.lastPlaces[again++].second = factors.placeOf(row, column);
     }
 }
 
@@ -538,9 +557,8 @@ bool SparseSymmetricMatrix::factor() {
     assert(!factors.factored);
     factors.factored = true;
     if (size() == 0) return true;
+    factors.flushAll();
     std::vector<int>().swap(factors.cursors);
-    std::vector<int>().swap(factors.lastUnknowns);
-    std::vector<std::pair<int, int>>().swap(factors.lastPlaces);
     // A strip of a net eliminates with least work across it, in a band. A band so narrow that its rows hold few
     // more entries than a dense block of the least-fill ordering would take to pay for itself is taken as it is.
     // Nor do dense blocks pay for their analysis, which costs about what a band of several hundred times the entries
