@@ -112,7 +112,13 @@ struct SparseFactors {
     std::vector<int> envelopeOf(const std::vector<int>& candidate) const;
     static double envelopeWork(const std::vector<int>& first);
     void takeOrder(std::vector<int> candidate);
-    double& at(int row, int column);
+    /// The entry of the lower triangle at (row, column), added when new.
+    double& at(int row, int column) {
+        const auto reach = static_cast<std::size_t>(row - column);
+        if (windowed && reach < windows[row].size()) return windows[row][reach];
+        return atNew(row, column);
+    }
+    double& atNew(int row, int column);
     void leaveWindows();
     void bandFromRows();
     void bandFromWindows();
@@ -400,7 +406,7 @@ bool SparseFactors::eliminate(const Eigen::SparseMatrix<double>& lower) {
     return true;
 }
 
-double& SparseFactors::at(int row, int column) {
+double& SparseFactors::atNew(int row, int column) {
     if (windowed && row - column > kWidestWindow) leaveWindows();
     if (!windowed) return rows[row][placeOf(row, column)].value;
     std::vector<double>& window = windows[row];
