@@ -13,8 +13,9 @@ struct SparseFactors;
 /// under an ordering of the unknowns that keeps L sparse. It suits positive definite matrices, such as normal
 /// equations. Of two orderings it takes the one with less work of elimination: a narrow band across a strip, factored
 /// row by row, or approximate minimum degree, factored in dense blocks, which on a net of n x n points coupled to their
-/// neighbours costs about n³. Either way the numbering of the unknowns does not matter. Gathering costs the number of
-/// entries of a row, and a repeated outer product over the same unknowns, as of samples on one span, the product alone.
+/// neighbours costs about n³. Either way the numbering of the unknowns does not matter. While every entry lies within
+/// 256 columns of the diagonal, gathering one costs no more than adding it; after that a few steps along its row, and
+/// the outer products of samples on one span are summed apart before they reach the rows.
 class PARLO_EXPORT SparseSymmetricMatrix {
 public:
     explicit SparseSymmetricMatrix(int size);
