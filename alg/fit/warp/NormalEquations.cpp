@@ -5,11 +5,14 @@
 namespace skVek::refit {
 
 void NormalEquations::add(const Combination& terms, const skLinear::Vector& target) {
-    for (const Term& row : terms) {
-        for (int axis = 0; axis < 3; ++axis) mRightSides[3 * row.index + axis] += row.coefficient * target[axis];
-        for (const Term& column : terms)
-            if (column.index <= row.index) mMatrix.add(row.index, column.index, row.coefficient * column.coefficient);
+    mUnknowns.clear();
+    mCoefficients.clear();
+    for (const Term& term : terms) {
+        for (int axis = 0; axis < 3; ++axis) mRightSides[3 * term.index + axis] += term.coefficient * target[axis];
+        mUnknowns.push_back(term.index);
+        mCoefficients.push_back(term.coefficient);
     }
+    mMatrix.addOuterProduct(mUnknowns, mCoefficients);
 }
 
 void NormalEquations::damp(double weight) {
@@ -19,15 +22,13 @@ void NormalEquations::damp(double weight) {
 std::optional<Solution> NormalEquations::solve() && {
     // The pivot of a dependent unknown is the rounding noise of all those before it, well above that of one sum.
     constexpr double kLeastPivotRatio = 1e-12;
-    std::vector<double> diagonal;
-    for (int i = 0; i < mMatrix.size(); ++i) diagonal.push_back(mMatrix.diagonal(i));
     if (!mMatrix.factor()) return std::nullopt;
     mMatrix.solve(mRightSides, 3);
 
     Solution solution;
     for (int i = 0; i < mMatrix.size(); ++i) {
         const skLinear::Vector& value = solution.values.emplace_back(&mRightSides[3 * i]);
-        const double ratio = mMatrix.diagonal(i) / diagonal[i];
+        const double ratio = mMatrix.pivot(i) / mMatrix.diagonal(i);
         if (!(ratio > kLeastPivotRatio) || !std::isfinite(value.length2())) return std::nullopt;
         solution.pivotRatio = std::min(solution.pivotRatio, ratio);
     }

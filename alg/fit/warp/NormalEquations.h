@@ -1,9 +1,10 @@
 #pragma once
 
-#include <nk/BandMatrix.h>
+#include <parlo/sparse_symmetric.h>
 #include <plinth/Point.h>
 
 #include <optional>
+#include <vector>
 
 namespace skVek::refit {
 
@@ -42,7 +43,9 @@ public:
     std::optional<Solution> solve() &&;
 
 private:
-    nk::BandMatrix mMatrix;
+    parlo::SparseSymmetricMatrix mMatrix;
+    std::vector<int> mUnknowns;  ///< Of the equation being added.
+    std::vector<double> mCoefficients;
     std::vector<double> mRightSides;
 };
 

@@ -252,8 +252,8 @@ void Fairing::attract(nk::Vec2 uv, const Vec3& target, double weight) {
     nk::BasisValues alongU, alongV;
     mSurface.u.evaluate(spanU, uv.x, 0, alongU);
     mSurface.v.evaluate(spanV, uv.y, 0, alongV);
-    std::vector<std::pair<int, double>> terms;
-    terms.reserve((mSurface.u.degree + 1u) * (mSurface.v.degree + 1u));
+    std::vector<int> unknowns;
+    std::vector<double> shares;
     Vec3 shortfall;
     double total = 0;
     for (int b = 0; b <= mSurface.v.degree; ++b) {
@@ -262,15 +262,15 @@ void Fairing::attract(nk::Vec2 uv, const Vec3& target, double weight) {
             const double share = alongU[0][a] * alongV[0][b] * mSurface.weight(i, j);
             total += share;
             shortfall += share * (target - mSurface.cv(i, j));
-            if (unknownAt(i, j) >= 0) terms.emplace_back(unknownAt(i, j), share);
+            if (unknownAt(i, j) >= 0) {
+                unknowns.push_back(unknownAt(i, j));
+                shares.push_back(share);
+            }
         }
     }
     const double scale = weight / (total * total);
-    for (const auto& [row, a] : terms) {
-        addToRight(mRight, row, scale * a * shortfall);
-        for (const auto& [column, b] : terms)
-            if (column <= row) mMatrix.add(row, column, scale * a * b);
-    }
+    for (std::size_t k = 0; k < unknowns.size(); ++k) addToRight(mRight, unknowns[k], scale * shares[k] * shortfall);
+    mMatrix.addOuterProduct(unknowns, shares, scale);
 }
 
 std::optional<nk::Surface> Fairing::solve() {

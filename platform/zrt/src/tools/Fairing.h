@@ -1,8 +1,8 @@
 #pragma once
 
-#include <nk/BandMatrix.h>
 #include <nk/Spline.h>
 #include <nk/Surface.h>
+#include <parlo/sparse_symmetric.h>
 
 #include <array>
 #include <optional>
@@ -66,7 +66,7 @@ private:
 
     nk::Surface mSurface;
     std::vector<int> mUnknowns;  ///< For each control point, its number in the system, or -1 when it is held.
-    nk::BandMatrix mMatrix;
+    parlo::SparseSymmetricMatrix mMatrix;
     std::vector<double> mRight;
 
     struct LeastBending {
