@@ -130,6 +130,11 @@ TEST(TrimSurface, SortsTheRegionsByThePicks) {
         {"the same cut twice", {ring(.5, .5, .25), nk::reversed(ring(.5, .5, .25))}, {}, {disc, 1 - disc}, {}},
         {"dangling and outside", {segment({.5, -1}, {.5, .5}), segment({2, 2}, {3, 3})}, {}, {1}, {}},
         {"holes far from a cut", farHoles(), {{.1, .1}, {.9, .9}}, {.35 - 3 * speck, .65 - 6 * speck}, Areas(9, speck)},
+        {"picked holes far from a cut",
+         farHoles(),
+         {{.1, .1}, {.9, .9}, {.2, .2}, {.2, .5}, {.2, .8}},
+         {speck, speck, speck, .35 - 3 * speck, .65 - 6 * speck},
+         Areas(6, speck)},
     };
     for (const auto& trim : cases) {
         SCOPED_TRACE(trim.name);
