@@ -7,6 +7,8 @@
 
 #include <gmock/gmock.h>
 
+#include <thread>
+
 using namespace skGeom;
 using namespace skLinear;
 
@@ -48,6 +50,28 @@ TEST(TriangleTree, FindsTheSameNearestPointAsAScan) {
         const double onTorus = std::abs(std::hypot(std::hypot(query[0], query[1]) - 3, query[2]) - 1);
         EXPECT_NEAR(TriangleTree(torus).closest(query)->distance, onTorus, 0.09);
     }
+}
+
+/// The first far search lays out what lets later ones pass over most of the tree, while others search beside it.
+TEST(Threads, SearchOneTreeFarFromItsMeshAtOnce) {
+    const CompactMesh mesh =
+        meshes::grid(80, 80, [](double u, double v) { return Point(10 * u, 10 * v, 0.3 * std::sin(7 * u * v)); });
+    const auto queryOf = [](int k) {
+        return Point(5 + 4 * std::sin(1.3 * k), 5 + 4 * std::cos(2.1 * k), 3 + std::sin(k));
+    };
+    std::vector<double> expected;
+    const TriangleTree reference(mesh);
+    for (int k = 0; k < 400; ++k) expected.push_back(reference.closest(queryOf(k))->distance);
+
+    const TriangleTree shared(mesh);
+    std::vector<std::vector<double>> found(4);
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 4; ++t)
+        threads.emplace_back([&, t] {
+            for (int k = 0; k < 400; ++k) found[t].push_back(shared.closest(queryOf(k))->distance);
+        });
+    for (std::thread& thread : threads) thread.join();
+    for (const std::vector<double>& distances : found) EXPECT_EQ(distances, expected);
 }
 
 TEST(TriangleTree, LetsNoRaySlipThroughVerticesOrEdges) {

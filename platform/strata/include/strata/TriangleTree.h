@@ -5,7 +5,9 @@
 #include <strata/TriangleIntersect.h>
 
 #include <array>
+#include <atomic>
 #include <limits>
+#include <mutex>
 #include <optional>
 #include <vector>
 
@@ -43,8 +45,8 @@ public:
     }
 
     std::size_t memoryBytes() const {
-        return mNodes.capacity() * sizeof(Node) + mEntries.capacity() * sizeof(Entry) +
-               mSheets.capacity() * sizeof(Sheet);
+        const std::size_t sheets = mHasSheets.load(std::memory_order_acquire) ? mSheets.capacity() * sizeof(Sheet) : 0;
+        return mNodes.capacity() * sizeof(Node) + mEntries.capacity() * sizeof(Entry) + sheets;
     }
 
 private:
@@ -84,7 +86,7 @@ private:
 
     void build(int node, Centre* begin, Centre* end, const CompactMesh& mesh);
     /// Fills the sheets of the node and those below it; returns the sum of its triangles' area normals.
-    skLinear::Vector layOut(int node);
+    skLinear::Vector layOut(int node) const;
     static std::array<skLinear::Vector, 3> axesOf(const Sheet& sheet);
     /// At most the distance from `point` to the node's triangles, but for rounding.
     double sheetDistance(int node, const skLinear::Point& point) const;
@@ -120,7 +122,11 @@ private:
 
     std::vector<Node> mNodes;
     std::vector<Entry> mEntries;
-    std::vector<Sheet> mSheets;  ///< One a node.
+    /// One a node, laid out by the first nearest-point search that visits many leaves: a mesh searched only near
+    /// itself, or only along rays, never needs them.
+    mutable std::vector<Sheet> mSheets;
+    mutable std::once_flag mSheetsLaidOut;
+    mutable std::atomic<bool> mHasSheets = false;
 };
 
 }  // namespace skGeom

@@ -111,11 +111,9 @@ TriangleTree::TriangleTree(const CompactMesh& mesh) {
     mNodes.reserve(2 * (centres.size() / kLeafSize) + 1);
     mNodes.emplace_back();
     build(0, centres.data(), centres.data() + centres.size(), mesh);
-    mSheets.resize(mNodes.size());
-    layOut(0);
 }
 
-Vector TriangleTree::layOut(int index) {
+Vector TriangleTree::layOut(int index) const {
     const Node& node = mNodes[index];
     Sheet& sheet = mSheets[index];
     sheet = {};
@@ -274,8 +272,12 @@ std::optional<TriangleTree::Hit> TriangleTree::closest(const Point& point, doubl
     if (!(limit >= 0)) return std::nullopt;
     double limit2 = std::min(limit * limit, kUnlimited);
     Hit best;
+    const bool sheets = mHasSheets.load(std::memory_order_acquire);
+    int leaves = 0;
     // Passing over a node that cannot come within the limit leaves the search as it was, whatever it would have met.
     const auto beyond = [&](const Node& node, double boxDistance2) {
+        leaves += node.count > 0;
+        if (!sheets) return false;
         const int index = static_cast<int>(&node - mNodes.data());
         if (!(boxDistance2 > mSheets[index].farOff)) return false;
         const double least = sheetDistance(index, point);
@@ -293,6 +295,15 @@ std::optional<TriangleTree::Hit> TriangleTree::closest(const Point& point, doubl
              }
          },
          beyond);
+    // A search near the mesh visits a few leaves, whatever its size.
+    constexpr int kLeavesWithoutSheets = 64;
+    if (!sheets && leaves > kLeavesWithoutSheets) {
+        std::call_once(mSheetsLaidOut, [&] {
+            mSheets.resize(mNodes.size());
+            layOut(0);
+            mHasSheets.store(true, std::memory_order_release);
+        });
+    }
     if (!best.coord.valid()) return std::nullopt;
     best.distance = std::sqrt(limit2);
     return best;
