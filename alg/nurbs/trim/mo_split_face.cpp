@@ -160,7 +160,9 @@ int TR_splitFaceAndSelect(nk_face** faces, nk_curve* cutter, int curveKind, int,
     if (!faces || !*faces || !cutter || (keepUnselected && !unselected)) return 0;
     const Owned<nk_crvs_list> pieces = simplePieces(cutter, curveKind == 1 || curveKind == 2);
     nk_surface* const surface = unshareFaceSurface(*faces);
-    if (unselected) unshareFaceSurface(*unselected);
+    // The faces sorted out before are not cut, so one copy serves them all: a repair that deletes the last of them
+    // takes that copy with it, never the shared surface.
+    if (unselected && *unselected) TR_setFaceSurface(*unselected, nk_srf_copy((*unselected)->surface));
 
     int newFaces = 0;
     for (const nk_crvs* piece : ring(pieces->first)) newFaces += splitAll(*faces, piece->curve, curveKind == 2, tol);

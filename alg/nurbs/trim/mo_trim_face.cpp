@@ -85,8 +85,12 @@ nk_surface* unshareFaceSurface(nk_face* faces) {
 void shareFaceSurface(nk_face* faces, nk_surface* surface) {
     if (!surface) return;
     std::vector<nk_surface*> replaced;
-    for (nk_face* face : ring(faces))
-        if (face->surface != surface) replaced.push_back(std::exchange(face->surface, surface));
+    for (nk_face* face : ring(faces)) {
+        if (face->surface == surface) continue;
+        // Neighbours often share a copy; the rest of the repeats go below.
+        nk_surface* const old = std::exchange(face->surface, surface);
+        if (replaced.empty() || replaced.back() != old) replaced.push_back(old);
+    }
     std::sort(replaced.begin(), replaced.end(), std::less());
     replaced.erase(std::unique(replaced.begin(), replaced.end()), replaced.end());
     for (nk_surface* old : replaced) nk_db_srf(&old);

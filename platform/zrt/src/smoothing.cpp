@@ -71,9 +71,10 @@ bool Curve3dSmoothOperator::run() {
     mDeviation = {};
     if (!mEvaluate || !initial.valid()) return true;
     const nk::Spline result = fromRow(*row);
+    const nk::SplineProjector projector(initial);
     for (const double t : samplesOf(result.basis, 16)) {
         const nk::Vec3 point = result.point(t);
-        mDeviation.add(nk::closestPoint(initial, point).point, point);
+        mDeviation.add(projector.closest(point).point, point);
     }
     return true;
 }

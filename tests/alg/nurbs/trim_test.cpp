@@ -91,8 +91,17 @@ struct Trimmed {
     nk_face *selected = nullptr, *unselected = nullptr;
 };
 
+/// Nine small holes, then a cut that passes them all farther off than their size, which leaves each to one half.
+std::vector<Spline> farHoles() {
+    std::vector<Spline> cutters;
+    for (const double u : {.2, .5, .8})
+        for (const double v : {.2, .5, .8}) cutters.push_back(ring(u, v, .03));
+    cutters.push_back(segment({.35, -1}, {.35, 2}));
+    return cutters;
+}
+
 TEST(TrimSurface, SortsTheRegionsByThePicks) {
-    const double disc = kPi / 16;
+    const double disc = kPi / 16, speck = kPi * .03 * .03;
     const struct {
         const char* name;
         std::vector<Spline> cutters;
@@ -120,6 +129,17 @@ TEST(TrimSurface, SortsTheRegionsByThePicks) {
          {disc / 4, .5}},
         {"the same cut twice", {ring(.5, .5, .25), nk::reversed(ring(.5, .5, .25))}, {}, {disc, 1 - disc}, {}},
         {"dangling and outside", {segment({.5, -1}, {.5, .5}), segment({2, 2}, {3, 3})}, {}, {1}, {}},
+        {"holes far from a cut", farHoles(), {{.1, .1}, {.9, .9}}, {.35 - 3 * speck, .65 - 6 * speck}, Areas(9, speck)},
+        {"holes far from a cut that sorts out their half",
+         farHoles(),
+         {{.9, .9}},
+         {.65 - 6 * speck},
+         {speck, speck, speck, speck, speck, speck, speck, speck, speck, .35 - 3 * speck}},
+        {"picked holes far from a cut",
+         farHoles(),
+         {{.1, .1}, {.9, .9}, {.2, .2}, {.2, .5}, {.2, .8}},
+         {speck, speck, speck, .35 - 3 * speck, .65 - 6 * speck},
+         Areas(6, speck)},
     };
     for (const auto& trim : cases) {
         SCOPED_TRACE(trim.name);

@@ -153,6 +153,28 @@ TEST(ClosestPoint, FindsEveryPointOfATangledShapeWithUnevenWeights) {
     }
 }
 
+/// Ties included, as at a circle's centre, where the order in which spans are searched decides the foot.
+TEST(ClosestPoint, ASplineProjectorFindsTheFootOfTheWholeSearch) {
+    std::vector<Vec3> noisy;
+    for (int i = 0; i < 403; ++i) noisy.push_back({i / 40.0, std::sin(i / 13.0) + 0.01 * std::sin(7.3 * i * i), 0});
+    const Spline curves[] = {wavyCurve(5, 6, NK_CLOSED, true), circle(2, {1e4, -1e4, 3}),
+                             Spline(Basis::uniform(3, 400, {0, 400}), noisy), line({0, 0, 0}, {1, 2, 3})};
+    for (const Spline& curve : curves) {
+        const SplineProjector projector(curve);
+        const Box box = curve.box();
+        std::vector<Vec3> targets{box.centre(), box.min, box.max, 3 * box.max - 2 * box.min};
+        for (int k = 0; k < 100; ++k) {
+            const Vec3 on = curve.point(curve.domain().at(k / 99.0));
+            targets.push_back(on + 0.01 * box.diagonal() * Vec3{std::sin(1.1 * k), std::cos(2.7 * k), std::sin(k)});
+        }
+        for (const Vec3& target : targets) {
+            const CurveFoot whole = closestPoint(curve, target), quick = projector.closest(target);
+            EXPECT_EQ(quick.t, whole.t);
+            EXPECT_EQ(quick.distance, whole.distance);
+        }
+    }
+}
+
 TEST(ClosestPoint, OnABoundaryHasExactlyItsParameter) {
     Surface patch = wave(3);
     patch.u.setDomain({0.1, 0.7});

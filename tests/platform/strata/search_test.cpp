@@ -7,24 +7,71 @@
 
 #include <gmock/gmock.h>
 
+#include <thread>
+
 using namespace skGeom;
 using namespace skLinear;
 
+/// Far from a gently curved sheet most of the tree is passed over, which must not pass over the nearest point.
 TEST(TriangleTree, FindsTheSameNearestPointAsAScan) {
-    const CompactMesh torus = meshes::torus(3, 1, 23, 11);
-    const TriangleTree tree(torus);
-    for (int k = 0; k < 200; ++k) {
-        const Point query(5 * std::sin(1.3 * k), 5 * std::cos(2.1 * k), 2 * std::sin(0.7 * k));
-        double nearest = 1e9;
-        for (int t = 0; t < torus.getNumTriangles(); ++t) {
-            MeshCoord coord;
-            coord.setFromPoint(t, torus.getVertices(), torus.getTriangles(), query);
-            nearest = std::min(nearest, distance(query, coord.evaluate(torus.getVertices(), torus.getTriangles())));
+    const Vector x = Vector(2, 3, 6) * (1.0 / 7), y = Vector(3, -6, 2) * (1.0 / 7), z = cross(x, y);
+    const Point away(1e4, -2e4, 5e3);
+    const auto wave = [&](double u, double v) {
+        const double a = 10 * u, b = 10 * v, c = 0.2 * std::sin(a) * std::cos(0.7 * b);
+        return away + x * a + y * b + z * c;
+    };
+    const struct {
+        CompactMesh mesh;
+        Point centre;
+        Vector up;
+        double reach;
+    } cases[] = {{meshes::torus(3, 1, 23, 11), Point(0, 0, 0), Vector(0, 0, 2), 5},
+                 {meshes::grid(60, 60, wave), away + (x + y) * 5.0, z * 20.0, 6}};
+    for (const auto& [mesh, centre, up, reach] : cases) {
+        const TriangleTree tree(mesh);
+        for (int k = 0; k < 200; ++k) {
+            const Point query =
+                centre + x * (reach * std::sin(1.3 * k)) + y * (reach * std::cos(2.1 * k)) + up * std::sin(0.7 * k);
+            double nearest = 1e9;
+            for (int t = 0; t < mesh.getNumTriangles(); ++t) {
+                MeshCoord coord;
+                coord.setFromPoint(t, mesh.getVertices(), mesh.getTriangles(), query);
+                nearest = std::min(nearest, distance(query, coord.evaluate(mesh.getVertices(), mesh.getTriangles())));
+            }
+            // Both distances are rounded at the size of the coordinates.
+            const double rounding = 1e-12 * (1 + nearest) + 1e-15 * distance(query, Point(0, 0, 0));
+            EXPECT_NEAR(tree.closest(query)->distance, nearest, rounding) << k;
+            EXPECT_FALSE(tree.closest(query, 0.99 * nearest));
         }
-        EXPECT_NEAR(tree.closest(query)->distance, nearest, 1e-12);
-        EXPECT_NEAR(nearest, std::abs(std::hypot(std::hypot(query[0], query[1]) - 3, query[2]) - 1), 0.09);
-        EXPECT_FALSE(tree.closest(query, 0.99 * nearest));
     }
+    const CompactMesh torus = meshes::torus(3, 1, 23, 11);
+    for (int k = 0; k < 20; ++k) {
+        const Point query(5 * std::sin(1.3 * k), 5 * std::cos(2.1 * k), 2 * std::sin(0.7 * k));
+        const double onTorus = std::abs(std::hypot(std::hypot(query[0], query[1]) - 3, query[2]) - 1);
+        EXPECT_NEAR(TriangleTree(torus).closest(query)->distance, onTorus, 0.09);
+    }
+}
+
+/// The first far search lays out what lets later ones pass over most of the tree, while others search beside it.
+TEST(Threads, SearchOneTreeFarFromItsMeshAtOnce) {
+    const CompactMesh mesh =
+        meshes::grid(80, 80, [](double u, double v) { return Point(10 * u, 10 * v, 0.3 * std::sin(7 * u * v)); });
+    const auto queryOf = [](int k) {
+        return Point(5 + 4 * std::sin(1.3 * k), 5 + 4 * std::cos(2.1 * k), 3 + std::sin(k));
+    };
+    std::vector<double> expected;
+    const TriangleTree reference(mesh);
+    for (int k = 0; k < 400; ++k) expected.push_back(reference.closest(queryOf(k))->distance);
+
+    const TriangleTree shared(mesh);
+    std::vector<std::vector<double>> found(4);
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 4; ++t)
+        threads.emplace_back([&, t] {
+            for (int k = 0; k < 400; ++k) found[t].push_back(shared.closest(queryOf(k))->distance);
+        });
+    for (std::thread& thread : threads) thread.join();
+    for (const std::vector<double>& distances : found) EXPECT_EQ(distances, expected);
 }
 
 TEST(TriangleTree, LetsNoRaySlipThroughVerticesOrEdges) {

@@ -30,6 +30,31 @@ NK_EXPORT CurveFoot closestPoint(const Spline& spline, const Vec3& target);
 NK_EXPORT CurveFoot closestPointNear(const Spline& spline, const Vec3& target, double seed, Interval limits);
 NK_EXPORT SurfaceFoot closestPointNear(const Surface& surface, const Vec3& target, Vec2 seed, const Rect& limits);
 
+/// A valid spline prepared for many queries. Threads may share it.
+class NK_EXPORT SplineProjector {
+public:
+    explicit SplineProjector(Spline spline);
+
+    const Spline& spline() const { return mSpline; }
+
+    /// The same foot as `closestPoint(spline(), target)`, to the last bit, but found in about the logarithm of the
+    /// spans' time where that visits them all.
+    CurveFoot closest(const Vec3& target) const;
+
+private:
+    /// A leaf is one span. An inner node's first child follows it.
+    struct Node {
+        Box box;
+        int secondChild = 0;
+        int span = 0;  ///< A leaf's span, and an inner node's first.
+    };
+
+    int build(std::span<const int> spans);
+
+    Spline mSpline;
+    std::vector<Node> mNodes;
+};
+
 /// A valid surface prepared for many queries. Threads may share it.
 class NK_EXPORT SurfaceProjector {
 public:

@@ -6,6 +6,7 @@
 #include <plinth/Point.h>
 
 #include <optional>
+#include <span>
 
 /// What `nk_act_pt_face` finds.
 enum nk_containment : int { NK_OUTSIDE = -2, NK_ON_BOUNDARY = -1, NK_INSIDE = 0 };
@@ -20,6 +21,11 @@ public:
     explicit TrimRegion(const nk_boundary* boundaries);
     /// A face without boundaries covers its surface's domain.
     explicit TrimRegion(const nk_face* face);
+    /// What these loops enclose together.
+    explicit TrimRegion(std::span<nk_boundary* const> loops);
+    /// What the ring of `boundaries` encloses, as far as the classification of `uv` goes: loops whose boxes stay clear
+    /// of it are left out.
+    static TrimRegion around(const nk_boundary* boundaries, Vec2 uv);
     /// What this loop alone encloses, whichever way it runs.
     static TrimRegion ofLoop(const nk_boundary* boundary);
 

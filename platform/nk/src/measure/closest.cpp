@@ -1,5 +1,7 @@
 #include <nk/flatten.h>
 
+#include <queue>
+
 #include "measure/DistanceNet.h"
 #include "measure/descend.h"
 #include "status.h"
@@ -33,23 +35,85 @@ void searchSpan(const DistanceNet& net, const Evaluate& evaluate, const Rect& do
     }
 }
 
+Box hullOf(const Spline& spline, int span) {
+    Box hull;
+    for (int i = span - spline.degree(); i <= span; ++i) hull.add(spline.cv(i));
+    return hull;
+}
+
+void searchSpan(const Spline& spline, int span, const Vec3& target, SurfaceFoot& best) {
+    const auto evaluate = [&](Vec2 uv) { return asSurfacePoint(spline.evaluateSpan(span, uv.x, 2)); };
+    searchSpan(DistanceNet(spline, span, target), evaluate, {spline.domain(), {}}, target, best);
+}
+
 }  // namespace
 
 CurveFoot closestPoint(const Spline& spline, const Vec3& target) {
     std::vector<std::pair<double, int>> candidates;
     for (const int span : spline.basis.nonEmptySpans()) {
-        Box hull;
-        for (int i = span - spline.degree(); i <= span; ++i) hull.add(spline.cv(i));
-        const double bound = hull.distanceTo(target);
+        const double bound = hullOf(spline, span).distanceTo(target);
         if (std::isfinite(bound)) candidates.emplace_back(bound, span);
     }
     std::sort(candidates.begin(), candidates.end());
     SurfaceFoot best;
-    for (const auto& candidate : candidates) {
-        if (candidate.first >= best.distance) break;
-        const int span = candidate.second;
-        const auto evaluate = [&](Vec2 uv) { return asSurfacePoint(spline.evaluateSpan(span, uv.x, 2)); };
-        searchSpan(DistanceNet(spline, span, target), evaluate, {spline.domain(), {}}, target, best);
+    for (const auto& [bound, span] : candidates) {
+        if (bound >= best.distance) break;
+        searchSpan(spline, span, target, best);
+    }
+    return {best.uv.x, best.point, best.distance};
+}
+
+SplineProjector::SplineProjector(Spline spline) : mSpline(std::move(spline)) {
+    std::vector<int> spans;
+    for (const int span : mSpline.basis.nonEmptySpans()) {
+        const Box hull = hullOf(mSpline, span);
+        if (std::isfinite(norm(hull.min) + norm(hull.max))) spans.push_back(span);
+    }
+    if (!spans.empty()) build(spans);
+}
+
+int SplineProjector::build(std::span<const int> spans) {
+    const int index = static_cast<int>(mNodes.size());
+    if (spans.size() == 1) {
+        mNodes.push_back({hullOf(mSpline, spans[0]), 0, spans[0]});
+        return index;
+    }
+    mNodes.push_back({{}, 0, spans[0]});
+    const int first = build(spans.first(spans.size() / 2));
+    const int second = build(spans.subspan(spans.size() / 2));
+    mNodes[index].box = mNodes[first].box;
+    mNodes[index].box.add(mNodes[second].box);
+    mNodes[index].secondChild = second;
+    return index;
+}
+
+CurveFoot SplineProjector::closest(const Vec3& target) const {
+    // Nodes come off the queue by their bound and then their first span. A node's bound is never above those of the
+    // spans within it, which start no earlier, so the spans come off in the order that `closestPoint` sorts them.
+    struct Pending {
+        double bound;
+        int span, node;
+        bool operator>(const Pending& other) const {
+            return std::pair(bound, span) > std::pair(other.bound, other.span);
+        }
+    };
+    std::priority_queue<Pending, std::vector<Pending>, std::greater<>> queue;
+    const auto push = [&](int node) {
+        const double bound = mNodes[node].box.distanceTo(target);
+        if (std::isfinite(bound)) queue.push({bound, mNodes[node].span, node});
+    };
+    SurfaceFoot best;
+    if (!mNodes.empty()) push(0);
+    while (!queue.empty() && queue.top().bound < best.distance) {
+        const Pending next = queue.top();
+        queue.pop();
+        const Node& node = mNodes[next.node];
+        if (node.secondChild == 0) {
+            searchSpan(mSpline, node.span, target, best);
+        } else {
+            push(next.node + 1);
+            push(node.secondChild);
+        }
     }
     return {best.uv.x, best.point, best.distance};
 }

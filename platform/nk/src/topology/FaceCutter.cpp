@@ -12,6 +12,7 @@
 #include <nk/reshape.h>
 #include <nk/ring.h>
 
+#include <limits>
 #include <unordered_set>
 
 namespace nk {
@@ -75,18 +76,30 @@ FaceCutter::Edge::Edge(nk_tedge* edge) : record(edge), pcurve(flatten(edge->pcur
     for (const Spline& spline : pcurve) box.add(spline.box());
 }
 
-FaceCutter::FaceCutter(nk_face* face, double tolerance) : mFace(face), mTolerance(tolerance) {
+FaceCutter::FaceCutter(nk_face* face, double tolerance, const Box& reach) : mFace(face), mTolerance(tolerance) {
     for (nk_boundary* boundary : ring(face->first)) {
+        // The vertices of a loop and the gaps between its edges lie in its box, and no test of a cut reaches farther
+        // from them than a gap and a few tolerances.
+        const Box box = boxOf(boundary);
+        const double margin = box.diagonal() + 16 * tolerance;
+        if (!box.empty() && std::isfinite(margin) && !box.overlaps(reach, margin)) {
+            mKeptLoops.push_back({boundary, box, mEdges.size()});
+            continue;
+        }
+        mLoopsInPlay.push_back(boundary);
         for (nk_tedge* edge : ring(boundary->first)) {
             if (!edge->next) link(edge, edge);
-            mEdges.emplace_back(edge);
+            addEdge(edge);
         }
     }
 }
 
-const FaceCutter::Edge& FaceCutter::edgeOf(const nk_tedge* record) const {
-    return *std::find_if(mEdges.begin(), mEdges.end(), [&](const Edge& edge) { return edge.record == record; });
+void FaceCutter::addEdge(nk_tedge* record) {
+    mEdgeIndex[record] = mEdges.size();
+    mEdges.emplace_back(record);
 }
+
+const FaceCutter::Edge& FaceCutter::edgeOf(const nk_tedge* record) const { return mEdges[mEdgeIndex.at(record)]; }
 
 double FaceCutter::vertexRadius(const Edge& edge) const {
     return 2 * mTolerance + distance(edge.start(), edgeOf(edge.record->prev).end());
@@ -135,7 +148,8 @@ std::vector<Interval> FaceCutter::stretchesInside(const Spline& cutter) const {
     }
     std::sort(stops.begin(), stops.end());
 
-    const TrimRegion region(mFace);
+    // A loop out of reach holds no point of the cutter, so it changes no answer here.
+    const TrimRegion region(mLoopsInPlay);
     std::vector<Interval> stretches;
     for (std::size_t i = 1; i < stops.size(); ++i) {
         const Interval range{stops[i - 1], stops[i]};
@@ -165,8 +179,7 @@ void FaceCutter::divideEdgesAt(const Vec3& point) {
             nk_tedge* const divided = mEdges[k].record;
             if (divided != record && divided != twin) continue;
             mEdges[k] = Edge(divided);
-            const auto isLatterHalf = [&](const Edge& known) { return known.record == divided->next; };
-            if (std::none_of(mEdges.begin(), mEdges.end(), isLatterHalf)) mEdges.emplace_back(divided->next);
+            if (!mEdgeIndex.contains(divided->next)) addEdge(divided->next);
         }
     }
 }
@@ -216,46 +229,81 @@ void FaceCutter::insert(const Spline& pcurve, const Spline& model) {
         edge->boundary = mFace->first;
         edge->tolerance = mFace->first->first->tolerance;
         edge->pcurveTolerance = mTolerance;
-        mEdges.emplace_back(edge);
+        addEdge(edge);
     }
     join(forward, backward, backward);
     join(backward, forward, nullptr);
 }
 
 int FaceCutter::finish() {
-    for (nk_boundary* boundary : membersOf(mFace->first)) {
+    for (nk_boundary* boundary : mLoopsInPlay) {
         boundary->first = nullptr;
         nk_db_bnd(&boundary);
     }
 
     struct Loop {
         nk_boundary* boundary;
-        double area;
+        double area;  ///< Not a number for a kept hole, which needs none.
+        const Box* keptBox;
     };
     std::vector<Loop> outlines, holes;
-    std::unordered_set<const nk_tedge*> traced;
-    for (const Edge& edge : mEdges) {
-        if (traced.contains(edge.record)) continue;
-        for (const nk_tedge* member : ring(edge.record)) traced.insert(member);
-        nk_boundary* const boundary = nk_bld_bnd(nullptr, nullptr, nullptr, NK_OUTER, edge.record);
+    const auto sort = [&](nk_boundary* boundary, const Box* keptBox) {
+        if (keptBox && boundary->type == NK_INNER)
+            return holes.push_back({boundary, std::numeric_limits<double>::quiet_NaN(), keptBox});
         const double area = signedArea(boundary);
         // A slit has no area but for rounding.
-        (area > 1e-3 * mTolerance * boxOf(boundary).diagonal() ? outlines : holes).push_back({boundary, area});
+        (area > 1e-3 * mTolerance * boxOf(boundary).diagonal() ? outlines : holes).push_back({boundary, area, keptBox});
+    };
+    // The loops are taken in the order of their first edges, as if all had been traced.
+    std::unordered_set<const nk_tedge*> traced;
+    std::size_t next = 0;
+    const auto traceUpTo = [&](std::size_t end) {
+        for (; next < end; ++next) {
+            nk_tedge* const edge = mEdges[next].record;
+            if (traced.contains(edge)) continue;
+            for (const nk_tedge* member : ring(edge)) traced.insert(member);
+            sort(nk_bld_bnd(nullptr, nullptr, nullptr, NK_OUTER, edge), nullptr);
+        }
+    };
+    for (const KeptLoop& kept : mKeptLoops) {
+        traceUpTo(kept.before);
+        link(kept.boundary, kept.boundary);
+        sort(kept.boundary, &kept.box);
     }
+    traceUpTo(mEdges.size());
     if (outlines.empty()) {
         outlines.push_back(holes.front());
         holes.erase(holes.begin());
+        if (std::isnan(outlines.front().area)) outlines.front().area = signedArea(outlines.front().boundary);
     }
 
-    // A hole belongs to the smallest outline round it, but never to the one on the other side of its own edges.
+    // A hole belongs to the smallest outline round it, but never to the one on the other side of its own edges. A kept
+    // hole lies wholly within one outline, which is the only one whose box holds its box when there is but one.
     std::vector<TrimRegion> regions;
-    for (const Loop& outline : outlines) regions.push_back(TrimRegion::ofLoop(outline.boundary));
+    std::vector<Box> boxes;
+    for (const Loop& outline : outlines) {
+        regions.push_back(TrimRegion::ofLoop(outline.boundary));
+        boxes.push_back(boxOf(outline.boundary));
+    }
     std::vector<std::size_t> owners(holes.size());
+    std::vector<std::size_t> candidates;
     for (std::size_t h = 0; h < holes.size(); ++h) {
+        candidates.clear();
+        if (const Box* box = holes[h].keptBox) {
+            for (std::size_t o = 0; o < outlines.size(); ++o)
+                if (boxes[o].contains(box->min, mTolerance) && boxes[o].contains(box->max, mTolerance))
+                    candidates.push_back(o);
+            if (candidates.size() == 1) {
+                owners[h] = candidates.front();
+                continue;
+            }
+        }
+        if (candidates.empty())
+            for (std::size_t o = 0; o < outlines.size(); ++o) candidates.push_back(o);
         const nk_tedge* const sample = holes[h].boundary->first;
         const Vec3 point = innerPoint(sample);
         double smallest = kInfinity;
-        for (std::size_t o = 0; o < outlines.size(); ++o) {
+        for (const std::size_t o : candidates) {
             if (outlines[o].area >= smallest || regions[o].classify(point.xy(), {mTolerance, mTolerance}) != NK_INSIDE)
                 continue;
             smallest = outlines[o].area;

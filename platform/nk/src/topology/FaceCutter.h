@@ -2,16 +2,20 @@
 
 #include <nk/Spline.h>
 
+#include <unordered_map>
 #include <vector>
 
 namespace nk {
 
 /// Lays cuts into the edge rings of one face, and then sorts the rings into faces. It works in (u, v) alone.
 /// From the first `insert` until `finish` the face's boundary records are out of date.
+///
+/// Only the loops that come near the cuts take part: each of the others is kept whole, as the hole or outline that its
+/// type says, so that a cut costs no more than a box test for every loop that it does not meet.
 class FaceCutter {
 public:
-    /// Parameter points closer than `tolerance` coincide.
-    FaceCutter(nk_face* face, double tolerance);
+    /// Parameter points closer than `tolerance` coincide. Every cut lies within `reach`.
+    FaceCutter(nk_face* face, double tolerance, const Box& reach);
 
     /// The stretches of the cutter that run through the inside of the face, from one meeting with an edge to the next.
     /// Ask before the first `insert`.
@@ -36,6 +40,14 @@ private:
         Vec3 end() const { return pcurve.back().endPoint(); }
     };
 
+    /// A loop that no cut comes near, and where it stood among the edges.
+    struct KeptLoop {
+        nk_boundary* boundary;
+        Box box;
+        std::size_t before;
+    };
+
+    void addEdge(nk_tedge* record);
     const Edge& edgeOf(const nk_tedge* record) const;
     /// How far the vertex at the edge's start reaches: the tolerance and the gap to the edge before.
     double vertexRadius(const Edge& edge) const;
@@ -52,6 +64,9 @@ private:
     nk_face* mFace;
     double mTolerance;
     std::vector<Edge> mEdges;
+    std::unordered_map<const nk_tedge*, std::size_t> mEdgeIndex;
+    std::vector<nk_boundary*> mLoopsInPlay;
+    std::vector<KeptLoop> mKeptLoops;
 };
 
 }  // namespace nk

@@ -171,7 +171,7 @@ private:
 
     void cut(nk_face* face, const Cutter& cutter) {
         if (!boxOf(face->first).overlaps(cutter.pcurve.box(), mUvTolerance)) return;
-        FaceCutter rings(face, mUvTolerance);
+        FaceCutter rings(face, mUvTolerance, cutter.pcurve.box());
         const std::vector<Interval> stretches = rings.stretchesInside(cutter.pcurve);
         for (const Interval range : stretches) {
             Spline pcurve = restricted(cutter.pcurve, range);

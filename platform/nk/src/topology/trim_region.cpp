@@ -2,6 +2,7 @@
 #include <nk/face_queries.h>
 #include <nk/flatten.h>
 #include <nk/nodes.h>
+#include <nk/objects.h>
 #include <nk/primitives.h>
 #include <nk/reshape.h>
 #include <nk/ring.h>
@@ -141,8 +142,25 @@ TrimRegion::TrimRegion(const nk_boundary* boundaries) {
     for (const nk_boundary* boundary : ring(boundaries)) addLoop(pcurvesOf(boundary));
 }
 
+TrimRegion::TrimRegion(std::span<nk_boundary* const> loops) {
+    for (const nk_boundary* boundary : loops) addLoop(pcurvesOf(boundary));
+}
+
 TrimRegion::TrimRegion(const nk_face* face) : TrimRegion(face ? face->first : nullptr) {
     if (face && !face->first && hasNodes(face->surface)) addLoop(outlineOf(domainOf(*face->surface)));
+}
+
+TrimRegion TrimRegion::around(const nk_boundary* boundaries, Vec2 uv) {
+    std::vector<std::pair<const nk_boundary*, Box>> loops;
+    TrimRegion region;
+    for (const nk_boundary* boundary : ring(boundaries))
+        region.mBox.add(loops.emplace_back(boundary, boxOf(boundary)).second);
+    // A closed loop whose box stays clear of the point crosses the ray from it an even number of times.
+    const Vec3 size = region.mBox.max - region.mBox.min;
+    const CrossingCounter counter(uv, 2e-9 * size.xy());
+    for (const auto& [boundary, box] : loops)
+        if (counter.isNear(box)) region.addLoop(pcurvesOf(boundary));
+    return region;
 }
 
 TrimRegion TrimRegion::ofLoop(const nk_boundary* boundary) {
@@ -203,7 +221,7 @@ int nk_q_f_uv_act(const nk_face* face, double u, double v, int* error) {
 
 int nk_bnd_active(double u, double v, const nk_boundary* boundary, int* error) {
     if (error) *error = !boundary;
-    return nk::TrimRegion(boundary).contains({u, v});
+    return nk::TrimRegion::around(boundary, {u, v}).contains({u, v});
 }
 
 int nk_act_pt_face(const nk_face* face, const double* uv, double tolerance, int* where) {

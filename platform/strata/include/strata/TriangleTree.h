@@ -4,7 +4,10 @@
 #include <strata/MeshCoord.h>
 #include <strata/TriangleIntersect.h>
 
+#include <array>
+#include <atomic>
 #include <limits>
+#include <mutex>
 #include <optional>
 #include <vector>
 
@@ -41,7 +44,10 @@ public:
              [&](const Entry& entry) { visit(entry.index, entry.triangle()); });
     }
 
-    std::size_t memoryBytes() const { return mNodes.capacity() * sizeof(Node) + mEntries.capacity() * sizeof(Entry); }
+    std::size_t memoryBytes() const {
+        const std::size_t sheets = mHasSheets.load(std::memory_order_acquire) ? mSheets.capacity() * sizeof(Sheet) : 0;
+        return mNodes.capacity() * sizeof(Node) + mEntries.capacity() * sizeof(Entry) + sheets;
+    }
 
 private:
     struct Node {
@@ -58,16 +64,37 @@ private:
             return triangleAt(corners, all);
         }
     };
+    /// A node's triangles in a frame of their mean normal `normal`, a `tangent` and the cross product of the two,
+    /// from the centre of the node's box. Over a gently curved sheet it is far thinner than the box, so that it tells
+    /// a point far off which nodes cannot hold its nearest point. A node whose normals cancel has a zero normal.
+    struct Sheet {
+        float normal[3];
+        float tangent[3];
+        float low[3];
+        float high[3];
+        /// The squared distance from the box beyond which the sheet is worth asking: infinite for a leaf, and for a
+        /// sheet that is not much thinner than the box.
+        float farOff = std::numeric_limits<float>::infinity();
+    };
     struct Centre;
+    struct NoSkip {
+        bool operator()(const Node&, double) const { return false; }
+    };
 
     static constexpr double kMissed = std::numeric_limits<double>::infinity();
     static constexpr int kMaxDepth = 40;  // Nodes are split in half, so 2^31 triangles stay well within it.
 
     void build(int node, Centre* begin, Centre* end, const CompactMesh& mesh);
+    /// Fills the sheets of the node and those below it; returns the sum of its triangles' area normals.
+    skLinear::Vector layOut(int node) const;
+    static std::array<skLinear::Vector, 3> axesOf(const Sheet& sheet);
+    /// At most the distance from `point` to the node's triangles, but for rounding.
+    double sheetDistance(int node, const skLinear::Point& point) const;
 
-    /// Visits the leaves whose `rank` is at most `limit`, the lower rank first; `visit` may lower the limit.
-    template <class Rank, class Visit>
-    void walk(Rank rank, const double& limit, Visit visit) const {
+    /// Visits the leaves whose `rank` is at most `limit`, the lower rank first; `visit` may lower the limit. A node
+    /// for which `skip(node, rank)` is true is passed over with all below it, where the order would have visited it.
+    template <class Rank, class Visit, class Skip = NoSkip>
+    void walk(Rank rank, const double& limit, Visit visit, Skip skip = {}) const {
         struct Pending {
             const Node* node;
             double rank;
@@ -78,7 +105,8 @@ private:
         stack[depth++] = {mNodes.data(), rank(mNodes[0].box)};
         while (depth > 0) {
             Pending next = stack[--depth];
-            while (next.rank <= limit && next.node->count == 0) {
+            bool skipped = false;
+            while (next.rank <= limit && !(skipped = skip(*next.node, next.rank)) && next.node->count == 0) {
                 const Node* children = &mNodes[next.node->first];
                 const Pending a{children, rank(children[0].box)};
                 const Pending b{children + 1, rank(children[1].box)};
@@ -87,13 +115,18 @@ private:
                 stack[depth] = bFirst ? a : b;
                 depth += stack[depth].rank <= limit;
             }
-            if (next.rank <= limit)
+            if (next.rank <= limit && !skipped)
                 for (int i = 0; i < next.node->count; ++i) visit(mEntries[next.node->first + i]);
         }
     }
 
     std::vector<Node> mNodes;
     std::vector<Entry> mEntries;
+    /// One a node, laid out by the first nearest-point search that visits many leaves: a mesh searched only near
+    /// itself, or only along rays, never needs them.
+    mutable std::vector<Sheet> mSheets;
+    mutable std::once_flag mSheetsLaidOut;
+    mutable std::atomic<bool> mHasSheets = false;
 };
 
 }  // namespace skGeom

@@ -2,6 +2,8 @@
 #include <strata/TriangleTree.h>
 
 #include <cmath>
+#include <limits>
+#include <span>
 
 namespace skGeom {
 
@@ -73,6 +75,13 @@ private:
     double mShearY;
 };
 
+constexpr float kBeyondFloat = std::numeric_limits<float>::infinity();
+
+Point middleOf(const BoundingBox& box) {
+    return Point(0.5 * (double(box.min[0]) + box.max[0]), 0.5 * (double(box.min[1]) + box.max[1]),
+                 0.5 * (double(box.min[2]) + box.max[2]));
+}
+
 double distance2To(const BoundingBox& box, const Point& point) {
     double sum = 0;
     for (int axis = 0; axis < 3; ++axis) {
@@ -102,6 +111,112 @@ TriangleTree::TriangleTree(const CompactMesh& mesh) {
     mNodes.reserve(2 * (centres.size() / kLeafSize) + 1);
     mNodes.emplace_back();
     build(0, centres.data(), centres.data() + centres.size(), mesh);
+}
+
+Vector TriangleTree::layOut(int index) const {
+    const Node& node = mNodes[index];
+    Sheet& sheet = mSheets[index];
+    sheet = {};
+    Vector sum(0, 0, 0);
+    // A leaf is small enough for its box, and its triangles go into its parent's sheet.
+    if (node.count > 0) {
+        for (int i = node.first; i < node.first + node.count; ++i) {
+            const Triangle triangle = mEntries[i].triangle();
+            sum = sum + cross(triangle[1] - triangle[0], triangle[2] - triangle[0]);
+        }
+        return sum;
+    }
+    const int children[] = {node.first, node.first + 1};
+    for (const int child : children) sum = sum + layOut(child);
+    const double length = sum.length();
+    if (!(length > 0) || !std::isfinite(length)) return sum;
+    const Vector normal = sum * (1 / length);
+    int least = 0;
+    for (int axis = 1; axis < 3; ++axis)
+        if (std::abs(normal[axis]) < std::abs(normal[least])) least = axis;
+    Vector across(0, 0, 0);
+    across[least] = 1;
+    const Vector tangent = cross(normal, across) * (1 / cross(normal, across).length());
+    for (int axis = 0; axis < 3; ++axis) {
+        sheet.normal[axis] = static_cast<float>(normal[axis]);
+        sheet.tangent[axis] = static_cast<float>(tangent[axis]);
+    }
+
+    // The extents hold the children's triangles, sheets or boxes along the axes as stored, rounded outwards.
+    const std::array<Vector, 3> axes = axesOf(sheet);
+    const Point centre = middleOf(node.box);
+    double low[3] = {kMissed, kMissed, kMissed};
+    double high[3] = {-kMissed, -kMissed, -kMissed};
+    const auto hold = [&](int axis, double from, double to) {
+        low[axis] = std::min(low[axis], from);
+        high[axis] = std::max(high[axis], to);
+    };
+    for (const int child : children) {
+        const Node& below = mNodes[child];
+        const Sheet& inner = mSheets[child];
+        const Vector offset = middleOf(below.box) - centre;
+        if (below.count > 0) {
+            for (int i = below.first; i < below.first + below.count; ++i)
+                for (const Point& corner : mEntries[i].triangle())
+                    for (int axis = 0; axis < 3; ++axis) {
+                        const double along = dot(corner - centre, axes[axis]);
+                        hold(axis, along, along);
+                    }
+        } else if (inner.normal[0] != 0 || inner.normal[1] != 0 || inner.normal[2] != 0) {
+            const std::array<Vector, 3> innerAxes = axesOf(inner);
+            for (int axis = 0; axis < 3; ++axis) {
+                double from = dot(offset, axes[axis]), to = from;
+                for (int k = 0; k < 3; ++k) {
+                    const double share = dot(axes[axis], innerAxes[k]);
+                    from += std::min(share * inner.low[k], share * inner.high[k]);
+                    to += std::max(share * inner.low[k], share * inner.high[k]);
+                }
+                hold(axis, from, to);
+            }
+        } else {
+            for (int axis = 0; axis < 3; ++axis) {
+                double reach = 0;
+                for (int k = 0; k < 3; ++k)
+                    reach += 0.5 * std::abs(axes[axis][k]) * (double(below.box.max[k]) - below.box.min[k]);
+                const double along = dot(offset, axes[axis]);
+                hold(axis, along - reach, along + reach);
+            }
+        }
+    }
+    for (int axis = 0; axis < 3; ++axis) {
+        sheet.low[axis] = static_cast<float>(low[axis]);
+        sheet.high[axis] = static_cast<float>(high[axis]);
+        if (sheet.low[axis] > low[axis]) sheet.low[axis] = std::nextafter(sheet.low[axis], -kBeyondFloat);
+        if (sheet.high[axis] < high[axis]) sheet.high[axis] = std::nextafter(sheet.high[axis], kBeyondFloat);
+    }
+    // A sheet tells more than the box where the point lies several times farther off than the node is wide, and
+    // where it is much thinner than the box across the normal.
+    double thickness = 0;
+    for (int k = 0; k < 3; ++k) thickness += std::abs(normal[k]) * (double(node.box.max[k]) - node.box.min[k]);
+    const double width = node.box.diagonalLength();
+    if (high[0] - low[0] < 0.5 * thickness) sheet.farOff = static_cast<float>(16 * width * width);
+    return sum;
+}
+
+std::array<Vector, 3> TriangleTree::axesOf(const Sheet& sheet) {
+    const Vector normal(sheet.normal), tangent(sheet.tangent);
+    return {normal, tangent, cross(normal, tangent)};
+}
+
+double TriangleTree::sheetDistance(int index, const Point& point) const {
+    const Sheet& sheet = mSheets[index];
+    if (sheet.normal[0] == 0 && sheet.normal[1] == 0 && sheet.normal[2] == 0) return 0;
+    const std::array<Vector, 3> axes = axesOf(sheet);
+    const Vector offset = point - middleOf(mNodes[index].box);
+    double sum = 0;
+    for (int axis = 0; axis < 3; ++axis) {
+        const double along = dot(offset, axes[axis]);
+        const double gap = std::max({sheet.low[axis] - along, along - sheet.high[axis], 0.0});
+        sum += gap * gap;
+    }
+    // The stored axes are unit and square to each other only to float rounding, and each level of sheets holds the
+    // sheets below it as boxes in axes of that kind.
+    return std::max(std::sqrt(sum) - 1e-5 * (offset.length() + mNodes[index].box.diagonalLength()), 0.0);
 }
 
 void TriangleTree::build(int node, Centre* begin, Centre* end, const CompactMesh& mesh) {
@@ -157,6 +272,17 @@ std::optional<TriangleTree::Hit> TriangleTree::closest(const Point& point, doubl
     if (!(limit >= 0)) return std::nullopt;
     double limit2 = std::min(limit * limit, kUnlimited);
     Hit best;
+    const bool sheets = mHasSheets.load(std::memory_order_acquire);
+    int leaves = 0;
+    // Passing over a node that cannot come within the limit leaves the search as it was, whatever it would have met.
+    const auto beyond = [&](const Node& node, double boxDistance2) {
+        leaves += node.count > 0;
+        if (!sheets) return false;
+        const int index = static_cast<int>(&node - mNodes.data());
+        if (!(boxDistance2 > mSheets[index].farOff)) return false;
+        const double least = sheetDistance(index, point);
+        return least * least > limit2;
+    };
     walk([&](const BoundingBox& box) { return distance2To(box, point); }, limit2,
          [&](const Entry& entry) {
              const Triangle triangle = entry.triangle();
@@ -167,7 +293,17 @@ std::optional<TriangleTree::Hit> TriangleTree::closest(const Point& point, doubl
                  best.coord = MeshCoord(entry.index, w[0], w[1], w[2]);
                  best.point = nearest;
              }
-         });
+         },
+         beyond);
+    // A search near the mesh visits a few leaves, whatever its size.
+    constexpr int kLeavesWithoutSheets = 64;
+    if (!sheets && leaves > kLeavesWithoutSheets) {
+        std::call_once(mSheetsLaidOut, [&] {
+            mSheets.resize(mNodes.size());
+            layOut(0);
+            mHasSheets.store(true, std::memory_order_release);
+        });
+    }
     if (!best.coord.valid()) return std::nullopt;
     best.distance = std::sqrt(limit2);
     return best;
