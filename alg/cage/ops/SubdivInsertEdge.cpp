@@ -143,6 +143,14 @@ bool touchesSeam(const SurfaceLock& lock, morphel::RefArray edges) {
     });
 }
 
+/// Whether a selected edge now ends at a vertex from `firstNew` on, which a cut made on it.
+bool splitsPath(const SurfaceLock& lock, morphel::RefArray edges, std::uint32_t firstNew) {
+    return std::any_of(edges.begin(), edges.end(), [&](const ChainIndexRef& edge) {
+        const morphel::TopoTopoMap ends = lock.verts(edge).list;
+        return std::any_of(ends.begin(), ends.end(), [&](std::uint32_t vert) { return vert >= firstNew; });
+    });
+}
+
 /// A new vertex of a side where the flow puts it, on the edge it is made on.
 struct Placed {
     /// The cage's id of the crossed edge.
@@ -347,21 +355,35 @@ struct SubdivInsertEdgeImpl : sk::ImplBase, InsertState {
         const auto [cutsFirst, cutsSecond] =
             settings.edgeFlow ? sidesThatFit(first, both ? &second : nullptr) : std::array{true, both};
         if (!cutsFirst && !cutsSecond) return false;
+        // An image of the first side's cut may cross the path and split its edges, beside which the second side could
+        // then no longer be cut; so under symmetry both sides are planned at once on the cage as it is.
+        if (cutsFirst && cutsSecond && cage->getAlg()->symmetryCount() > 0 && cut(true, true, true)) return true;
+        return cut(cutsFirst, cutsSecond, false);
+    }
+
+    /// Cuts the sides in one edit, apart or `together`.
+    bool cut(bool cutsFirst, bool cutsSecond, bool together) {
         CageEdit edit(*cage, SubdivTopoManip::Revert);
         std::vector<ChainIndexRef> refs = edit.refs(selection, TopoType::Edge);
+        const std::uint32_t firstNew = SurfaceLock(edit.surface()).vertsEndIndex().value;
         std::array<std::vector<int>, 2> vertices = newVertices;
         Indices edges;
-        const auto cut = [&](double offset, std::vector<int>& made) {
+        const auto cutSide = [&](double offset) {
             FnInsertEdge insertion;
             if (insertion.setSelection(refs) != Outcome::kSuccess) return false;
-            insertion.performInsertion(false, false, settings.type == kDefault, offset, edit.scope({refs}));
+            insertion.performInsertion(false, together, settings.type == kDefault, offset, edit.scope({refs}));
             const Indices more = insertion.getNewEdges();
-            if (!more.empty()) sideOf(offset).addNewVertices(made, SurfaceLock(edit.surface()), more);
+            if (!more.empty()) {
+                const SurfaceLock lock(edit.surface());
+                for (const double side : together ? std::vector{offset, -offset} : std::vector{offset})
+                    sideOf(side).addNewVertices(vertices[side == settings.offset ? 0 : 1], lock, more);
+            }
             edges.insert(edges.end(), more.begin(), more.end());
             return true;
         };
-        if (cutsFirst && !cut(settings.offset, vertices[0])) return false;
-        if (cutsSecond) cut(-settings.offset, vertices[1]);
+        if (cutsFirst && !cutSide(settings.offset)) return false;
+        if (cutsSecond && !together && !splitsPath(SurfaceLock(edit.surface()), refs, firstNew))
+            cutSide(-settings.offset);
 
         newEdges.clear();
         if (edges.empty() || !edit.commit()) return false;

@@ -35,7 +35,8 @@ public:
     /// flow puts its new vertices: it is not cut where one would not lie strictly between the ends of its edge, two
     /// made on one edge from its two ends would meet or pass each other, or a face would twist or turn over. A face
     /// that already meets itself, as at a doubled corner, need only get no worse: its new sides may meet only where the
-    /// sides they run along met. Both sides are cut apart: when one cannot be, the other still is. Later slides are not
+    /// sides they run along met. When one side cannot be cut, the other still is. Under symmetry both are cut at once,
+    /// so that each runs beside the whole path where an image of the other's cut crosses it. Later slides are not
     /// judged.
     bool insert();
 

@@ -562,6 +562,49 @@ TEST(InsertEdge, CutsAlongTheFlowAcrossAFaceThatWasNotSimple) {
     }
 }
 
+TEST(InsertEdge, CutsBothSidesWhereAnImageOfACutCrossesThePath) {
+    // On the saddle mirrored in x = y, the path from (-1, -2) to (-1, -1) ends at its image's end; the images of its
+    // cuts cross it at (-1, -1 -+ t), and its cuts cross theirs in the quad over [-2, -1]^2. Each cut still runs
+    // beside the whole path to the edge beyond its end, at x = -1 +- t. Beside the dart's side from (2, 1) to its
+    // concave corner, the images of the cuts cross them in the quad over [1, 2]^2. The saddle's lines are straight, so
+    // the flow keeps every vertex on them.
+    struct Case {
+        bool dart;
+        int from, to;
+        double offset;
+    };
+    const Case cases[] = {{false, 1, 6, 0.3}, {false, 6, 1, 0.1}, {true, 19, 18, -0.1}, {true, 19, 18, -0.3}};
+    for (const Case& c : cases) {
+        for (const skLinear::AffineMatrix& placement : kPlacements) {
+            const skLinear::Vector up = Point(0, 0, 1) * placement - Point(0, 0, 0) * placement;
+            for (const bool edgeFlow : {false, true}) {
+                const TestCage cage(mirroredSaddle(c.dart, placement));
+                ASSERT_TRUE(SubdivSymmetry().symmetry(cage, cage.face(1), cage.face(4)));
+                SubdivInsertEdge tool;
+                ASSERT_TRUE(tool.setParams(cage, {cage.edge(c.from, c.to)}, c.offset, kDefault, true, edgeFlow));
+                const std::string name = std::to_string(c.from) + '-' + std::to_string(c.to) + " at " +
+                                         std::to_string(c.offset) + (edgeFlow ? " along the flow" : " straight");
+                ASSERT_TRUE(tool.insert()) << name;
+                EXPECT_EQ(twistedFaces(cage), 0) << name;
+                for (const skGeom::TopoMeshFace face : cage.allFaces()) EXPECT_GT(dot(areaVector(face), up), 0) << name;
+                EXPECT_TRUE(cage.alg().hasValidSymmetry()) << name;
+                EXPECT_TRUE(isConsistent(cage));
+                if (c.dart) continue;
+                EXPECT_EQ(cage.mesh().numFaces(), 21) << name;
+                const double t = std::abs(c.offset);
+                for (const double x : {-1 - t, -1 + t}) {
+                    for (const double y : {-2.0, -1.0}) {
+                        EXPECT_TRUE(vertexAt(cage, Point(x, y, 0.1 * x * y) * placement))
+                            << name << ' ' << x << ' ' << y;
+                        EXPECT_TRUE(vertexAt(cage, Point(y, x, 0.1 * x * y) * placement))
+                            << name << ' ' << x << ' ' << y;
+                    }
+                }
+            }
+        }
+    }
+}
+
 TEST(InsertEdge, SelectsAlongOneLoop) {
     const TestCage cage(grid(3, 3));
     const SubdivInsertEdge tool;
