@@ -52,53 +52,29 @@ struct Nearest {
     Vec3 foot;
     double distance = 0;
     Vec3 normal;
+    int triangle = -1;
 };
 
 struct Projection {
     const skGeom::CompactMesh& mesh;
     const skGeom::TriangleTree& tree;
+    const skGeom::MeshAdjTris& around;
     std::set<std::pair<int, int>> borderEdges;
     std::set<int> borderVertices;
     /// Nothing for the closest point, and zero for the surface's normal.
     std::optional<Vec3> direction;
-
-    /// The nearest point of the mesh on a triangle with area, for a `point` whose nearest, `hit`, is on one without.
-    std::optional<skGeom::TriangleTree::Hit> nearestWithArea(const Vec3& point,
-                                                             const skGeom::TriangleTree::Hit& hit) const {
-        // Every triangle within `reach` meets the box of that half-width about the point, so the nearest found in
-        // the box is the nearest of all once it lies within `reach`. A triangle that the one without area borders lies
-        // within its length of the hit.
-        const int* corners = mesh.getTriangle(hit.coord.triangle);
-        double reach =
-            std::max({hit.distance + norm(vertexOf(mesh, corners[1]) - vertexOf(mesh, corners[0])) +
-                          norm(vertexOf(mesh, corners[2]) - vertexOf(mesh, corners[1])),
-                      std::numeric_limits<float>::epsilon() * norm(point), std::numeric_limits<double>::min()});
-        for (;; reach *= 2) {
-            std::optional<skGeom::TriangleTree::Hit> nearest;
-            int seen = 0;
-            tree.forEachNear({toPoint(point - Vec3{reach, reach, reach}), toPoint(point + Vec3{reach, reach, reach})},
-                             [&](int index, const skGeom::Triangle& triangle) {
-                                 ++seen;
-                                 if (planeNormalOf(mesh, index) == Vec3{}) return;
-                                 const std::array<double, 3> at = skGeom::closestWeights(triangle, toPoint(point));
-                                 const skLinear::Point on = skGeom::pointOn(triangle, at.data());
-                                 const double distance = norm(nk::toVec(on) - point);
-                                 if (!nearest || distance < nearest->distance)
-                                     nearest = {skGeom::MeshCoord(index, at[0], at[1], at[2]), on, distance};
-                             });
-            if (nearest && nearest->distance <= reach) return nearest;
-            if (seen >= mesh.getNumTriangles() || !std::isfinite(reach)) return nearest;
-        }
-    }
+    /// What `footOf` has reached at its latest sample, and the sample at which it last reached each triangle: one
+    /// projection serves one thread.
+    mutable std::vector<int> reachedNow, reachedAt;
+    mutable int sample;
 
     /// Nothing where the nearest point of the mesh is on its border, beyond which the mesh says nothing and the
     /// surface goes on as it bends least.
     std::optional<Nearest> closest(const Vec3& point) const {
-        auto hit = tree.closest(toPoint(point));
-        if (!hit) return {};
         // A triangle without area has no plane to carry a sample onto, and it is as near as the triangles along whose
         // edge or at whose corner it lies, so that rounding would decide whether the sample keeps to the mesh.
-        if (planeNormalOf(mesh, hit->coord.triangle) == Vec3{}) hit = nearestWithArea(point, *hit);
+        const auto hit = tree.closest(toPoint(point), skGeom::TriangleTree::kUnlimited,
+                                      [&](int triangle) { return planeNormalOf(mesh, triangle) != Vec3{}; });
         if (!hit) return {};
         // The nearest point is on an edge or a corner of its triangle where the weights of the others are nought.
         const int* corners = mesh.getTriangle(hit->coord.triangle);
@@ -108,7 +84,8 @@ struct Projection {
         if (count == 1 && borderVertices.contains(on[0])) return {};
         if (count == 2 && borderEdges.contains({std::min(on[0], on[1]), std::max(on[0], on[1])})) return {};
         const Vec3 normal = planeNormalOf(mesh, hit->coord.triangle);
-        return Nearest{point + dot(nk::toVec(hit->point) - point, normal) * normal, hit->distance, normal};
+        return Nearest{point + dot(nk::toVec(hit->point) - point, normal) * normal, hit->distance, normal,
+                       hit->coord.triangle};
     }
 
     /// The target for `point`: the foot on the plane of its nearest triangle, where there is one.
@@ -136,32 +113,47 @@ struct Projection {
         };
         const std::optional<Nearest> nearest = closest(point);
         if (!nearest) return {};
-        const double band = kTieBand * nearest->distance;
+        const double distance = nearest->distance, length = longestSideOf(nearest->triangle);
+        const double band = std::min(kTieBand * distance, length * length / (std::hypot(distance, length) + distance));
         if (!(band > 0)) return nearest->foot;
-        const double reach = nearest->distance + band;
+        const double reach = distance + band;
         std::vector<Near> near;
         Vec3 normals;
         double weights = 0;
-        tree.forEachNear(
-            {toPoint(point - Vec3{reach, reach, reach}), toPoint(point + Vec3{reach, reach, reach})},
-            [&](int index, const skGeom::Triangle& triangle) {
-                // The triangle's box is no farther than the triangle, and much quicker to measure.
-                double outside = 0;
-                for (int axis = 0; axis < 3; ++axis) {
-                    const auto [lo, hi] = std::minmax({triangle[0][axis], triangle[1][axis], triangle[2][axis]});
-                    const double beyond = std::max({lo - point[axis], point[axis] - hi, 0.0});
-                    outside += beyond * beyond;
-                }
-                if (outside > reach * reach) return;
-                const std::array<double, 3> at = skGeom::closestWeights(triangle, toPoint(point));
-                const Vec3 onIt = nk::toVec(skGeom::pointOn(triangle, at.data()));
-                const double weight = 1 - (norm(onIt - point) - nearest->distance) / band;
-                const Vec3 normal = planeNormalOf(mesh, index);
-                if (!(weight > 0) || normal == Vec3{}) return;
-                near.push_back({weight, point + dot(onIt - point, normal) * normal, normal});
-                normals += weight * normal;
-                weights += weight;
-            });
+        // The triangles within reach about the nearest one, each found from a neighbour within reach that shares a
+        // corner with it.
+        ++sample;
+        std::vector<int>& reached = reachedNow;
+        reached.assign(1, nearest->triangle);
+        reachedAt[nearest->triangle] = sample;
+        for (std::size_t next = 0; next < reached.size(); ++next) {
+            const int index = reached[next];
+            const int* corners = mesh.getTriangle(index);
+            const skGeom::Triangle triangle = skGeom::triangleAt(mesh.getVertices(), corners);
+            // The triangle's box is no farther than the triangle, and much quicker to measure.
+            double outside = 0;
+            for (int axis = 0; axis < 3; ++axis) {
+                const auto [lo, hi] = std::minmax({triangle[0][axis], triangle[1][axis], triangle[2][axis]});
+                const double beyond = std::max({lo - point[axis], point[axis] - hi, 0.0});
+                outside += beyond * beyond;
+            }
+            if (outside > reach * reach) continue;
+            const std::array<double, 3> at = skGeom::closestWeights(triangle, toPoint(point));
+            const Vec3 onIt = nk::toVec(skGeom::pointOn(triangle, at.data()));
+            const double weight = 1 - (norm(onIt - point) - distance) / band;
+            if (weight < 0) continue;
+            for (int k = 0; k < 3; ++k)
+                for (const int beside : around.around(corners[k]))
+                    if (reachedAt[beside] != sample) {
+                        reachedAt[beside] = sample;
+                        reached.push_back(beside);
+                    }
+            const Vec3 normal = planeNormalOf(mesh, index);
+            if (!(weight > 0) || normal == Vec3{}) continue;
+            near.push_back({weight, point + dot(onIt - point, normal) * normal, normal});
+            normals += weight * normal;
+            weights += weight;
+        }
         if (!(norm(normals) > weights / 2)) return nearest->foot;
         const Vec3 way = normalized(normals);
         const double whole = std::cos(kTieTurn), nought = std::cos(2 * kTieTurn);
@@ -174,6 +166,12 @@ struct Projection {
             total += weight;
         }
         return total > 0 ? feet / total : nearest->foot;
+    }
+
+    double longestSideOf(int triangle) const {
+        const int* corners = mesh.getTriangle(triangle);
+        const Vec3 a = vertexOf(mesh, corners[0]), b = vertexOf(mesh, corners[1]), c = vertexOf(mesh, corners[2]);
+        return std::max({norm(b - a), norm(c - b), norm(a - c)});
     }
 
     std::optional<Vec3> along(const Vec3& point, const Vec3& line) const {
@@ -295,9 +293,15 @@ bool RefitSurfacesOperator::run() {
     if (!mMesh || mInputs.empty() || mMinDegree > NK_MAX_DEGREE || (mSmooth && !isSmoothingWeight(mSmoothFactor)))
         return false;
     const skGeom::MeshBoundaries& boundaries = *mCache->getBoundaries(*mMesh);
-    const Projection projection{*mMesh, mCache->getOctreeTris(*mMesh)->tree(), borderEdgesOf(boundaries),
+    const Projection projection{*mMesh,
+                                mCache->getOctreeTris(*mMesh)->tree(),
+                                *mCache->getAdjTris(*mMesh),
+                                borderEdgesOf(boundaries),
                                 borderVerticesOf(boundaries),
-                                mProject ? std::optional(nk::toVec(mDirection)) : std::nullopt};
+                                mProject ? std::optional(nk::toVec(mDirection)) : std::nullopt,
+                                {},
+                                std::vector<int>(mMesh->getNumTriangles(), -1),
+                                0};
     Objects results;
     for (const auto& input : mInputs) {
         const nk_face* face = input.second.get();
