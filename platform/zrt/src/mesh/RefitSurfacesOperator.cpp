@@ -63,9 +63,15 @@ struct Projection {
     std::set<int> borderVertices;
     /// Nothing for the closest point, and zero for the surface's normal.
     std::optional<Vec3> direction;
-    /// What `footOf` has reached at its latest sample, and the sample at which it last reached each triangle: one
-    /// projection serves one thread.
-    mutable std::vector<int> reachedNow, reachedAt;
+    /// A triangle within the band of ties about a sample: its weight, the sample's foot on its plane and its normal.
+    struct Tied {
+        double weight;
+        Vec3 foot, normal;
+    };
+    /// What `footOf` found within the band and reached at its latest sample, and the sample at which it last reached
+    /// each triangle: one projection serves one thread.
+    mutable std::vector<Tied> near;
+    mutable std::vector<int> reached, reachedAt;
     mutable int sample;
 
     /// Nothing where the nearest point of the mesh is on its border, beyond which the mesh says nothing and the
@@ -107,59 +113,62 @@ struct Projection {
     /// the nearest one's foot is kept.
     std::optional<Vec3> footOf(const Vec3& point) const {
         constexpr double kTieBand = 0.03, kTieTurn = nk::kPi / 6;
-        struct Near {
-            double weight;
-            Vec3 foot, normal;
-        };
         const std::optional<Nearest> nearest = closest(point);
         if (!nearest) return {};
         const double distance = nearest->distance, length = longestSideOf(nearest->triangle);
         const double band = std::min(kTieBand * distance, length * length / (std::hypot(distance, length) + distance));
         if (!(band > 0)) return nearest->foot;
         const double reach = distance + band;
-        std::vector<Near> near;
+        near.clear();
         Vec3 normals;
         double weights = 0;
         // The triangles within reach about the nearest one, each found from a neighbour within reach that shares a
         // corner with it.
         ++sample;
-        std::vector<int>& reached = reachedNow;
         reached.assign(1, nearest->triangle);
         reachedAt[nearest->triangle] = sample;
-        for (std::size_t next = 0; next < reached.size(); ++next) {
-            const int index = reached[next];
-            const int* corners = mesh.getTriangle(index);
-            const skGeom::Triangle triangle = skGeom::triangleAt(mesh.getVertices(), corners);
-            // The triangle's box is no farther than the triangle, and much quicker to measure.
-            double outside = 0;
-            for (int axis = 0; axis < 3; ++axis) {
-                const auto [lo, hi] = std::minmax({triangle[0][axis], triangle[1][axis], triangle[2][axis]});
-                const double beyond = std::max({lo - point[axis], point[axis] - hi, 0.0});
-                outside += beyond * beyond;
-            }
-            if (outside > reach * reach) continue;
-            const std::array<double, 3> at = skGeom::closestWeights(triangle, toPoint(point));
-            const Vec3 onIt = nk::toVec(skGeom::pointOn(triangle, at.data()));
-            const double weight = 1 - (norm(onIt - point) - distance) / band;
-            if (weight < 0) continue;
+        const auto reachOut = [&](const int* corners) {
             for (int k = 0; k < 3; ++k)
                 for (const int beside : around.around(corners[k]))
                     if (reachedAt[beside] != sample) {
                         reachedAt[beside] = sample;
                         reached.push_back(beside);
                     }
-            const Vec3 normal = planeNormalOf(mesh, index);
-            if (!(weight > 0) || normal == Vec3{}) continue;
-            near.push_back({weight, point + dot(onIt - point, normal) * normal, normal});
+        };
+        const auto weigh = [&](double weight, const Vec3& foot, const Vec3& normal) {
+            near.push_back({weight, foot, normal});
             normals += weight * normal;
             weights += weight;
+        };
+        weigh(1, nearest->foot, nearest->normal);
+        reachOut(mesh.getTriangle(nearest->triangle));
+        for (std::size_t next = 1; next < reached.size(); ++next) {
+            const int index = reached[next];
+            const int* corners = mesh.getTriangle(index);
+            // The triangle's box is no farther than the triangle, and much quicker to measure.
+            double outside = 0;
+            for (int axis = 0; axis < 3; ++axis) {
+                const float* xyz = mesh.getVertices() + axis;
+                const auto [lo, hi] = std::minmax({xyz[3 * corners[0]], xyz[3 * corners[1]], xyz[3 * corners[2]]});
+                const double beyond = std::max({lo - point[axis], point[axis] - hi, 0.0});
+                outside += beyond * beyond;
+            }
+            if (outside > reach * reach) continue;
+            const skGeom::Triangle triangle = skGeom::triangleAt(mesh.getVertices(), corners);
+            const std::array<double, 3> at = skGeom::closestWeights(triangle, toPoint(point));
+            const Vec3 onIt = nk::toVec(skGeom::pointOn(triangle, at.data()));
+            const double weight = 1 - (norm(onIt - point) - distance) / band;
+            if (weight < 0) continue;
+            reachOut(corners);
+            const Vec3 normal = planeNormalOf(mesh, index);
+            if (weight > 0 && normal != Vec3{}) weigh(weight, point + dot(onIt - point, normal) * normal, normal);
         }
         if (!(norm(normals) > weights / 2)) return nearest->foot;
         const Vec3 way = normalized(normals);
         const double whole = std::cos(kTieTurn), nought = std::cos(2 * kTieTurn);
         Vec3 feet;
         double total = 0;
-        for (const Near& each : near) {
+        for (const Tied& each : near) {
             const double weight =
                 each.weight * std::clamp((dot(each.normal, way) - nought) / (whole - nought), 0.0, 1.0);
             feet += weight * each.foot;
@@ -299,6 +308,7 @@ bool RefitSurfacesOperator::run() {
                                 borderEdgesOf(boundaries),
                                 borderVerticesOf(boundaries),
                                 mProject ? std::optional(nk::toVec(mDirection)) : std::nullopt,
+                                {},
                                 {},
                                 std::vector<int>(mMesh->getNumTriangles(), -1),
                                 0};
