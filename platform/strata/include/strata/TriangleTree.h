@@ -4,9 +4,7 @@
 #include <strata/MeshCoord.h>
 #include <strata/TriangleIntersect.h>
 
-#include <algorithm>
-#include <array>
-#include <cmath>
+#include <functional>
 #include <limits>
 #include <optional>
 #include <vector>
@@ -29,6 +27,8 @@ public:
 
     /// Triangles with a corner that is not finite are left out.
     explicit TriangleTree(const CompactMesh& mesh);
+    /// Over the triangles that `keep(index)` takes only; hits give their indices in the mesh.
+    TriangleTree(const CompactMesh& mesh, const std::function<bool(int)>& keep);
 
     /// The first hit of origin + t * direction, 0 <= t <= `limit`. No ray slips between triangles that share an edge.
     std::optional<Hit> firstHit(const skLinear::Point& origin, const skLinear::Vector& direction,
@@ -36,28 +36,6 @@ public:
 
     /// The point of the mesh nearest to `point`, if there is one within `limit`.
     std::optional<Hit> closest(const skLinear::Point& point, double limit = kUnlimited) const;
-    /// The nearest point on a triangle that `accept(index)` takes. It is asked only of a triangle at least as near as
-    /// the nearest taken so far, so a few triangles passed over cost about what one nearest-point search costs.
-    template <class Accept>
-    std::optional<Hit> closest(const skLinear::Point& point, double limit, Accept accept) const {
-        if (!(limit >= 0)) return std::nullopt;
-        double limit2 = std::min(limit * limit, kUnlimited);
-        Hit best;
-        walk([&](const BoundingBox& box) { return distance2To(box, point); }, limit2,
-             [&](const Entry& entry) {
-                 const Triangle triangle = entry.triangle();
-                 const std::array<double, 3> w = closestWeights(triangle, point);
-                 const skLinear::Point nearest = pointOn(triangle, w.data());
-                 if (const double gap2 = distance2(point, nearest); gap2 <= limit2 && accept(entry.index)) {
-                     limit2 = gap2;
-                     best.coord = MeshCoord(entry.index, w[0], w[1], w[2]);
-                     best.point = nearest;
-                 }
-             });
-        if (!best.coord.valid()) return std::nullopt;
-        best.distance = std::sqrt(limit2);
-        return best;
-    }
 
     /// Calls `visit(index, const Triangle&)` for every triangle whose box meets `box`, and for a few of its neighbours.
     template <class Visit>
@@ -86,15 +64,6 @@ private:
     struct Centre;
 
     static constexpr double kMissed = std::numeric_limits<double>::infinity();
-
-    static double distance2To(const BoundingBox& box, const skLinear::Point& point) {
-        double sum = 0;
-        for (int axis = 0; axis < 3; ++axis) {
-            const double gap = std::max({box.min[axis] - point[axis], point[axis] - box.max[axis], 0.0});
-            sum += gap * gap;
-        }
-        return sum;
-    }
     static constexpr int kMaxDepth = 40;  // Nodes are split in half, so 2^31 triangles stay well within it.
 
     void build(int node, Centre* begin, Centre* end, const CompactMesh& mesh);

@@ -73,6 +73,15 @@ private:
     double mShearY;
 };
 
+double distance2To(const BoundingBox& box, const Point& point) {
+    double sum = 0;
+    for (int axis = 0; axis < 3; ++axis) {
+        const double gap = std::max({box.min[axis] - point[axis], point[axis] - box.max[axis], 0.0});
+        sum += gap * gap;
+    }
+    return sum;
+}
+
 }  // namespace
 
 struct TriangleTree::Centre {
@@ -80,13 +89,16 @@ struct TriangleTree::Centre {
     int triangle;
 };
 
-TriangleTree::TriangleTree(const CompactMesh& mesh) {
+TriangleTree::TriangleTree(const CompactMesh& mesh) : TriangleTree(mesh, [](int) { return true; }) {}
+
+TriangleTree::TriangleTree(const CompactMesh& mesh, const std::function<bool(int)>& keep) {
     constexpr double kEven[] = {1.0 / 3, 1.0 / 3, 1.0 / 3};
     std::vector<Centre> centres;
     centres.reserve(mesh.getNumTriangles());
     for (int t = 0; t < mesh.getNumTriangles(); ++t) {
         const skLinear::PointFlt centre(pointOn(triangleAt(mesh.getVertices(), mesh.getTriangle(t)), kEven));
-        if (std::isfinite(centre[0] + centre[1] + centre[2])) centres.push_back({{centre[0], centre[1], centre[2]}, t});
+        if (std::isfinite(centre[0] + centre[1] + centre[2]) && keep(t))
+            centres.push_back({{centre[0], centre[1], centre[2]}, t});
     }
     if (centres.empty()) return;
     mEntries.reserve(centres.size());
@@ -145,7 +157,23 @@ std::optional<TriangleTree::Hit> TriangleTree::firstHit(const Point& origin, con
 }
 
 std::optional<TriangleTree::Hit> TriangleTree::closest(const Point& point, double limit) const {
-    return closest(point, limit, [](int) { return true; });
+    if (!(limit >= 0)) return std::nullopt;
+    double limit2 = std::min(limit * limit, kUnlimited);
+    Hit best;
+    walk([&](const BoundingBox& box) { return distance2To(box, point); }, limit2,
+         [&](const Entry& entry) {
+             const Triangle triangle = entry.triangle();
+             const std::array<double, 3> w = closestWeights(triangle, point);
+             const Point nearest = pointOn(triangle, w.data());
+             if (const double gap2 = distance2(point, nearest); gap2 <= limit2) {
+                 limit2 = gap2;
+                 best.coord = MeshCoord(entry.index, w[0], w[1], w[2]);
+                 best.point = nearest;
+             }
+         });
+    if (!best.coord.valid()) return std::nullopt;
+    best.distance = std::sqrt(limit2);
+    return best;
 }
 
 }  // namespace skGeom

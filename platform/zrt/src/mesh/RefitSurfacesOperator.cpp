@@ -47,6 +47,13 @@ std::set<int> borderVerticesOf(const skGeom::MeshBoundaries& boundaries) {
     return vertices;
 }
 
+std::vector<bool> withPlanes(const skGeom::CompactMesh& mesh) {
+    std::vector<bool> planes(mesh.getNumTriangles());
+    for (int triangle = 0; triangle < mesh.getNumTriangles(); ++triangle)
+        planes[triangle] = planeNormalOf(mesh, triangle) != Vec3{};
+    return planes;
+}
+
 /// The nearest point of the mesh, the foot on its triangle's plane, and the triangle's unit normal.
 struct Nearest {
     Vec3 foot;
@@ -57,7 +64,14 @@ struct Nearest {
 
 struct Projection {
     const skGeom::CompactMesh& mesh;
+    /// Whether each triangle has a plane of its own (`planeNormalOf`).
+    const std::vector<bool>& hasPlane;
+    /// Over the triangles with a plane only. One without has no plane to carry a sample onto, and it is as near as
+    /// the triangles along whose edge or at whose corner it lies, so that rounding would decide whether the sample
+    /// keeps to the mesh.
     const skGeom::TriangleTree& tree;
+    /// Over every triangle, for the hits along a line: it slips through no gap that a triangle without a plane closes.
+    const skGeom::TriangleTree* whole;
     const skGeom::MeshAdjTris& around;
     std::set<std::pair<int, int>> borderEdges;
     std::set<int> borderVertices;
@@ -77,10 +91,7 @@ struct Projection {
     /// Nothing where the nearest point of the mesh is on its border, beyond which the mesh says nothing and the
     /// surface goes on as it bends least.
     std::optional<Nearest> closest(const Vec3& point) const {
-        // A triangle without area has no plane to carry a sample onto, and it is as near as the triangles along whose
-        // edge or at whose corner it lies, so that rounding would decide whether the sample keeps to the mesh.
-        const auto hit = tree.closest(toPoint(point), skGeom::TriangleTree::kUnlimited,
-                                      [&](int triangle) { return planeNormalOf(mesh, triangle) != Vec3{}; });
+        const auto hit = tree.closest(toPoint(point));
         if (!hit) return {};
         // The nearest point is on an edge or a corner of its triangle where the weights of the others are nought.
         const int* corners = mesh.getTriangle(hit->coord.triangle);
@@ -160,8 +171,9 @@ struct Projection {
             const double weight = 1 - (norm(onIt - point) - distance) / band;
             if (weight < 0) continue;
             reachOut(corners);
+            if (!(weight > 0) || !hasPlane[index]) continue;
             const Vec3 normal = planeNormalOf(mesh, index);
-            if (weight > 0 && normal != Vec3{}) weigh(weight, point + dot(onIt - point, normal) * normal, normal);
+            weigh(weight, point + dot(onIt - point, normal) * normal, normal);
         }
         if (!(norm(normals) > weights / 2)) return nearest->foot;
         const Vec3 way = normalized(normals);
@@ -185,8 +197,8 @@ struct Projection {
 
     std::optional<Vec3> along(const Vec3& point, const Vec3& line) const {
         if (line == Vec3{}) return {};
-        auto hit = tree.firstHit(toPoint(point), toVector(line));
-        const auto behind = tree.firstHit(toPoint(point), toVector(-line));
+        auto hit = whole->firstHit(toPoint(point), toVector(line));
+        const auto behind = whole->firstHit(toPoint(point), toVector(-line));
         if (!hit || (behind && behind->distance < hit->distance)) hit = behind;
         return hit ? std::optional(nk::toVec(hit->point)) : std::nullopt;
     }
@@ -302,8 +314,15 @@ bool RefitSurfacesOperator::run() {
     if (!mMesh || mInputs.empty() || mMinDegree > NK_MAX_DEGREE || (mSmooth && !isSmoothingWeight(mSmoothFactor)))
         return false;
     const skGeom::MeshBoundaries& boundaries = *mCache->getBoundaries(*mMesh);
+    const std::vector<bool> planes = withPlanes(*mMesh);
+    std::optional<skGeom::TriangleTree> ofPlanes;
+    if (std::find(planes.begin(), planes.end(), false) != planes.end())
+        ofPlanes.emplace(*mMesh, [&](int triangle) { return planes[triangle]; });
+    const skGeom::TriangleTree* whole = mProject || !ofPlanes ? &mCache->getOctreeTris(*mMesh)->tree() : nullptr;
     const Projection projection{*mMesh,
-                                mCache->getOctreeTris(*mMesh)->tree(),
+                                planes,
+                                ofPlanes ? *ofPlanes : *whole,
+                                whole,
                                 *mCache->getAdjTris(*mMesh),
                                 borderEdgesOf(boundaries),
                                 borderVerticesOf(boundaries),
