@@ -110,18 +110,24 @@ struct Projection {
     /// A point can be as near two triangles whose planes put their feet apart: outside a convex edge, where both are
     /// nearest at the edge, and inside a concave one, on the plane that halves the angle between them. Which of them
     /// the search finds is then decided by rounding, and so by where the mesh lies. So the feet of all triangles
-    /// within `kTieBand` of the nearest one's distance are weighed in, each the less the farther it is, down to
-    /// nought at the band's end: a point as near two takes the mean of their feet, and the foot passes from one
-    /// plane to the other without a jump. Where no other triangle is within the band, the foot is the nearest's. The
-    /// band is a share of the distance, so it is the same for a case scaled, and far wider than the rounding of the
+    /// within a band past the nearest one's distance are weighed in, each the less the farther it is, down to nought at
+    /// the band's end: a point as near two takes the mean of their feet, and the foot passes from one plane to the
+    /// other without a jump. Where no other triangle is within the band, the foot is the nearest's. The band is
+    /// `kTieBand` of the distance, so it is the same for a case scaled, and far wider than the rounding of the
     /// distances to the edge two triangles share; 1e4 away it is narrower than the rounding of the vertices themselves
-    /// for samples within about 1.6e-2 of the mesh, where that rounding, not the search, decides.
+    /// for samples within about 1.6e-2 of the mesh, where that rounding, not the search, decides. From afar it is
+    /// narrower still: the sphere through its end meets the nearest triangle's plane no farther from the foot than the
+    /// triangle's longest side, so that it holds the few triangles about the foot, not a share of the mesh.
     ///
-    /// The mean of the feet on two sides of a thin wall, or across a sharp crease, would lie far off the mesh. So a
-    /// triangle's weight also fades with its turn from the weighed mean of their normals, from whole within
-    /// `kTieTurn` to nought at twice that; the mean normal is the same whichever of two tied triangles the search
-    /// found. Where the normals so nearly cancel that they give no mean way, as between the two sides of a thin wall,
-    /// the nearest one's foot is kept.
+    /// The triangles within the band are found from the nearest one, through the triangles that share a corner with
+    /// one found within it, so that a point costs about one nearest-point search. Two parts of the mesh that no
+    /// triangles within the band join, such as the two sides of a thin wall, are not weighed together.
+    ///
+    /// The mean of the feet across a sharp crease, or on two sides of a thin wall that meet at its rim, would lie far
+    /// off the mesh. So a triangle's weight also fades with its turn from the weighed mean of their normals, from whole
+    /// within `kTieTurn` to nought at twice that; the mean normal is the same whichever of two tied triangles the
+    /// search found. Where the normals so nearly cancel that they give no mean way, as between the two sides of a thin
+    /// wall, the nearest one's foot is kept.
     std::optional<Vec3> footOf(const Vec3& point) const {
         constexpr double kTieBand = 0.03, kTieTurn = nk::kPi / 6;
         const std::optional<Nearest> nearest = closest(point);
@@ -133,8 +139,6 @@ struct Projection {
         near.clear();
         Vec3 normals;
         double weights = 0;
-        // The triangles within reach about the nearest one, each found from a neighbour within reach that shares a
-        // corner with it.
         ++sample;
         reached.assign(1, nearest->triangle);
         reachedAt[nearest->triangle] = sample;
