@@ -133,7 +133,8 @@ struct Projection {
         const std::optional<Nearest> nearest = closest(point);
         if (!nearest) return {};
         const double distance = nearest->distance, length = longestSideOf(nearest->triangle);
-        const double band = std::min(kTieBand * distance, length * length / (std::hypot(distance, length) + distance));
+        const double band = std::min(kTieBand * distance,
+                                     length * length / (std::sqrt(distance * distance + length * length) + distance));
         if (!(band > 0)) return nearest->foot;
         const double reach = distance + band;
         near.clear();
@@ -181,7 +182,7 @@ struct Projection {
         }
         if (!(norm(normals) > weights / 2)) return nearest->foot;
         const Vec3 way = normalized(normals);
-        const double whole = std::cos(kTieTurn), nought = std::cos(2 * kTieTurn);
+        static const double whole = std::cos(kTieTurn), nought = std::cos(2 * kTieTurn);
         Vec3 feet;
         double total = 0;
         for (const Tied& each : near) {
@@ -196,7 +197,7 @@ struct Projection {
     double longestSideOf(int triangle) const {
         const int* corners = mesh.getTriangle(triangle);
         const Vec3 a = vertexOf(mesh, corners[0]), b = vertexOf(mesh, corners[1]), c = vertexOf(mesh, corners[2]);
-        return std::max({norm(b - a), norm(c - b), norm(a - c)});
+        return std::sqrt(std::max({dot(b - a, b - a), dot(c - b, c - b), dot(a - c, a - c)}));
     }
 
     std::optional<Vec3> along(const Vec3& point, const Vec3& line) const {
