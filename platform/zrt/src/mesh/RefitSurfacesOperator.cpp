@@ -116,8 +116,9 @@ struct Projection {
     /// `kTieBand` of the distance, so it is the same for a case scaled, and far wider than the rounding of the
     /// distances to the edge two triangles share; 1e4 away it is narrower than the rounding of the vertices themselves
     /// for samples within about 1.6e-2 of the mesh, where that rounding, not the search, decides. From afar it is
-    /// narrower still: the sphere through its end meets the nearest triangle's plane no farther from the foot than the
-    /// triangle's longest side, so that it holds the few triangles about the foot, not a share of the mesh.
+    /// narrower still: the sphere through its end meets the nearest triangle's plane no farther from the foot than
+    /// `kTieAcross` times the triangle's longest side, so that it holds the few triangles about the foot, not a share
+    /// of the mesh.
     ///
     /// The triangles within the band are found from the nearest one, through the triangles that share a corner with
     /// one found within it, so that a point costs about one nearest-point search. Two parts of the mesh that no
@@ -129,12 +130,12 @@ struct Projection {
     /// search found. Where the normals so nearly cancel that they give no mean way, as between the two sides of a thin
     /// wall, the nearest one's foot is kept.
     std::optional<Vec3> footOf(const Vec3& point) const {
-        constexpr double kTieBand = 0.03, kTieTurn = nk::kPi / 6;
+        constexpr double kTieBand = 0.03, kTieAcross = 2, kTieTurn = nk::kPi / 6;
         const std::optional<Nearest> nearest = closest(point);
         if (!nearest) return {};
-        const double distance = nearest->distance, length = longestSideOf(nearest->triangle);
+        const double distance = nearest->distance, across = kTieAcross * longestSideOf(nearest->triangle);
         const double band = std::min(kTieBand * distance,
-                                     length * length / (std::sqrt(distance * distance + length * length) + distance));
+                                     across * across / (std::sqrt(distance * distance + across * across) + distance));
         if (!(band > 0)) return nearest->foot;
         const double reach = distance + band;
         near.clear();
