@@ -42,7 +42,8 @@ public:
     /// Points move along `direction`, or the normal if that is zero, instead of to the closest point of the mesh. A
     /// closest point is taken on the plane of its triangle; a point nearly as near several triangles takes a mean of
     /// their planes' points, weighed by how near each is and how far it turns from their mean way, so that no rounding
-    /// decides between them. Where their normals turn so far apart that they nearly cancel (120 degrees or more for
+    /// decides between them. Those triangles are the nearest one's neighbours, corner to corner, as far as they stay
+    /// nearly as near. Where their normals turn so far apart that they nearly cancel (120 degrees or more for
     /// two), as midway between the two sides of a thin wall or over a convex edge sharper than 60 degrees, it keeps to
     /// the nearest, which rounding may decide. A triangle without area has no plane and is passed over, as is
     /// a sliver no wider than the rounding of its corners to floats, such as one that closes a T-junction far from the

@@ -7,23 +7,38 @@
 
 #include <gmock/gmock.h>
 
+#include <functional>
+
 using namespace skGeom;
 using namespace skLinear;
 
 TEST(TriangleTree, FindsTheSameNearestPointAsAScan) {
+    // Over every triangle, and over those that a filter keeps, whose hits must name them by their index in the mesh.
     const CompactMesh torus = meshes::torus(3, 1, 23, 11);
-    const TriangleTree tree(torus);
-    for (int k = 0; k < 200; ++k) {
-        const Point query(5 * std::sin(1.3 * k), 5 * std::cos(2.1 * k), 2 * std::sin(0.7 * k));
-        double nearest = 1e9;
-        for (int t = 0; t < torus.getNumTriangles(); ++t) {
-            MeshCoord coord;
-            coord.setFromPoint(t, torus.getVertices(), torus.getTriangles(), query);
-            nearest = std::min(nearest, distance(query, coord.evaluate(torus.getVertices(), torus.getTriangles())));
+    const std::function<bool(int)> keeps[] = {[](int) { return true; }, [](int t) { return t % 3 != 1; }};
+    for (int variant = 0; variant < 2; ++variant) {
+        const std::function<bool(int)>& keep = keeps[variant];
+        const TriangleTree tree = variant == 0 ? TriangleTree(torus) : TriangleTree(torus, keep);
+        for (int k = 0; k < 200; ++k) {
+            const Point query(5 * std::sin(1.3 * k), 5 * std::cos(2.1 * k), 2 * std::sin(0.7 * k));
+            double nearest = 1e9;
+            for (int t = 0; t < torus.getNumTriangles(); ++t) {
+                if (!keep(t)) continue;
+                MeshCoord coord;
+                coord.setFromPoint(t, torus.getVertices(), torus.getTriangles(), query);
+                nearest = std::min(nearest, distance(query, coord.evaluate(torus.getVertices(), torus.getTriangles())));
+            }
+            const auto hit = tree.closest(query);
+            ASSERT_TRUE(hit) << variant;
+            EXPECT_NEAR(hit->distance, nearest, 1e-12) << variant;
+            EXPECT_TRUE(keep(hit->coord.triangle)) << variant;
+            EXPECT_LT(distance(hit->coord.evaluate(torus.getVertices(), torus.getTriangles()), hit->point), 1e-12)
+                << variant;
+            if (variant == 0) {
+                EXPECT_NEAR(nearest, std::abs(std::hypot(std::hypot(query[0], query[1]) - 3, query[2]) - 1), 0.09);
+            }
+            EXPECT_FALSE(tree.closest(query, 0.99 * nearest)) << variant;
         }
-        EXPECT_NEAR(tree.closest(query)->distance, nearest, 1e-12);
-        EXPECT_NEAR(nearest, std::abs(std::hypot(std::hypot(query[0], query[1]) - 3, query[2]) - 1), 0.09);
-        EXPECT_FALSE(tree.closest(query, 0.99 * nearest));
     }
 }
 
