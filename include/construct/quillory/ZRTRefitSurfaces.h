@@ -35,7 +35,9 @@ public:
     /// 32 spans cannot follow is left, as far off as it stands. The part of a surface beyond the rim of the mesh
     /// neither is drawn to it nor counts: it goes on from the rest as it bends least. The tolerance is in model units;
     /// every other rule is the same for a case scaled, turned or moved, which so gives the same shape, scaled, turned
-    /// or moved, while the tolerance stays out of reach; a larger case may get more spans, not fewer. A smoothing
+    /// or moved, while the tolerance stays out of reach; a larger case may get more spans, not fewer. Where rounding
+    /// the mesh's vertices to floats moves them along its normals by more than half the tolerance, about 1e4 from the
+    /// origin, that rounding is the target instead: nearer, a finer fit only follows how they were rounded. A smoothing
     /// factor weighs as the weight of `ZRTSmoothSurface` does, against the mean squared distance from the mesh: 1
     /// halves a wave a tenth of the domain long and leaves a shape that spans the domain nearly as it is.
     void setParameters(int minDegree, bool smooth, double smoothFactor);

@@ -15,6 +15,7 @@
 #include "tools/records.h"
 #include "tools/sampling.h"
 
+#include <cmath>
 #include <cstdlib>
 #include <limits>
 #include <set>
@@ -47,10 +48,29 @@ std::set<int> borderVerticesOf(const skGeom::MeshBoundaries& boundaries) {
     return vertices;
 }
 
-std::vector<bool> withPlanes(const skGeom::CompactMesh& mesh) {
-    std::vector<bool> planes(mesh.getNumTriangles());
-    for (int triangle = 0; triangle < mesh.getNumTriangles(); ++triangle)
-        planes[triangle] = planeNormalOf(mesh, triangle) != Vec3{};
+struct Planes {
+    /// Whether each triangle has a plane of its own (`planeNormalOf`).
+    std::vector<bool> has;
+    /// The most by which the rounding of a corner to floats, half a step in each coordinate, can move it along the
+    /// normal of a triangle with a plane.
+    double rounding = 0;
+};
+
+Planes planesOf(const skGeom::CompactMesh& mesh) {
+    Planes planes{std::vector<bool>(mesh.getNumTriangles())};
+    const float* xyz = mesh.getVertices();
+    for (int triangle = 0; triangle < mesh.getNumTriangles(); ++triangle) {
+        const Vec3 normal = planeNormalOf(mesh, triangle);
+        if (!(planes.has[triangle] = normal != Vec3{})) continue;
+        for (const int corner : std::span(mesh.getTriangle(triangle), 3)) {
+            double along = 0;
+            for (int axis = 0; axis < 3; ++axis) {
+                const float at = std::abs(xyz[3 * corner + axis]);
+                along += std::abs(normal[axis]) * (std::nextafter(at, std::numeric_limits<float>::infinity()) - at);
+            }
+            planes.rounding = std::max(planes.rounding, along / 2);
+        }
+    }
     return planes;
 }
 
@@ -320,13 +340,13 @@ bool RefitSurfacesOperator::run() {
     if (!mMesh || mInputs.empty() || mMinDegree > NK_MAX_DEGREE || (mSmooth && !isSmoothingWeight(mSmoothFactor)))
         return false;
     const skGeom::MeshBoundaries& boundaries = *mCache->getBoundaries(*mMesh);
-    const std::vector<bool> planes = withPlanes(*mMesh);
+    const Planes planes = planesOf(*mMesh);
     std::optional<skGeom::TriangleTree> ofPlanes;
-    if (std::find(planes.begin(), planes.end(), false) != planes.end())
-        ofPlanes.emplace(*mMesh, [&](int triangle) { return planes[triangle]; });
+    if (std::find(planes.has.begin(), planes.has.end(), false) != planes.has.end())
+        ofPlanes.emplace(*mMesh, [&](int triangle) { return planes.has[triangle]; });
     const skGeom::TriangleTree* whole = mProject || !ofPlanes ? &mCache->getOctreeTris(*mMesh)->tree() : nullptr;
     const Projection projection{*mMesh,
-                                planes,
+                                planes.has,
                                 ofPlanes ? *ofPlanes : *whole,
                                 whole,
                                 *mCache->getAdjTris(*mMesh),
@@ -358,6 +378,7 @@ bool RefitSurfacesOperator::run() {
         // Smoothing holds them already, and adds no spans that would run past the rim.
         fit.holdUndecided = !(fit.smoothing > 0);
         fit.ofDisplacement = mDifference;
+        fit.rounding = planes.rounding;
         const auto fitted = fitToTargets(start, fit);
         if (!fitted || !isSurface(*fitted)) return false;
         const SurfaceHandle surface = handleOf(*fitted);
