@@ -35,14 +35,17 @@ public:
     /// 32 spans cannot follow is left, as far off as it stands. The part of a surface beyond the rim of the mesh
     /// neither is drawn to it nor counts: it goes on from the rest as it bends least. The tolerance is in model units;
     /// every other rule is the same for a case scaled, turned or moved, which so gives the same shape, scaled, turned
-    /// or moved, while the tolerance stays out of reach; a larger case may get more spans, not fewer. A smoothing
+    /// or moved, while the tolerance stays out of reach; a larger case may get more spans, not fewer. Where rounding
+    /// the mesh's vertices to floats moves them along its normals by more than half the tolerance, about 1e4 from the
+    /// origin, that rounding is the target instead: nearer, a finer fit only follows how they were rounded. A smoothing
     /// factor weighs as the weight of `ZRTSmoothSurface` does, against the mean squared distance from the mesh: 1
     /// halves a wave a tenth of the domain long and leaves a shape that spans the domain nearly as it is.
     void setParameters(int minDegree, bool smooth, double smoothFactor);
     /// Points move along `direction`, or the normal if that is zero, instead of to the closest point of the mesh. A
     /// closest point is taken on the plane of its triangle; a point nearly as near several triangles takes a mean of
     /// their planes' points, weighed by how near each is and how far it turns from their mean way, so that no rounding
-    /// decides between them. Where their normals turn so far apart that they nearly cancel (120 degrees or more for
+    /// decides between them. Those triangles are the nearest one's neighbours, corner to corner, as far as they stay
+    /// nearly as near. Where their normals turn so far apart that they nearly cancel (120 degrees or more for
     /// two), as midway between the two sides of a thin wall or over a convex edge sharper than 60 degrees, it keeps to
     /// the nearest, which rounding may decide. A triangle without area has no plane and is passed over, as is
     /// a sliver no wider than the rounding of its corners to floats, such as one that closes a T-junction far from the

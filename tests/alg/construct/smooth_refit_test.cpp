@@ -780,7 +780,8 @@ TEST(RefitSurfaces, HoldsPastTheRimNoMoreThanItMustAndStopsAtTheNetThatMeetsTheT
     // The saddle z = 0.08(x² - y²) + 0.03x over [-3, 3]², and flat starts whose samples near their ends find their
     // nearest points on its rim, from 2 above it, or whose bumps run past it. The spans over the rim are drawn by the
     // targets only near one end; holding them stiffly, the fit misses the targets there and refines on, and a net
-    // that a coarser one met then follows the facets.
+    // that a coarser one met then follows the facets. Turned and 1e4 away, the mesh's floats are rounded along its
+    // normal by about twice half the tolerance, and a net that meets that rounding keeps the spans it has here.
     const Onto saddle{[](double u, double v) {
                           const double x = 6 * u - 3, y = 6 * v - 3;
                           return Vec3{x, y, 0.08 * (x * x - y * y) + 0.03 * x};
@@ -802,8 +803,10 @@ TEST(RefitSurfaces, HoldsPastTheRimNoMoreThanItMustAndStopsAtTheNetThatMeetsTheT
     } cases[] = {
         {saddle, high, placement(1, false, {}), 8, 5e-4},
         {finer, high, placement(1, false, {}), 8, 5e-4},
-        {finer, high, placement(1, true, kFar), 8, 1.5e-3},
+        {finer, high, placement(1, true, kFar), 8, 1.5e-3},  // turned and far
         {saddle, rough, placement(1, false, {}), 10, 5e-4},
+        {saddle, high, placement(1, true, kFar), 8, 1.5e-3},    // turned and far
+        {saddle, rough, placement(1, true, kFar), 10, 1.5e-3},  // turned and far
     };
     for (const auto& [onto, start, frame, spans, within] : cases) {
         const RefitOutcome outcome = refitOnto(onto, start, frame);

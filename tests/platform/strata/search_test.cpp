@@ -7,6 +7,7 @@
 
 #include <gmock/gmock.h>
 
+#include <functional>
 #include <thread>
 
 using namespace skGeom;
@@ -42,6 +43,25 @@ TEST(TriangleTree, FindsTheSameNearestPointAsAScan) {
             const double rounding = 1e-12 * (1 + nearest) + 1e-15 * distance(query, Point(0, 0, 0));
             EXPECT_NEAR(tree.closest(query)->distance, nearest, rounding) << k;
             EXPECT_FALSE(tree.closest(query, 0.99 * nearest));
+            if (&mesh == &cases[0].mesh) {
+                // A filter keeps every third triangle out; hits must name kept ones by their index in the mesh.
+                const auto keep = [](int t) { return t % 3 != 1; };
+                const TriangleTree kept(mesh, keep);
+                double nearestKept = 1e9;
+                for (int t = 0; t < mesh.getNumTriangles(); ++t) {
+                    if (!keep(t)) continue;
+                    MeshCoord coord;
+                    coord.setFromPoint(t, mesh.getVertices(), mesh.getTriangles(), query);
+                    nearestKept =
+                        std::min(nearestKept, distance(query, coord.evaluate(mesh.getVertices(), mesh.getTriangles())));
+                }
+                const auto hit = kept.closest(query);
+                ASSERT_TRUE(hit) << k;
+                EXPECT_NEAR(hit->distance, nearestKept, rounding) << k;
+                EXPECT_TRUE(keep(hit->coord.triangle)) << k;
+                EXPECT_LT(distance(hit->coord.evaluate(mesh.getVertices(), mesh.getTriangles()), hit->point), 1e-12)
+                    << k;
+            }
         }
     }
     const CompactMesh torus = meshes::torus(3, 1, 23, 11);

@@ -6,6 +6,7 @@
 
 #include <array>
 #include <atomic>
+#include <functional>
 #include <limits>
 #include <mutex>
 #include <optional>
@@ -29,6 +30,8 @@ public:
 
     /// Triangles with a corner that is not finite are left out.
     explicit TriangleTree(const CompactMesh& mesh);
+    /// Over the triangles that `keep(index)` takes only; hits give their indices in the mesh.
+    TriangleTree(const CompactMesh& mesh, const std::function<bool(int)>& keep);
 
     /// The first hit of origin + t * direction, 0 <= t <= `limit`. No ray slips between triangles that share an edge.
     std::optional<Hit> firstHit(const skLinear::Point& origin, const skLinear::Vector& direction,

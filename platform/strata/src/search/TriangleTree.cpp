@@ -98,13 +98,16 @@ struct TriangleTree::Centre {
     int triangle;
 };
 
-TriangleTree::TriangleTree(const CompactMesh& mesh) {
+TriangleTree::TriangleTree(const CompactMesh& mesh) : TriangleTree(mesh, [](int) { return true; }) {}
+
+TriangleTree::TriangleTree(const CompactMesh& mesh, const std::function<bool(int)>& keep) {
     constexpr double kEven[] = {1.0 / 3, 1.0 / 3, 1.0 / 3};
     std::vector<Centre> centres;
     centres.reserve(mesh.getNumTriangles());
     for (int t = 0; t < mesh.getNumTriangles(); ++t) {
         const skLinear::PointFlt centre(pointOn(triangleAt(mesh.getVertices(), mesh.getTriangle(t)), kEven));
-        if (std::isfinite(centre[0] + centre[1] + centre[2])) centres.push_back({{centre[0], centre[1], centre[2]}, t});
+        if (std::isfinite(centre[0] + centre[1] + centre[2]) && keep(t))
+            centres.push_back({{centre[0], centre[1], centre[2]}, t});
     }
     if (centres.empty()) return;
     mEntries.reserve(centres.size());

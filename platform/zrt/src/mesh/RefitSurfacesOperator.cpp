@@ -15,6 +15,7 @@
 #include "tools/records.h"
 #include "tools/sampling.h"
 
+#include <cmath>
 #include <cstdlib>
 #include <limits>
 #include <set>
@@ -47,58 +48,70 @@ std::set<int> borderVerticesOf(const skGeom::MeshBoundaries& boundaries) {
     return vertices;
 }
 
+struct Planes {
+    /// Whether each triangle has a plane of its own (`planeNormalOf`).
+    std::vector<bool> has;
+    /// The most by which the rounding of a corner to floats, half a step in each coordinate, can move it along the
+    /// normal of a triangle with a plane.
+    double rounding = 0;
+};
+
+Planes planesOf(const skGeom::CompactMesh& mesh) {
+    Planes planes{std::vector<bool>(mesh.getNumTriangles())};
+    const float* xyz = mesh.getVertices();
+    for (int triangle = 0; triangle < mesh.getNumTriangles(); ++triangle) {
+        const Vec3 normal = planeNormalOf(mesh, triangle);
+        if (!(planes.has[triangle] = normal != Vec3{})) continue;
+        for (const int corner : std::span(mesh.getTriangle(triangle), 3)) {
+            double along = 0;
+            for (int axis = 0; axis < 3; ++axis) {
+                const float at = std::abs(xyz[3 * corner + axis]);
+                along += std::abs(normal[axis]) * (std::nextafter(at, std::numeric_limits<float>::infinity()) - at);
+            }
+            planes.rounding = std::max(planes.rounding, along / 2);
+        }
+    }
+    return planes;
+}
+
 /// The nearest point of the mesh, the foot on its triangle's plane, and the triangle's unit normal.
 struct Nearest {
     Vec3 foot;
     double distance = 0;
     Vec3 normal;
+    int triangle = -1;
 };
 
 struct Projection {
     const skGeom::CompactMesh& mesh;
+    /// Whether each triangle has a plane of its own (`planeNormalOf`).
+    const std::vector<bool>& hasPlane;
+    /// Over the triangles with a plane only. One without has no plane to carry a sample onto, and it is as near as
+    /// the triangles along whose edge or at whose corner it lies, so that rounding would decide whether the sample
+    /// keeps to the mesh.
     const skGeom::TriangleTree& tree;
+    /// Over every triangle, for the hits along a line: it slips through no gap that a triangle without a plane closes.
+    const skGeom::TriangleTree* whole;
+    const skGeom::MeshAdjTris& around;
     std::set<std::pair<int, int>> borderEdges;
     std::set<int> borderVertices;
     /// Nothing for the closest point, and zero for the surface's normal.
     std::optional<Vec3> direction;
-
-    /// The nearest point of the mesh on a triangle with area, for a `point` whose nearest, `hit`, is on one without.
-    std::optional<skGeom::TriangleTree::Hit> nearestWithArea(const Vec3& point,
-                                                             const skGeom::TriangleTree::Hit& hit) const {
-        // Every triangle within `reach` meets the box of that half-width about the point, so the nearest found in
-        // the box is the nearest of all once it lies within `reach`. A triangle that the one without area borders lies
-        // within its length of the hit.
-        const int* corners = mesh.getTriangle(hit.coord.triangle);
-        double reach =
-            std::max({hit.distance + norm(vertexOf(mesh, corners[1]) - vertexOf(mesh, corners[0])) +
-                          norm(vertexOf(mesh, corners[2]) - vertexOf(mesh, corners[1])),
-                      std::numeric_limits<float>::epsilon() * norm(point), std::numeric_limits<double>::min()});
-        for (;; reach *= 2) {
-            std::optional<skGeom::TriangleTree::Hit> nearest;
-            int seen = 0;
-            tree.forEachNear({toPoint(point - Vec3{reach, reach, reach}), toPoint(point + Vec3{reach, reach, reach})},
-                             [&](int index, const skGeom::Triangle& triangle) {
-                                 ++seen;
-                                 if (planeNormalOf(mesh, index) == Vec3{}) return;
-                                 const std::array<double, 3> at = skGeom::closestWeights(triangle, toPoint(point));
-                                 const skLinear::Point on = skGeom::pointOn(triangle, at.data());
-                                 const double distance = norm(nk::toVec(on) - point);
-                                 if (!nearest || distance < nearest->distance)
-                                     nearest = {skGeom::MeshCoord(index, at[0], at[1], at[2]), on, distance};
-                             });
-            if (nearest && nearest->distance <= reach) return nearest;
-            if (seen >= mesh.getNumTriangles() || !std::isfinite(reach)) return nearest;
-        }
-    }
+    /// A triangle within the band of ties about a sample: its weight, the sample's foot on its plane and its normal.
+    struct Tied {
+        double weight;
+        Vec3 foot, normal;
+    };
+    /// What `footOf` found within the band and reached at its latest sample, and the sample at which it last reached
+    /// each triangle: one projection serves one thread.
+    mutable std::vector<Tied> near;
+    mutable std::vector<int> reached, reachedAt;
+    mutable int sample;
 
     /// Nothing where the nearest point of the mesh is on its border, beyond which the mesh says nothing and the
     /// surface goes on as it bends least.
     std::optional<Nearest> closest(const Vec3& point) const {
-        auto hit = tree.closest(toPoint(point));
-        if (!hit) return {};
-        // A triangle without area has no plane to carry a sample onto, and it is as near as the triangles along whose
-        // edge or at whose corner it lies, so that rounding would decide whether the sample keeps to the mesh.
-        if (planeNormalOf(mesh, hit->coord.triangle) == Vec3{}) hit = nearestWithArea(point, *hit);
+        const auto hit = tree.closest(toPoint(point));
         if (!hit) return {};
         // The nearest point is on an edge or a corner of its triangle where the weights of the others are nought.
         const int* corners = mesh.getTriangle(hit->coord.triangle);
@@ -108,7 +121,8 @@ struct Projection {
         if (count == 1 && borderVertices.contains(on[0])) return {};
         if (count == 2 && borderEdges.contains({std::min(on[0], on[1]), std::max(on[0], on[1])})) return {};
         const Vec3 normal = planeNormalOf(mesh, hit->coord.triangle);
-        return Nearest{point + dot(nk::toVec(hit->point) - point, normal) * normal, hit->distance, normal};
+        return Nearest{point + dot(nk::toVec(hit->point) - point, normal) * normal, hit->distance, normal,
+                       hit->coord.triangle};
     }
 
     /// The target for `point`: the foot on the plane of its nearest triangle, where there is one.
@@ -116,58 +130,83 @@ struct Projection {
     /// A point can be as near two triangles whose planes put their feet apart: outside a convex edge, where both are
     /// nearest at the edge, and inside a concave one, on the plane that halves the angle between them. Which of them
     /// the search finds is then decided by rounding, and so by where the mesh lies. So the feet of all triangles
-    /// within `kTieBand` of the nearest one's distance are weighed in, each the less the farther it is, down to
-    /// nought at the band's end: a point as near two takes the mean of their feet, and the foot passes from one
-    /// plane to the other without a jump. Where no other triangle is within the band, the foot is the nearest's. The
-    /// band is a share of the distance, so it is the same for a case scaled, and far wider than the rounding of the
+    /// within a band past the nearest one's distance are weighed in, each the less the farther it is, down to nought at
+    /// the band's end: a point as near two takes the mean of their feet, and the foot passes from one plane to the
+    /// other without a jump. Where no other triangle is within the band, the foot is the nearest's. The band is
+    /// `kTieBand` of the distance, so it is the same for a case scaled, and far wider than the rounding of the
     /// distances to the edge two triangles share; 1e4 away it is narrower than the rounding of the vertices themselves
-    /// for samples within about 1.6e-2 of the mesh, where that rounding, not the search, decides.
+    /// for samples within about 1.6e-2 of the mesh, where that rounding, not the search, decides. From afar it is
+    /// narrower still: the sphere through its end meets the nearest triangle's plane no farther from the foot than
+    /// `kTieAcross` times the triangle's longest side, so that it holds the few triangles about the foot, not a share
+    /// of the mesh.
     ///
-    /// The mean of the feet on two sides of a thin wall, or across a sharp crease, would lie far off the mesh. So a
-    /// triangle's weight also fades with its turn from the weighed mean of their normals, from whole within
-    /// `kTieTurn` to nought at twice that; the mean normal is the same whichever of two tied triangles the search
-    /// found. Where the normals so nearly cancel that they give no mean way, as between the two sides of a thin wall,
-    /// the nearest one's foot is kept.
+    /// The triangles within the band are found from the nearest one, through the triangles that share a corner with
+    /// one found within it, so that a point costs about one nearest-point search. Two parts of the mesh that no
+    /// triangles within the band join, such as the two sides of a thin wall, are not weighed together.
+    ///
+    /// The mean of the feet across a sharp crease, or on two sides of a thin wall that meet at its rim, would lie far
+    /// off the mesh. So a triangle's weight also fades with its turn from the weighed mean of their normals, from whole
+    /// within `kTieTurn` to nought at twice that; the mean normal is the same whichever of two tied triangles the
+    /// search found. Where the normals so nearly cancel that they give no mean way, as between the two sides of a thin
+    /// wall, the nearest one's foot is kept.
     std::optional<Vec3> footOf(const Vec3& point) const {
-        constexpr double kTieBand = 0.03, kTieTurn = nk::kPi / 6;
-        struct Near {
-            double weight;
-            Vec3 foot, normal;
-        };
+        constexpr double kTieBand = 0.03, kTieAcross = 2, kTieTurn = nk::kPi / 6;
         const std::optional<Nearest> nearest = closest(point);
         if (!nearest) return {};
-        const double band = kTieBand * nearest->distance;
+        const double distance = nearest->distance, across = kTieAcross * longestSideOf(nearest->triangle);
+        const double band = std::min(kTieBand * distance,
+                                     across * across / (std::sqrt(distance * distance + across * across) + distance));
         if (!(band > 0)) return nearest->foot;
-        const double reach = nearest->distance + band;
-        std::vector<Near> near;
+        const double reach = distance + band;
+        near.clear();
         Vec3 normals;
         double weights = 0;
-        tree.forEachNear(
-            {toPoint(point - Vec3{reach, reach, reach}), toPoint(point + Vec3{reach, reach, reach})},
-            [&](int index, const skGeom::Triangle& triangle) {
-                // The triangle's box is no farther than the triangle, and much quicker to measure.
-                double outside = 0;
-                for (int axis = 0; axis < 3; ++axis) {
-                    const auto [lo, hi] = std::minmax({triangle[0][axis], triangle[1][axis], triangle[2][axis]});
-                    const double beyond = std::max({lo - point[axis], point[axis] - hi, 0.0});
-                    outside += beyond * beyond;
-                }
-                if (outside > reach * reach) return;
-                const std::array<double, 3> at = skGeom::closestWeights(triangle, toPoint(point));
-                const Vec3 onIt = nk::toVec(skGeom::pointOn(triangle, at.data()));
-                const double weight = 1 - (norm(onIt - point) - nearest->distance) / band;
-                const Vec3 normal = planeNormalOf(mesh, index);
-                if (!(weight > 0) || normal == Vec3{}) return;
-                near.push_back({weight, point + dot(onIt - point, normal) * normal, normal});
-                normals += weight * normal;
-                weights += weight;
-            });
+        ++sample;
+        reached.assign(1, nearest->triangle);
+        reachedAt[nearest->triangle] = sample;
+        const auto reachOut = [&](const int* corners) {
+            for (int k = 0; k < 3; ++k)
+                for (const int beside : around.around(corners[k]))
+                    if (reachedAt[beside] != sample) {
+                        reachedAt[beside] = sample;
+                        reached.push_back(beside);
+                    }
+        };
+        const auto weigh = [&](double weight, const Vec3& foot, const Vec3& normal) {
+            near.push_back({weight, foot, normal});
+            normals += weight * normal;
+            weights += weight;
+        };
+        weigh(1, nearest->foot, nearest->normal);
+        reachOut(mesh.getTriangle(nearest->triangle));
+        for (std::size_t next = 1; next < reached.size(); ++next) {
+            const int index = reached[next];
+            const int* corners = mesh.getTriangle(index);
+            // The triangle's box is no farther than the triangle, and much quicker to measure.
+            double outside = 0;
+            for (int axis = 0; axis < 3; ++axis) {
+                const float* xyz = mesh.getVertices() + axis;
+                const auto [lo, hi] = std::minmax({xyz[3 * corners[0]], xyz[3 * corners[1]], xyz[3 * corners[2]]});
+                const double beyond = std::max({lo - point[axis], point[axis] - hi, 0.0});
+                outside += beyond * beyond;
+            }
+            if (outside > reach * reach) continue;
+            const skGeom::Triangle triangle = skGeom::triangleAt(mesh.getVertices(), corners);
+            const std::array<double, 3> at = skGeom::closestWeights(triangle, toPoint(point));
+            const Vec3 onIt = nk::toVec(skGeom::pointOn(triangle, at.data()));
+            const double weight = 1 - (norm(onIt - point) - distance) / band;
+            if (weight < 0) continue;
+            reachOut(corners);
+            if (!(weight > 0) || !hasPlane[index]) continue;
+            const Vec3 normal = planeNormalOf(mesh, index);
+            weigh(weight, point + dot(onIt - point, normal) * normal, normal);
+        }
         if (!(norm(normals) > weights / 2)) return nearest->foot;
         const Vec3 way = normalized(normals);
-        const double whole = std::cos(kTieTurn), nought = std::cos(2 * kTieTurn);
+        static const double whole = std::cos(kTieTurn), nought = std::cos(2 * kTieTurn);
         Vec3 feet;
         double total = 0;
-        for (const Near& each : near) {
+        for (const Tied& each : near) {
             const double weight =
                 each.weight * std::clamp((dot(each.normal, way) - nought) / (whole - nought), 0.0, 1.0);
             feet += weight * each.foot;
@@ -176,10 +215,16 @@ struct Projection {
         return total > 0 ? feet / total : nearest->foot;
     }
 
+    double longestSideOf(int triangle) const {
+        const int* corners = mesh.getTriangle(triangle);
+        const Vec3 a = vertexOf(mesh, corners[0]), b = vertexOf(mesh, corners[1]), c = vertexOf(mesh, corners[2]);
+        return std::sqrt(std::max({dot(b - a, b - a), dot(c - b, c - b), dot(a - c, a - c)}));
+    }
+
     std::optional<Vec3> along(const Vec3& point, const Vec3& line) const {
         if (line == Vec3{}) return {};
-        auto hit = tree.firstHit(toPoint(point), toVector(line));
-        const auto behind = tree.firstHit(toPoint(point), toVector(-line));
+        auto hit = whole->firstHit(toPoint(point), toVector(line));
+        const auto behind = whole->firstHit(toPoint(point), toVector(-line));
         if (!hit || (behind && behind->distance < hit->distance)) hit = behind;
         return hit ? std::optional(nk::toVec(hit->point)) : std::nullopt;
     }
@@ -295,9 +340,23 @@ bool RefitSurfacesOperator::run() {
     if (!mMesh || mInputs.empty() || mMinDegree > NK_MAX_DEGREE || (mSmooth && !isSmoothingWeight(mSmoothFactor)))
         return false;
     const skGeom::MeshBoundaries& boundaries = *mCache->getBoundaries(*mMesh);
-    const Projection projection{*mMesh, mCache->getOctreeTris(*mMesh)->tree(), borderEdgesOf(boundaries),
+    const Planes planes = planesOf(*mMesh);
+    std::optional<skGeom::TriangleTree> ofPlanes;
+    if (std::find(planes.has.begin(), planes.has.end(), false) != planes.has.end())
+        ofPlanes.emplace(*mMesh, [&](int triangle) { return planes.has[triangle]; });
+    const skGeom::TriangleTree* whole = mProject || !ofPlanes ? &mCache->getOctreeTris(*mMesh)->tree() : nullptr;
+    const Projection projection{*mMesh,
+                                planes.has,
+                                ofPlanes ? *ofPlanes : *whole,
+                                whole,
+                                *mCache->getAdjTris(*mMesh),
+                                borderEdgesOf(boundaries),
                                 borderVerticesOf(boundaries),
-                                mProject ? std::optional(nk::toVec(mDirection)) : std::nullopt};
+                                mProject ? std::optional(nk::toVec(mDirection)) : std::nullopt,
+                                {},
+                                {},
+                                std::vector<int>(mMesh->getNumTriangles(), -1),
+                                0};
     Objects results;
     for (const auto& input : mInputs) {
         const nk_face* face = input.second.get();
@@ -319,6 +378,7 @@ bool RefitSurfacesOperator::run() {
         // Smoothing holds them already, and adds no spans that would run past the rim.
         fit.holdUndecided = !(fit.smoothing > 0);
         fit.ofDisplacement = mDifference;
+        fit.rounding = planes.rounding;
         const auto fitted = fitToTargets(start, fit);
         if (!fitted || !isSurface(*fitted)) return false;
         const SurfaceHandle surface = handleOf(*fitted);

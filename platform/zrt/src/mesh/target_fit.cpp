@@ -248,7 +248,10 @@ std::optional<nk::Surface> fitToTargets(nk::Surface start, const TargetFit& fit)
     constexpr double kResolves = 0.5, kUnresolved = 3e-3;
     const auto unresolved = [&] { return !best || best->largestError > kUnresolved * startError; };
     bool lookingOn = false;
-    while (refining && (!best || best->largestError > get_crv_fit_tolerance() / 2)) {
+    // Within the mesh's rounding, a finer net comes nearer only by following how its vertices were rounded: 1e4 away,
+    // where a float step is about 1e-3, that rounding is more than half the tolerance, and no net would meet it.
+    const double goal = std::max(get_crv_fit_tolerance() / 2, fit.rounding);
+    while (refining && (!best || best->largestError > goal)) {
         if (!finer(start.u) && !finer(start.v)) break;
         for (const nk::Direction direction : {nk::Direction::U, nk::Direction::V})
             if (finer(start.basis(direction)))

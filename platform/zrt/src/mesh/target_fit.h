@@ -40,6 +40,9 @@ struct TargetFit {
     /// others, so that the few targets at one end of their reach cannot swing them. Without it the least bending
     /// decides only what the targets leave free, and those they bear on weakly go where they put them.
     bool holdUndecided = false;
+    /// How far along its normals the mesh may lie from where its maker put it, through the rounding of its vertices:
+    /// no fit can be told nearer than that, and so refining ends once one comes within it.
+    double rounding = 0;
 };
 
 /// `start` moved to the targets by least squares, first with its own spans. Without smoothing its spans are then halved
@@ -61,7 +64,8 @@ struct TargetFit {
 /// Every rule but one is the same for a case scaled, turned or moved: the fold tests compare directions, the targets
 /// decide control points by where they lie in the parameters, and the energies are weighed against the mean squared
 /// misfit. The one is the fitting tolerance, which is the host's, in model units: a case made larger is refined towards
-/// the same tolerance, so it may get more spans, not fewer.
+/// the same tolerance, so it may get more spans, not fewer. Where the `rounding` is more than half the tolerance, as
+/// 1e4 away, it is the target instead, so that a case moved far off does not refine on after its mesh's rounding.
 std::optional<nk::Surface> fitToTargets(nk::Surface start, const TargetFit& fit);
 
 }  // namespace skZRT

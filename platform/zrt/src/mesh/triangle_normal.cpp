@@ -7,7 +7,6 @@
 namespace skZRT {
 
 nk::Vec3 planeNormalOf(const skGeom::CompactMesh& mesh, int triangle) {
-    constexpr double kNarrowest = 1e-6;
     const int* corners = mesh.getTriangle(triangle);
     const nk::Vec3 a = vertexOf(mesh, corners[0]), b = vertexOf(mesh, corners[1]), c = vertexOf(mesh, corners[2]);
     const nk::Vec3 area = cross(b - a, c - a);
@@ -17,9 +16,12 @@ nk::Vec3 planeNormalOf(const skGeom::CompactMesh& mesh, int triangle) {
         if (norm(edges[k]) > norm(edges[along])) along = k;
     const double longest = norm(edges[along]);
     if (!(longest > 0)) return nk::Vec3{};
-    // Wider than a tenth of its length, it passes the test below whatever rounding does.
-    constexpr double kSliver = 0.1, kAsRounded = 1.001;
-    if (norm(area) > kSliver * longest * longest) return area / norm(area);
+    constexpr double kNarrowest = 1e-6, kSliver = 0.1, kAsRounded = 1.001;
+    // A triangle wider than a sliver keeps its plane however it is rounded, and one narrower than the narrowest has
+    // none.
+    const double twiceArea = norm(area);
+    if (twiceArea > kSliver * longest * longest) return area / twiceArea;
+    if (!(twiceArea > kNarrowest * longest * longest)) return nk::Vec3{};
     const nk::Vec3 d = edges[along] / longest;
     double half[3];
     for (int axis = 0; axis < 3; ++axis) {
@@ -37,8 +39,8 @@ nk::Vec3 planeNormalOf(const skGeom::CompactMesh& mesh, int triangle) {
     // The midpoint of two floats is often rounded by half a step along every axis, onto a corner of the box, and
     // then its height is `step` but for the rounding of the two ways they are worked out: a hair more is still
     // rounding.
-    return norm(area) > std::max(kNarrowest * longest, std::min(kAsRounded * step, kSliver * longest)) * longest
-               ? area / norm(area)
+    return twiceArea > std::max(kNarrowest * longest, std::min(kAsRounded * step, kSliver * longest)) * longest
+               ? area / twiceArea
                : nk::Vec3{};
 }
 
