@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <iostream>
+#include <utility>
 
 #include "NetLayout.h"
 
@@ -193,8 +194,9 @@ private:
 
     void populateFittingEqns(Stage& stage, const Specs& specs) const {
         for (const Point2& uv : specs) {
-            const Combination position = mLayout.functionsAt(uv);
-            stage.add(position, Vector(warped(mWarp, Point(combined(position, mBefore)))));
+            Combination position = mLayout.functionsAt(uv);
+            const Vector target(warped(mWarp, Point(combined(position, mBefore))));
+            stage.add(std::move(position), target);
         }
     }
 

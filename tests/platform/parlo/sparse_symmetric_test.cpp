@@ -30,8 +30,9 @@ struct Both {
 
 /// The normal equations of a net of nu x nv points, numbered by `number`: squared second differences along both
 /// directions, across the seam where u is closed, and a light pull of each point to the origin.
-Both bendingOf(int nu, int nv, bool closedU, const std::function<int(int, int)>& number, double pull = 1e-3) {
-    Both both(nu * nv);
+Both bendingOf(int nu, int nv, bool closedU, const std::function<int(int, int)>& number, double pull = 1e-3,
+               int unknowns = 0) {
+    Both both(unknowns > 0 ? unknowns : nu * nv);
     const auto addSquare = [&](const std::vector<std::pair<int, double>>& terms) {
         for (const auto& [row, a] : terms)
             for (const auto& [column, b] : terms)
@@ -144,4 +145,21 @@ TEST(SparseSymmetric, RefusesASingularMatrix) {
     undefined.add(1, 1, NAN);
     EXPECT_FALSE(undefined.factor());
     EXPECT_TRUE(SparseSymmetricMatrix(0).factor());
+}
+
+TEST(SparseSymmetric, RefusesAnUndeterminedUnknownWhicheverWayItEliminates) {
+    // A strip keeps a band and a wide net takes dense blocks; in each, an unknown in the middle of the numbering that
+    // nothing reaches, or one entry off the diagonal that is not a number or not finite, leaves it undetermined.
+    for (const int nv : {5, 150}) {
+        const int nu = 150, middle = nu * nv / 2;
+        const auto alongU = [&](int i, int j) { return nu * j + i; };
+        const auto skipping = [&](int i, int j) { return alongU(i, j) + (alongU(i, j) >= middle); };
+        ASSERT_TRUE(bendingOf(nu, nv, false, alongU).sparse.factor()) << nv;
+        EXPECT_FALSE(bendingOf(nu, nv, false, skipping, 1e-3, nu * nv + 1).sparse.factor()) << nv;
+        for (const double bad : {NAN, INFINITY, -INFINITY}) {
+            Both both = bendingOf(nu, nv, false, alongU);
+            both.sparse.add(middle + nu, middle, bad);
+            EXPECT_FALSE(both.sparse.factor()) << nv << " " << bad;
+        }
+    }
 }

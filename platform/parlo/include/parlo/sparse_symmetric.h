@@ -24,7 +24,7 @@ public:
     ~SparseSymmetricMatrix();
 
     int size() const;
-    /// Adds to the one entry that stands for both (i, j) and (j, i).
+    /// Adds to the one entry that stands for both (i, j) and (j, i), both below `size`.
     void add(int i, int j, double value);
     /// Adds weight·a·aᵀ, where a holds `coefficients[k]` at `unknowns[k]`; an unknown may come more than once.
     void addOuterProduct(std::span<const int> unknowns, std::span<const double> coefficients, double weight = 1);
@@ -33,12 +33,13 @@ public:
     double diagonal(int index) const;
 
     /// Factors what was gathered; no entry can be added after it. False when the matrix is singular or not positive
-    /// definite: when a pivot is not above 1e-14 of its diagonal entry, which for a positive semidefinite matrix is the
-    /// sum of what elimination takes from it and what it leaves.
+    /// definite: when a pivot is not above 1e-14 of its diagonal entry, or not a number, which for a positive
+    /// semidefinite matrix is the sum of what elimination takes from it and what it leaves.
     bool factor();
-    /// After `factor`: what elimination left of the diagonal entry of `index`, D at its place in the ordering.
+    /// After a `factor` that succeeded: what elimination left of the diagonal entry of `index`, D at its place in the
+    /// ordering.
     double pivot(int index) const;
-    /// After `factor`: replaces the right sides, `width` values for each row, by the solutions.
+    /// After a `factor` that succeeded: replaces the right sides, `width` values for each row, by the solutions.
     void solve(std::span<double> values, int width = 1) const;
 
 private:
