@@ -32,13 +32,14 @@ public:
 
     /// Before a cut within `cut`: puts back the holes it comes near, and takes out the far ones of `faces`.
     void setAside(nk_face* faces, const nk::Box& cut, const std::list<Point2>& picks) {
-        for (auto& [owner, holes] : mAside) {
+        for (auto& [serial, group] : mAside) {
             // Only holes that start no farther right than the cut's end, and their own size, come near it.
-            const double widest = mWidest[owner];
-            const auto end = std::upper_bound(holes.begin(), holes.end(), cut.max.x + mReach + widest, startsAfter);
+            std::vector<Hole>& holes = group.holes;
+            const auto end =
+                std::upper_bound(holes.begin(), holes.end(), cut.max.x + mReach + group.widest, startsAfter);
             const auto near =
                 std::stable_partition(holes.begin(), end, [&](const Hole& hole) { return !isNear(hole.box, cut); });
-            for (auto hole = near; hole != end; ++hole) attach(*hole, owner);
+            for (auto hole = near; hole != end; ++hole) attach(*hole, group.owner);
             holes.erase(near, end);
         }
         for (nk_face* face : nk::ring(faces)) {
@@ -69,20 +70,24 @@ public:
             pieces.push_back(face);
         // A hole can only have changed pieces where the cut made or changed one, and every such piece has an edge
         // along it. The others are as they were.
-        std::unordered_map<const nk_face*, std::size_t> index;
+        // By serial: a face that a repair deleted may have handed its address on to a new piece.
+        std::unordered_map<unsigned long long, std::size_t> index;
         std::vector<std::size_t> touched;
         std::vector<nk::Box> boxes(pieces.size());
         for (std::size_t p = 0; p < pieces.size(); ++p) {
-            index.emplace(pieces[p], p);
+            index.emplace(pieces[p]->serial, p);
             boxes[p] = nk::boxOf(pieces[p]->first);
             if (isNear(boxes[p], cut)) touched.push_back(p);
         }
 
         std::vector<std::pair<nk_face*, Hole>> moving;
         std::vector<std::size_t> candidates;
-        for (auto& [owner, holes] : mAside) {
-            const auto found = index.find(owner);
+        for (auto& [serial, group] : mAside) {
+            std::vector<Hole>& holes = group.holes;
+            const auto found = index.find(serial);
             const std::size_t at = found != index.end() ? found->second : pieces.size();
+            // Only a face still there may be named: a gone one's address may be a new face's or nobody's.
+            nk_face* const owner = at < pieces.size() ? pieces[at] : nullptr;
             // Where the face is gone, any piece may hold its holes; else only another touched one.
             const std::vector<std::size_t>& rivals = at < pieces.size() ? touched : allOf(pieces.size());
             for (const std::size_t p : rivals) {
@@ -119,17 +124,13 @@ public:
                 holes.clear();
             }
         }
-        std::erase_if(mAside, [&](const auto& group) {
-            if (!group.second.empty()) return false;
-            mWidest.erase(group.first);
-            return true;
-        });
+        std::erase_if(mAside, [](const auto& group) { return group.second.holes.empty(); });
         for (auto& [owner, hole] : moving) {
             if (!owner) {
                 nk_db_bnd(&hole.boundary);
                 continue;
             }
-            const auto found = index.find(owner);
+            const auto found = index.find(owner->serial);
             if (found != index.end() && found->second >= selectedCount)
                 attach(hole, owner);
             else
@@ -139,8 +140,8 @@ public:
 
     /// Puts back every hole still out.
     void finish() {
-        for (const auto& [owner, holes] : mAside)
-            for (const Hole& hole : holes) attach(hole, owner);
+        for (const auto& [serial, group] : mAside)
+            for (const Hole& hole : group.holes) attach(hole, group.owner);
         mAside.clear();
     }
 
@@ -150,14 +151,24 @@ private:
         nk::Box box;
     };
 
+    struct Group {
+        /// Valid only while the face of the group's serial is there.
+        nk_face* owner = nullptr;
+        /// By their lowest u.
+        std::vector<Hole> holes;
+        /// The largest diagonal of the face's holes that have been out.
+        double widest = 0;
+    };
+
     static bool startsBefore(const Hole& hole, double x) { return hole.box.min.x < x; }
     static bool startsAfter(double x, const Hole& hole) { return x < hole.box.min.x; }
 
     /// Keeps each face's holes in the order of their lowest u.
     void add(nk_face* owner, const Hole& hole) {
-        double& widest = mWidest[owner];
-        widest = std::max(widest, hole.box.diagonal());
-        std::vector<Hole>& holes = mAside[owner];
+        Group& group = mAside[owner->serial];
+        group.owner = owner;
+        group.widest = std::max(group.widest, hole.box.diagonal());
+        std::vector<Hole>& holes = group.holes;
         holes.insert(std::upper_bound(holes.begin(), holes.end(), hole.box.min.x, startsAfter), hole);
     }
 
@@ -201,10 +212,8 @@ private:
     }
 
     double mReach;
-    /// Each face's holes that are out, by their lowest u. A face is in the list of selected faces.
-    std::map<nk_face*, std::vector<Hole>> mAside;
-    /// The largest diagonal of a face's holes that have been out.
-    std::map<const nk_face*, double> mWidest;
+    /// Each face's holes that are out, under the face's serial. A face is in the list of selected faces.
+    std::map<unsigned long long, Group> mAside;
 };
 
 void mapParameterCurves(nk_face* faces, const AffineMatrix2& m) {

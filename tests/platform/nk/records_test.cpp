@@ -1,9 +1,13 @@
 #include <nk/NKSharedHandle.h>
+#include <nk/build_topology.h>
 #include <nk/nk.h>
 #include <nk/primitives.h>
 
 #include "NurbsFixtures.h"
 #include "NurbsValidator.h"
+
+#include <algorithm>
+#include <vector>
 
 using namespace fixtures;
 using namespace nk;
@@ -35,6 +39,22 @@ TEST(Records, BuildersRefuseWhatDoesNotFit) {
     EXPECT_EQ(nk_bld_srf(3, 0, 3, 3, 0, 1, 0, 0, 0, 0), nullptr);
     EXPECT_TRUE(isValid(Owned<nk_spline>(nk_bld_bs_kn(2, nullptr, nullptr, 0, 3, -2, 1, 0, 0)).get()));
     EXPECT_TRUE(isValid(Owned<nk_surface>(nk_bld_srf(3, 0, 3, 1, 4, 2, 0, 1, NK_PERIODIC, 0)).get()));
+}
+
+TEST(Records, AFaceBuiltWhereADeletedOneLayKeepsNoneOfItsName) {
+    // A search that files things under a face must tell a new face from the one deleted before it at that address.
+    std::vector<unsigned long long> serials;
+    for (int i = 0; i < 3; ++i) {
+        nk_face* face = nk_bld_face(nullptr, nullptr, nullptr, nullptr, nullptr);
+        serials.push_back(face->serial);
+        nk_db_face(&face);
+    }
+    const Owned<nk_shell> shell = twoFaces();
+    const Owned<nk_face> copy(copyFaces(std::vector<nk_face*>{shell->first}, true));
+    serials.push_back(copy->serial);
+    std::sort(serials.begin(), serials.end());
+    EXPECT_EQ(std::adjacent_find(serials.begin(), serials.end()), serials.end());
+    EXPECT_NE(serials.front(), 0u);
 }
 
 TEST(Records, CopiesAreDeepAndKnotsSeparateAndJoin) {

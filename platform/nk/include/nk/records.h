@@ -167,6 +167,9 @@ struct nk_face : nk_ob {
     nk_surface* surface = nullptr;
     nk_boundary* first = nullptr;
     nk_bounds box;
+    /// Given by `nk_bld_face`, and never to two faces of one process: unlike an address, which a deleted face
+    /// hands on to the next one built, it names this face alone.
+    unsigned long long serial = 0;
 };
 
 struct nk_shell : nk_ob {

@@ -1,6 +1,7 @@
 #include <nk/build_topology.h>
 #include <nk/tolerances.h>
 
+#include <atomic>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -78,7 +79,9 @@ nk_boundary* nk_bld_bnd(nk_boundary* next, nk_boundary* prev, nk_face* face, int
 }
 
 nk_face* nk_bld_face(nk_face* next, nk_face* prev, nk_shell* shell, nk_surface* surface, nk_boundary* boundaries) {
+    static std::atomic<unsigned long long> serials{0};
     auto* face = allocateObject<nk_face>(NK_ID_FACE);
+    face->serial = ++serials;
     face->shell = shell;
     face->surface = surface;
     face->first = boundaries;

@@ -69,10 +69,12 @@ private:
     };
     /// A node's triangles in a frame of their mean normal `normal`, a `tangent` and the cross product of the two,
     /// from the centre of the node's box. Over a gently curved sheet it is far thinner than the box, so that it tells
-    /// a point far off which nodes cannot hold its nearest point. A node whose normals cancel has a zero normal.
+    /// a point far off which nodes cannot hold its nearest point. A node whose normals cancel has a zero normal. The
+    /// axes are doubles: the bound must give room for their rounding at every level, which in floats would let a point
+    /// far off visit several times the triangles.
     struct Sheet {
-        float normal[3];
-        float tangent[3];
+        double normal[3];
+        double tangent[3];
         float low[3];
         float high[3];
         /// The squared distance from the box beyond which the sheet is worth asking: infinite for a leaf, and for a

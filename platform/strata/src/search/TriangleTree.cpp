@@ -1,6 +1,7 @@
 #include <strata/CompactMesh.h>
 #include <strata/TriangleTree.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <span>
@@ -141,8 +142,8 @@ Vector TriangleTree::layOut(int index) const {
     across[least] = 1;
     const Vector tangent = cross(normal, across) * (1 / cross(normal, across).length());
     for (int axis = 0; axis < 3; ++axis) {
-        sheet.normal[axis] = static_cast<float>(normal[axis]);
-        sheet.tangent[axis] = static_cast<float>(tangent[axis]);
+        sheet.normal[axis] = normal[axis];
+        sheet.tangent[axis] = tangent[axis];
     }
 
     // The extents hold the children's triangles, sheets or boxes along the axes as stored, rounded outwards.
@@ -210,16 +211,20 @@ double TriangleTree::sheetDistance(int index, const Point& point) const {
     const Sheet& sheet = mSheets[index];
     if (sheet.normal[0] == 0 && sheet.normal[1] == 0 && sheet.normal[2] == 0) return 0;
     const std::array<Vector, 3> axes = axesOf(sheet);
-    const Vector offset = point - middleOf(mNodes[index].box);
+    const Point centre = middleOf(mNodes[index].box);
+    const Vector offset = point - centre;
     double sum = 0;
     for (int axis = 0; axis < 3; ++axis) {
         const double along = dot(offset, axes[axis]);
         const double gap = std::max({sheet.low[axis] - along, along - sheet.high[axis], 0.0});
         sum += gap * gap;
     }
-    // The stored axes are unit and square to each other only to float rounding, and each level of sheets holds the
-    // sheets below it as boxes in axes of that kind.
-    return std::max(std::sqrt(sum) - 1e-5 * (offset.length() + mNodes[index].box.diagonalLength()), 0.0);
+    // The stored axes are unit and square to each other only to double rounding, and each level of sheets holds the
+    // sheets below it as boxes in axes of that kind; the search rounds at the size of the coordinates. The bound gives
+    // room for far more than both, which no nearest point found by the search lies within.
+    const double size = std::max({std::abs(centre[0]), std::abs(centre[1]), std::abs(centre[2])});
+    const double slack = 1e-9 * (offset.length() + mNodes[index].box.diagonalLength()) + 1e-13 * size;
+    return std::max(std::sqrt(sum) - slack, 0.0);
 }
 
 void TriangleTree::build(int node, Centre* begin, Centre* end, const CompactMesh& mesh) {

@@ -26,9 +26,10 @@ Traces tracesOf(const sk::list<nk_spline*>& curves, const sk::list<nk_surface*>&
 
 Deviation deviationOf(const nk::Spline& fit, const Traces& traces) {
     Deviation deviation;
+    const nk::SplineProjector projector(fit);
     for (const defn::ContactTrace& trace : traces)
         for (const double t : samplesOf(trace.curve().basis, 8, 8 * fit.count()))
-            deviation.add(trace.point(t), nk::closestPoint(fit, trace.point(t)).point);
+            deviation.add(trace.point(t), projector.closest(trace.point(t)).point);
     return deviation;
 }
 
