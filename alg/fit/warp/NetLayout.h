@@ -30,7 +30,6 @@ struct NetLayout {
 
     bool isCornerSpec(const skLinear::Point2& uv) const { return u.isEnd(uv[0]) && v.isEnd(uv[1]); }
     bool isBoundarySpec(const skLinear::Point2& uv) const { return u.isEnd(uv[0]) != v.isEnd(uv[1]); }
-    bool isInnerSpec(const skLinear::Point2& uv) const { return !u.isEnd(uv[0]) && !v.isEnd(uv[1]); }
 
     /// The surface's point at `uv`, or a partial derivative there, as a combination of control points.
     Combination functionsAt(const skLinear::Point2& uv, int derivativeU = 0, int derivativeV = 0) const;

@@ -36,6 +36,14 @@ public:
 
     /// Asks that the combination of the unknowns be `target`.
     void add(const Combination& terms, const skLinear::Vector& target);
+    /// Adds to the normal equations themselves, for equations that are gathered in a form of their own: to the one
+    /// entry of the matrix that stands for (i, j) and (j, i), and to the right side of unknown i.
+    void addToMatrix(int i, int j, double value) { mMatrix.add(i, j, value); }
+    void addToRightSide(int i, const skLinear::Vector& value) {
+        for (int axis = 0; axis < 3; ++axis) mRightSides[3 * i + axis] += value[axis];
+    }
+    /// The unknowns are the points of a net numbered along its rows, `columns` to a row.
+    void arrangeOnNet(int columns) { mMatrix.arrangeOnNet(columns); }
     /// Asks, with this weight, that every unknown be zero.
     void damp(double weight);
 

@@ -54,6 +54,23 @@ public:
         mEquations.add(terms, residual);
     }
 
+    void arrangeOnNet(int columns) { mEquations.arrangeOnNet(columns); }
+
+    const std::vector<Point>& net() const { return mNet; }
+
+    /// Adds the product of the functions of two control points, summed over samples, to the normal matrix, for
+    /// each ordered pair of control points once.
+    void addProduct(int cv, int other, double value) {
+        const int unknown = mUnknowns.ofCv[cv], otherUnknown = mUnknowns.ofCv[other];
+        // Each pair of distinct unknowns has one entry, and a pair of instances of one unknown adds to its diagonal.
+        if (unknown >= 0 && otherUnknown >= 0 && otherUnknown <= unknown)
+            mEquations.addToMatrix(unknown, otherUnknown, value);
+    }
+    /// Adds a residual, weighted by the function of the control point, to the right side.
+    void addResidual(int cv, const Vector& value) {
+        if (mUnknowns.ofCv[cv] >= 0) mEquations.addToRightSide(mUnknowns.ofCv[cv], value);
+    }
+
     bool solve() && {
         const auto moves = std::move(mEquations).solve();
         if (moves) setUnknownInstances(moves->values);
@@ -142,7 +159,9 @@ private:
     bool fitClass(CvClass cvClass, std::vector<Point>& net) const {
         refit::Unknowns unknowns = mLayout.setupUnknowns(cvClass);
         if (unknowns.count == 0) return true;
+        const int columns = netColumns(unknowns);
         Stage stage(std::move(unknowns), net);
+        if (columns > 0) stage.arrangeOnNet(columns);
         switch (cvClass) {
             case CvClass::Corner:
                 populateFittingEqns(stage, generateCornerSpecs());
@@ -158,11 +177,30 @@ private:
                 populatePartialEqns(stage);
                 break;
             case CvClass::Inner:
-                populateFittingEqns(stage, generateInnerSpecs());
+                populateGridEqns(stage, innerValues(mLayout.u), innerValues(mLayout.v));
                 if (mShapeWeight != 0) populateShapeEqns(stage);
                 break;
         }
         return std::move(stage).solve();
+    }
+
+    /// The count of a row of the net that the unknowns fill, as the inner ones do when numbered as their control
+    /// points are; 0 when they fill none.
+    int netColumns(const refit::Unknowns& unknowns) const {
+        std::vector<std::pair<int, int>> places;
+        forEachCv([&](int i, int j) {
+            const int cv = mLayout.iIndex(i, j);
+            if (unknowns.ofCv[cv] == static_cast<int>(places.size()) && mLayout.masterOf(i, j) == cv)
+                places.emplace_back(i, j);
+        });
+        if (places.size() != static_cast<std::size_t>(unknowns.count) || places.empty()) return 0;
+        const auto [i0, j0] = places.front();
+        const auto columns = static_cast<int>(
+            std::count_if(places.begin(), places.end(), [&](const auto& place) { return place.second == j0; }));
+        for (std::size_t n = 0; n < places.size(); ++n)
+            if (places[n] != std::pair(i0 + static_cast<int>(n) % columns, j0 + static_cast<int>(n) / columns))
+                return 0;
+        return columns;
     }
 
     Specs generateSpecs(bool (NetLayout::*isWanted)(const Point2&) const, int density = kPositionDensity) const {
@@ -176,7 +214,6 @@ private:
 
     Specs generateCornerSpecs() const { return generateSpecs(&NetLayout::isCornerSpec); }
     Specs generateBoundarySpecs() const { return generateSpecs(&NetLayout::isBoundarySpec); }
-    Specs generateInnerSpecs() const { return generateSpecs(&NetLayout::isInnerSpec); }
     Specs generatePartialDerivativeSpecs() const {
         return generateSpecs(&NetLayout::isBoundarySpec, kDerivativeDensity);
     }
@@ -197,6 +234,81 @@ private:
             Combination position = mLayout.functionsAt(uv);
             const Vector target(warped(mWarp, Point(combined(position, mBefore))));
             stage.add(std::move(position), target);
+        }
+    }
+
+    /// The parameters along one direction of the inner specs, which are every pair of them.
+    std::vector<double> innerValues(const Axis& axis) const {
+        Sampler sampler(mSurface);
+        std::vector<double> values = gridValues(sampler, axis, kPositionDensity);
+        std::erase_if(values, [&](double t) { return axis.isEnd(t); });
+        return values;
+    }
+
+    /// The fitting equations at every pair of the parameters `us` and `vs`. On such a grid the sum of the products
+    /// of two control points' functions is the product of their sums along u and along v, and the surface along a
+    /// row of the grid is a curve of the control points' combinations along u, so that gathering costs little more
+    /// than the warp of each sample.
+    void populateGridEqns(Stage& stage, const std::vector<double>& us, const std::vector<double>& vs) const {
+        const Axis& u = mLayout.u;
+        const Axis& v = mLayout.v;
+        const auto functionsAt = [](const Axis& axis, const std::vector<double>& values) {
+            std::vector<Combination> functions;
+            for (const double t : values) functions.push_back(axis.functionsAt(t));
+            return functions;
+        };
+        const std::vector<Combination> alongU = functionsAt(u, us), alongV = functionsAt(v, vs);
+        // Row i of a direction's products holds, by distinct control point, the sums over its samples of the
+        // products of the function of i with each other one.
+        const auto productsOf = [](const Axis& axis, const std::vector<Combination>& functions) {
+            std::vector<Combination> products(axis.distinct());
+            for (const Combination& terms : functions) {
+                for (const refit::Term& row : terms) {
+                    for (const refit::Term& column : terms) {
+                        Combination& sums = products[row.index];
+                        auto at = std::find_if(sums.begin(), sums.end(),
+                                               [&](const refit::Term& term) { return term.index == column.index; });
+                        if (at == sums.end()) at = sums.insert(sums.end(), {column.index, 0});
+                        at->coefficient += row.coefficient * column.coefficient;
+                    }
+                }
+            }
+            for (Combination& sums : products)
+                std::sort(sums.begin(), sums.end(), [](const auto& a, const auto& b) { return a.index < b.index; });
+            return products;
+        };
+        const std::vector<Combination> productsU = productsOf(u, alongU), productsV = productsOf(v, alongV);
+        for (int j = 0; j < v.distinct(); ++j)
+            for (int i = 0; i < u.distinct(); ++i)
+                for (const refit::Term& acrossV : productsV[j])
+                    for (const refit::Term& acrossU : productsU[i])
+                        stage.addProduct(mLayout.iIndex(i, j), mLayout.iIndex(acrossU.index, acrossV.index),
+                                         acrossU.coefficient * acrossV.coefficient);
+
+        const std::vector<Point>& net = stage.net();
+        std::vector<Vector> before(v.distinct()), now(v.distinct()), residuals(v.distinct());
+        for (const Combination& atU : alongU) {
+            // The control points of the curves along v through this row of samples, before the fit and now.
+            for (int j = 0; j < v.distinct(); ++j) {
+                before[j] = now[j] = residuals[j] = Vector();
+                for (const refit::Term& term : atU) {
+                    before[j] += Vector(mBefore[mLayout.iIndex(term.index, j)]) * term.coefficient;
+                    now[j] += Vector(net[mLayout.iIndex(term.index, j)]) * term.coefficient;
+                }
+            }
+            const auto along = [](const Combination& terms, const std::vector<Vector>& points) {
+                Vector sum;
+                for (const refit::Term& term : terms) sum += points[term.index] * term.coefficient;
+                return sum;
+            };
+            for (const Combination& atV : alongV) {
+                const Vector target(warped(mWarp, Point(along(atV, before))));
+                const Vector residual = target - along(atV, now);
+                for (const refit::Term& term : atV) residuals[term.index] += residual * term.coefficient;
+            }
+            for (const refit::Term& term : atU)
+                for (int j = 0; j < v.distinct(); ++j)
+                    stage.addResidual(mLayout.iIndex(term.index, j), residuals[j] * term.coefficient);
         }
     }
 

@@ -103,6 +103,12 @@ struct SparseFactors {
 
     /// Unknowns in the order of approximate minimum degree, which suits a net wide both ways.
     std::vector<int> leastFillOrder();
+    /// The unknowns lie on a net numbered along its rows, this many to a row; 0 when not said.
+    int netColumns = 0;
+    /// Unknowns of a net cut in halves across its longer side, recursively, each half before the cut, which couples
+    /// them: on a net of n x n points this leaves n² log n entries in L where minimum degree leaves a few times more.
+    /// Empty when no net was said, or when entries couple points so far apart on it that cuts would not part them.
+    std::vector<int> dissectionOrder() const;
     /// Unknowns in reverse Cuthill-McKee order, which numbers a long strip across, within a narrow band.
     std::vector<int> narrowBandOrder() const;
     /// The squares of the counts of the columns of L, a measure of the work of elimination: for the ordering that
@@ -211,6 +217,50 @@ std::vector<int> SparseFactors::narrowBandOrder() const {
         sweep(root);
     }
     std::reverse(order.begin(), order.end());
+    return order;
+}
+
+std::vector<int> SparseFactors::dissectionOrder() const {
+    const int size = static_cast<int>(rows.size());
+    const int columns = netColumns;
+    if (columns <= 0 || size % columns != 0) return {};
+    const int netRows = size / columns;
+    // How many places apart, along and across the rows, the entries reach: a cut that many wide parts the net.
+    int reachAlong = 0, reachAcross = 0;
+    for (int i = 0; i < size; ++i) {
+        for (const Entry& entry : rows[i]) {
+            reachAlong = std::max(reachAlong, std::abs(i % columns - entry.column % columns));
+            reachAcross = std::max(reachAcross, std::abs(i / columns - entry.column / columns));
+        }
+    }
+    // A seam couples the two ends of the net, where cuts across it part nothing.
+    constexpr int kLeastCutsPerReach = 4;
+    if (kLeastCutsPerReach * (reachAlong + 1) > columns || kLeastCutsPerReach * (reachAcross + 1) > netRows) return {};
+    std::vector<int> order;
+    order.reserve(size);
+    const auto appendBox = [&](int c0, int c1, int r0, int r1) {
+        for (int r = r0; r < r1; ++r)
+            for (int c = c0; c < c1; ++c) order.push_back(c + columns * r);
+    };
+    // A piece too short to keep points on both sides of a cut is taken whole.
+    const std::function<void(int, int, int, int)> dissect = [&](int c0, int c1, int r0, int r1) {
+        const int width = c1 - c0, height = r1 - r0;
+        const bool cutsColumns = width * reachAcross >= height * reachAlong;
+        const int reach = cutsColumns ? reachAlong : reachAcross;
+        const int length = cutsColumns ? width : height;
+        if (length <= 2 * reach + 1) return appendBox(c0, c1, r0, r1);
+        const int cut = (cutsColumns ? c0 : r0) + (length - reach) / 2;
+        if (cutsColumns) {
+            dissect(c0, cut, r0, r1);
+            dissect(cut + reach, c1, r0, r1);
+            appendBox(cut, cut + reach, r0, r1);
+        } else {
+            dissect(c0, c1, r0, cut);
+            dissect(c0, c1, cut + reach, r1);
+            appendBox(c0, c1, cut, cut + reach);
+        }
+    };
+    dissect(0, columns, 0, netRows);
     return order;
 }
 
@@ -381,10 +431,15 @@ bool SparseFactors::eliminate(const Eigen::SparseMatrix<double>& lower) {
             for (Eigen::SparseMatrix<double>::InnerIterator it(lower, block.first + t); it; ++it)
                 front(at[it.row()], t) += it.value();
         for (const int child : block.children) {
+            // A child's update is the corner of its front past its own columns.
             const std::vector<int>& shared = supernodes[child].below;
             const Eigen::MatrixXd& update = updates[child];
-            for (std::size_t b = 0; b < shared.size(); ++b)
-                for (std::size_t a = b; a < shared.size(); ++a) front(at[shared[a]], at[shared[b]]) += update(a, b);
+            const std::size_t past = supernodes[child].count;
+            for (std::size_t b = 0; b < shared.size(); ++b) {
+                const double* column = &update(past + b, past + b);
+                const int to = at[shared[b]];
+                for (std::size_t a = b; a < shared.size(); ++a) front(at[shared[a]], to) += column[a - b];
+            }
             updates[child] = Eigen::MatrixXd();
         }
         Eigen::Ref<Eigen::MatrixXd> triangle = front.topLeftCorner(k, k);
@@ -397,11 +452,10 @@ bool SparseFactors::eliminate(const Eigen::SparseMatrix<double>& lower) {
         if (m > 0) {
             auto under = front.bottomLeftCorner(m, k);
             triangle.triangularView<Eigen::Lower>().transpose().solveInPlace<Eigen::OnTheRight>(under);
-            auto rest = front.bottomRightCorner(m, m);
-            rest.selfadjointView<Eigen::Lower>().rankUpdate(under, -1);
-            updates[s] = rest;
+            front.bottomRightCorner(m, m).selfadjointView<Eigen::Lower>().rankUpdate(under, -1);
         }
         block.panel = front.leftCols(k);
+        if (m > 0) updates[s] = std::move(front);
     }
     return true;
 }
@@ -556,6 +610,8 @@ void SparseSymmetricMatrix::addOuterProduct(std::span<const int> unknowns, std::
     }
 }
 
+void SparseSymmetricMatrix::arrangeOnNet(int columns) { mFactors->netColumns = columns; }
+
 double SparseSymmetricMatrix::diagonal(int index) const { return mFactors->diagonal[index]; }
 
 bool SparseSymmetricMatrix::factor() {
@@ -596,7 +652,8 @@ bool SparseSymmetricMatrix::factor() {
     }
     const double bandWork = SparseFactors::envelopeWork(first);
     if (!isBandEnough(bandWork)) {
-        factors.takeOrder(factors.leastFillOrder());
+        std::vector<int> dissected = factors.dissectionOrder();
+        factors.takeOrder(dissected.empty() ? factors.leastFillOrder() : std::move(dissected));
         const Eigen::SparseMatrix<double> lower = factors.ordered();
         factors.findSupernodes(lower);
         if (!(bandWork < factors.work())) {

@@ -12,8 +12,9 @@ struct SparseFactors;
 /// A sparse symmetric matrix, gathered an entry at a time, and its factorisation P·A·Pᵀ = L·D·Lᵀ without pivoting,
 /// under an ordering of the unknowns that keeps L sparse. It suits positive definite matrices, such as normal
 /// equations. Of two orderings it takes the one with less work of elimination: a narrow band across a strip, factored
-/// row by row, or approximate minimum degree, factored in dense blocks, which on a net of n x n points coupled to their
-/// neighbours costs about n³. Either way the numbering of the unknowns does not matter. While every entry lies within
+/// row by row, or one factored in dense blocks, which on a net of n x n points coupled to their neighbours costs about
+/// n³: approximate minimum degree, or, for unknowns said to lie on a net, cuts across the net, which take half its work
+/// on a large one. Either way the numbering of the unknowns does not matter. While every entry lies within
 /// 256 columns of the diagonal, gathering one costs no more than adding it; after that a few steps along its row, and
 /// the outer products of samples on one span are summed apart before they reach the rows.
 class PARLO_EXPORT SparseSymmetricMatrix {
@@ -28,6 +29,10 @@ public:
     void add(int i, int j, double value);
     /// Adds weight·a·aᵀ, where a holds `coefficients[k]` at `unknowns[k]`; an unknown may come more than once.
     void addOuterProduct(std::span<const int> unknowns, std::span<const double> coefficients, double weight = 1);
+
+    /// Says that the unknowns are the points of a net numbered along its rows, `columns` to a row, so that the
+    /// factorisation may order them by cutting the net. Any entries may still be gathered; only the work depends on it.
+    void arrangeOnNet(int columns);
 
     /// The diagonal entry as gathered, before and after `factor`.
     double diagonal(int index) const;
