@@ -2,6 +2,7 @@
 
 #include <nk/tolerances.h>
 
+#include <algorithm>
 #include <map>
 
 namespace skZRT {
@@ -123,7 +124,20 @@ Fairing::Fairing(nk::Surface surface, bool holdBorder)
     : mSurface(std::move(surface)),
       mUnknowns(numberUnknowns(mSurface, holdBorder)),
       mMatrix(*std::max_element(mUnknowns.begin(), mUnknowns.end()) + 1),
-      mRight(3 * static_cast<std::size_t>(mMatrix.size())) {}
+      mRight(3 * static_cast<std::size_t>(mMatrix.size())) {
+    // Numbered row by row, the unknowns fill a net as many wide as the first row that has any holds, unless poles or
+    // seams join control points.
+    if (std::count_if(mUnknowns.begin(), mUnknowns.end(), [](int unknown) { return unknown >= 0; }) != mMatrix.size())
+        return;
+    for (int j = 0; j < mSurface.v.count(); ++j) {
+        int columns = 0;
+        for (int i = 0; i < mSurface.u.count(); ++i) columns += unknownAt(i, j) == columns;
+        if (columns > 0) {
+            mMatrix.arrangeOnNet(columns);
+            break;
+        }
+    }
+}
 
 Fairing::Form Fairing::formOf(const nk::Basis& basis, int order, bool closed, Unit unitOf) {
     using Terms = std::vector<std::pair<int, double>>;
