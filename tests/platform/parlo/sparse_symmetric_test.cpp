@@ -96,6 +96,27 @@ TEST(SparseSymmetric, SolvesANetWhicheverWayItIsNumbered) {
     }
 }
 
+TEST(SparseSymmetric, SolvesUnknownsSaidToFillANetWhateverItsShape) {
+    // Cut across on a wide net, numbered along u or along v; a seam, a strip or a width that is not the net's leaves
+    // another order. Each solves as well, and refuses what leaves a freedom.
+    const struct {
+        int nu, nv;
+        bool closedU, alongU;
+        int columns;
+    } cases[] = {{150, 120, false, true, 150}, {120, 150, false, false, 150}, {61, 47, false, true, 61},
+                 {90, 90, true, true, 90},     {300, 6, false, true, 300},    {150, 120, false, true, 120},
+                 {150, 120, false, true, 7}};
+    for (const auto& c : cases) {
+        const auto number = [&](int i, int j) { return c.alongU ? j * c.nu + i : i * c.nv + j; };
+        Both both = bendingOf(c.nu, c.nv, c.closedU, number);
+        both.sparse.arrangeOnNet(c.columns);
+        EXPECT_LT(solveBoth(both, 3), 100) << c.nu << " x " << c.nv << " in rows of " << c.columns;
+        Both free = bendingOf(c.nu, c.nv, c.closedU, number, 0);
+        free.sparse.arrangeOnNet(c.columns);
+        EXPECT_FALSE(free.sparse.factor()) << c.nu << " x " << c.nv << " in rows of " << c.columns;
+    }
+}
+
 TEST(SparseSymmetric, GathersOuterProductsAsTheirEntries) {
     // Repeated unknowns within a product, and the same unknowns again with other coefficients.
     const std::vector<std::vector<int>> unknowns{{0, 2, 5}, {0, 2, 5}, {3, 3, 1}, {4}, {5, 1, 4, 0}, {0, 2, 5}, {2}};
