@@ -194,7 +194,7 @@ private:
                 places.emplace_back(i, j);
         });
         if (places.size() != static_cast<std::size_t>(unknowns.count) || places.empty()) return 0;
-        const auto [i0, j0] = places.front();
+        const int i0 = places.front().first, j0 = places.front().second;
         const auto columns = static_cast<int>(
             std::count_if(places.begin(), places.end(), [&](const auto& place) { return place.second == j0; }));
         for (std::size_t n = 0; n < places.size(); ++n)
