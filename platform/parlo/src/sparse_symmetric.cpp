@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <functional>
 #include <numeric>
+#include <optional>
 #include <unordered_map>
 #include <vector>
 
@@ -105,10 +106,21 @@ struct SparseFactors {
     std::vector<int> leastFillOrder();
     /// The unknowns lie on a net numbered along its rows, this many to a row; 0 when not said.
     int netColumns = 0;
+    struct Net {
+        int columns, rows;
+        /// How many places apart, along and across the rows, the entries reach: a cut that many wide parts the net.
+        int reachAlong, reachAcross;
+        /// Whether no entry reaches far along the rows, or across them, as one across a seam does.
+        bool isOpenAlong() const { return kLeastCutsPerReach * (reachAlong + 1) <= columns; }
+        bool isOpenAcross() const { return kLeastCutsPerReach * (reachAcross + 1) <= rows; }
+        static constexpr int kLeastCutsPerReach = 4;
+    };
+    /// The net that the unknowns were said to fill; nothing when none was said, or its size is not theirs.
+    std::optional<Net> net() const;
     /// Unknowns of a net cut in halves across its longer side, recursively, each half before the cut, which couples
     /// them: on a net of n x n points this leaves n² log n entries in L where minimum degree leaves a few times more.
-    /// Empty when no net was said, or when entries couple points so far apart on it that cuts would not part them.
-    std::vector<int> dissectionOrder() const;
+    /// Empty when entries couple points so far apart on it that cuts would not part them.
+    static std::vector<int> dissectionOrder(const Net& net);
     /// Unknowns in reverse Cuthill-McKee order, which numbers a long strip across, within a narrow band.
     std::vector<int> narrowBandOrder() const;
     /// The squares of the counts of the columns of L, a measure of the work of elimination: for the ordering that
@@ -220,22 +232,24 @@ std::vector<int> SparseFactors::narrowBandOrder() const {
     return order;
 }
 
-std::vector<int> SparseFactors::dissectionOrder() const {
+std::optional<SparseFactors::Net> SparseFactors::net() const {
     const int size = static_cast<int>(rows.size());
     const int columns = netColumns;
-    if (columns <= 0 || size % columns != 0) return {};
-    const int netRows = size / columns;
-    // How many places apart, along and across the rows, the entries reach: a cut that many wide parts the net.
-    int reachAlong = 0, reachAcross = 0;
+    if (columns <= 0 || size % columns != 0) return std::nullopt;
+    Net net{columns, size / columns, 0, 0};
     for (int i = 0; i < size; ++i) {
         for (const Entry& entry : rows[i]) {
-            reachAlong = std::max(reachAlong, std::abs(i % columns - entry.column % columns));
-            reachAcross = std::max(reachAcross, std::abs(i / columns - entry.column / columns));
+            net.reachAlong = std::max(net.reachAlong, std::abs(i % columns - entry.column % columns));
+            net.reachAcross = std::max(net.reachAcross, std::abs(i / columns - entry.column / columns));
         }
     }
-    // A seam couples the two ends of the net, where cuts across it part nothing.
-    constexpr int kLeastCutsPerReach = 4;
-    if (kLeastCutsPerReach * (reachAlong + 1) > columns || kLeastCutsPerReach * (reachAcross + 1) > netRows) return {};
+    return net;
+}
+
+std::vector<int> SparseFactors::dissectionOrder(const Net& net) {
+    if (!net.isOpenAlong() || !net.isOpenAcross()) return {};
+    const int columns = net.columns, size = net.columns * net.rows;
+    const int reachAlong = net.reachAlong, reachAcross = net.reachAcross;
     std::vector<int> order;
     order.reserve(size);
     const auto appendBox = [&](int c0, int c1, int r0, int r1) {
@@ -260,7 +274,7 @@ std::vector<int> SparseFactors::dissectionOrder() const {
             appendBox(c0, c1, cut, cut + reach);
         }
     };
-    dissect(0, columns, 0, netRows);
+    dissect(0, columns, 0, net.rows);
     return order;
 }
 
@@ -642,17 +656,23 @@ bool SparseSymmetricMatrix::factor() {
         }
         factors.leaveWindows();
     }
+    const std::optional<SparseFactors::Net> net = factors.net();
     std::vector<int> band(size());
     std::iota(band.begin(), band.end(), 0);
     std::vector<int> first = factors.envelopeOf(band);
-    // Unknowns may come numbered across a strip already, as those of a curve do.
+    // Unknowns may come numbered across a strip already, as those of a curve do; those of a net that its rows do not
+    // number across, its columns do, unless a seam joins its ends along the rows.
     if (!isBandEnough(SparseFactors::envelopeWork(first))) {
-        band = factors.narrowBandOrder();
+        if (net && net->isOpenAlong()) {
+            for (int k = 0; k < size(); ++k) band[k] = k / net->rows + net->columns * (k % net->rows);
+        } else {
+            band = factors.narrowBandOrder();
+        }
         first = factors.envelopeOf(band);
     }
     const double bandWork = SparseFactors::envelopeWork(first);
     if (!isBandEnough(bandWork)) {
-        std::vector<int> dissected = factors.dissectionOrder();
+        std::vector<int> dissected = net ? SparseFactors::dissectionOrder(*net) : std::vector<int>();
         factors.takeOrder(dissected.empty() ? factors.leastFillOrder() : std::move(dissected));
         const Eigen::SparseMatrix<double> lower = factors.ordered();
         factors.findSupernodes(lower);
