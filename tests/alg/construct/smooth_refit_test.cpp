@@ -840,6 +840,40 @@ TEST(RefitSurfaces, RefitsAClosedStartAboutPartOfATube) {
     }
 }
 
+/// A periodic bicubic tube of `radius` about the z axis over z in [-2, 2], of `spans` uniform spans round.
+nk::Surface periodicTubeStart(double radius, int spans) {
+    const nk::Basis around = nk::Basis::uniform(3, spans, {0, 1}, true), along = nk::Basis::bezier(3);
+    std::vector<Vec3> points;
+    for (int j = 0; j < along.count(); ++j) {
+        for (int i = 0; i < around.count(); ++i) {
+            const double angle = 2 * nk::kPi * (i % spans) / spans;
+            points.push_back({radius * std::cos(angle), radius * std::sin(angle), 4.0 * j / along.degree - 2});
+        }
+    }
+    nk::Surface start(around, along, points);
+    start.formU = NK_PERIODIC;
+    return start;
+}
+
+TEST(RefitSurfaces, RefitsAPeriodicStartAndKeepsItWhole) {
+    // Its finer nets are fitted from the nearest coarser fit, knots added where the finer net has them: the outer
+    // knots of a periodic basis differ from net to net, but are not the net's to add. Facets of a 40th of a turn
+    // stand up to 9.9e-3 off the tube of radius 3.2.
+    for (const double radius : {2.8, 3.6}) {
+        for (const skLinear::AffineMatrix& frame : {placement(1, false, {}), placement(10, true, kFar)}) {
+            const RefitOutcome outcome = refitOnto(tube(3.2, 40, 16), periodicTubeStart(radius, 6), frame);
+            ASSERT_TRUE(outcome.ran) << radius;
+            EXPECT_LT(outcome.worst, 9.9e-3) << radius;
+            EXPECT_GT(outcome.lowestNormal, 0.9) << radius;
+            const nk::Surface& result = outcome.result;
+            const nk::Interval u = result.u.domain();
+            for (const double v : {0.0, 0.5, 1.0})
+                EXPECT_LT(norm(result.point({u.lo, v}) - result.point({u.hi, v})), 1e-9 * norm(result.point({u.lo, v})))
+                    << radius;
+        }
+    }
+}
+
 TEST(RefitSurfaces, RefusesAStartWhoseTargetsFallOnOnePoint) {
     // A start drawn together onto a vertex of the mesh finds that vertex at every sample, and a fit to it is a point;
     // a start that is a surface still fits, here and far away.

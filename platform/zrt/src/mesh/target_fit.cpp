@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 #include <iterator>
+#include <span>
 
 namespace skZRT {
 namespace {
@@ -213,9 +214,14 @@ std::optional<nk::Surface> fitToTargets(nk::Surface start, const TargetFit& fit)
     const auto nearFor = [&](const nk::Surface& finerStart) {
         if (!(fit.refits > 0 && best)) return finerStart;
         nk::Surface near = best->surface;
+        // The knots of the domain only: a periodic basis's outer knots follow from its inner ones, and differ from
+        // the coarser net's, but lie outside the domain, where no knot can be added.
+        const auto domainKnots = [](const nk::Basis& basis) {
+            return std::span(basis.knots).subspan(basis.degree, basis.spans() + 1);
+        };
         for (const nk::Direction direction : {nk::Direction::U, nk::Direction::V}) {
-            const std::vector<double>& have = near.basis(direction).knots;
-            const std::vector<double>& want = finerStart.basis(direction).knots;
+            const std::span<const double> have = domainKnots(near.basis(direction));
+            const std::span<const double> want = domainKnots(finerStart.basis(direction));
             std::vector<double> added;
             std::set_difference(want.begin(), want.end(), have.begin(), have.end(), std::back_inserter(added));
             if (!added.empty()) near = nk::refined(near, direction, added);
