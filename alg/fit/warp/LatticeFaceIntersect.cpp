@@ -482,8 +482,10 @@ bool LatticeFaceIntersect::setupMeshIntersector() {
     if (!mFaceMesh) return false;
     if (!mFaceShape) mFaceShape = std::make_shared<const FaceMeshShape>(*mFaceMesh, mFace->surface);
     skGeom::MeshCache& cache = mFace->lattice->meshCache();
-    const skGeom::Octree& octree = *cache.getOctree(*mFaceMesh, kLatticeOctreeCellSize);
-    mMeshIntersector = std::make_unique<skGeom::MeshIntersect>(*mFaceMesh, octree, *cache.getOctreeTris(*mFaceMesh));
+    const skGeom::Octree* octree = cache.getOctree(*mFaceMesh, kLatticeOctreeCellSize);
+    const skGeom::OctreeTris* triangles = cache.getOctreeTris(*mFaceMesh);
+    if (!octree || !triangles) return false;
+    mMeshIntersector = std::make_unique<skGeom::MeshIntersect>(*mFaceMesh, *octree, *triangles);
     return true;
 }
 
