@@ -49,19 +49,19 @@ std::set<int> borderVerticesOf(const skGeom::MeshBoundaries& boundaries) {
 }
 
 struct Planes {
-    /// Whether each triangle has a plane of its own (`planeNormalOf`).
-    std::vector<bool> has;
+    /// The unit normal of each triangle's plane, or zero for one without a plane of its own (`planeNormalOf`).
+    std::vector<Vec3> normals;
     /// The most by which the rounding of a corner to floats, half a step in each coordinate, can move it along the
     /// normal of a triangle with a plane.
     double rounding = 0;
 };
 
 Planes planesOf(const skGeom::CompactMesh& mesh) {
-    Planes planes{std::vector<bool>(mesh.getNumTriangles())};
+    Planes planes{std::vector<Vec3>(mesh.getNumTriangles())};
     const float* xyz = mesh.getVertices();
     for (int triangle = 0; triangle < mesh.getNumTriangles(); ++triangle) {
-        const Vec3 normal = planeNormalOf(mesh, triangle);
-        if (!(planes.has[triangle] = normal != Vec3{})) continue;
+        const Vec3 normal = planes.normals[triangle] = planeNormalOf(mesh, triangle);
+        if (normal == Vec3{}) continue;
         for (const int corner : std::span(mesh.getTriangle(triangle), 3)) {
             double along = 0;
             for (int axis = 0; axis < 3; ++axis) {
@@ -84,8 +84,8 @@ struct Nearest {
 
 struct Projection {
     const skGeom::CompactMesh& mesh;
-    /// Whether each triangle has a plane of its own (`planeNormalOf`).
-    const std::vector<bool>& hasPlane;
+    /// The unit normal of each triangle's plane, or zero for one without a plane of its own.
+    const std::vector<Vec3>& planeNormals;
     /// Over the triangles with a plane only. One without has no plane to carry a sample onto, and it is as near as
     /// the triangles along whose edge or at whose corner it lies, so that rounding would decide whether the sample
     /// keeps to the mesh.
@@ -105,7 +105,7 @@ struct Projection {
     /// What `footOf` found within the band and reached at its latest sample, and the sample at which it last reached
     /// each triangle: one projection serves one thread.
     mutable std::vector<Tied> near;
-    mutable std::vector<int> reached, reachedAt;
+    mutable std::vector<int> reached, reachedAt, spreadAt;
     mutable int sample;
 
     /// Nothing where the nearest point of the mesh is on its border, beyond which the mesh says nothing and the
@@ -120,7 +120,7 @@ struct Projection {
             if (hit->coord.weights[k] != 0) on[count++] = corners[k];
         if (count == 1 && borderVertices.contains(on[0])) return {};
         if (count == 2 && borderEdges.contains({std::min(on[0], on[1]), std::max(on[0], on[1])})) return {};
-        const Vec3 normal = planeNormalOf(mesh, hit->coord.triangle);
+        const Vec3& normal = planeNormals[hit->coord.triangle];
         return Nearest{point + dot(nk::toVec(hit->point) - point, normal) * normal, hit->distance, normal,
                        hit->coord.triangle};
     }
@@ -164,13 +164,17 @@ struct Projection {
         ++sample;
         reached.assign(1, nearest->triangle);
         reachedAt[nearest->triangle] = sample;
+        // Each corner's triangles are gathered once: a corner reached again adds none.
         const auto reachOut = [&](const int* corners) {
-            for (int k = 0; k < 3; ++k)
+            for (int k = 0; k < 3; ++k) {
+                if (spreadAt[corners[k]] == sample) continue;
+                spreadAt[corners[k]] = sample;
                 for (const int beside : around.around(corners[k]))
                     if (reachedAt[beside] != sample) {
                         reachedAt[beside] = sample;
                         reached.push_back(beside);
                     }
+            }
         };
         const auto weigh = [&](double weight, const Vec3& foot, const Vec3& normal) {
             near.push_back({weight, foot, normal});
@@ -197,8 +201,8 @@ struct Projection {
             const double weight = 1 - (norm(onIt - point) - distance) / band;
             if (weight < 0) continue;
             reachOut(corners);
-            if (!(weight > 0) || !hasPlane[index]) continue;
-            const Vec3 normal = planeNormalOf(mesh, index);
+            const Vec3& normal = planeNormals[index];
+            if (!(weight > 0) || normal == Vec3{}) continue;
             weigh(weight, point + dot(onIt - point, normal) * normal, normal);
         }
         if (!(norm(normals) > weights / 2)) return nearest->foot;
@@ -342,11 +346,11 @@ bool RefitSurfacesOperator::run() {
     const skGeom::MeshBoundaries& boundaries = *mCache->getBoundaries(*mMesh);
     const Planes planes = planesOf(*mMesh);
     std::optional<skGeom::TriangleTree> ofPlanes;
-    if (std::find(planes.has.begin(), planes.has.end(), false) != planes.has.end())
-        ofPlanes.emplace(*mMesh, [&](int triangle) { return planes.has[triangle]; });
+    if (std::find(planes.normals.begin(), planes.normals.end(), Vec3{}) != planes.normals.end())
+        ofPlanes.emplace(*mMesh, [&](int triangle) { return planes.normals[triangle] != Vec3{}; });
     const skGeom::TriangleTree* whole = mProject || !ofPlanes ? &mCache->getOctreeTris(*mMesh)->tree() : nullptr;
     const Projection projection{*mMesh,
-                                planes.has,
+                                planes.normals,
                                 ofPlanes ? *ofPlanes : *whole,
                                 whole,
                                 *mCache->getAdjTris(*mMesh),
@@ -356,6 +360,7 @@ bool RefitSurfacesOperator::run() {
                                 {},
                                 {},
                                 std::vector<int>(mMesh->getNumTriangles(), -1),
+                                std::vector<int>(mMesh->getNumVertices(), -1),
                                 0};
     Objects results;
     for (const auto& input : mInputs) {
