@@ -103,7 +103,7 @@ struct Projection {
         Vec3 foot, normal;
     };
     /// What `footOf` found within the band and reached at its latest sample, and the sample at which it last reached
-    /// each triangle: one projection serves one thread.
+    /// each triangle and gathered the triangles about each corner: one projection serves one thread.
     mutable std::vector<Tied> near;
     mutable std::vector<int> reached, reachedAt, spreadAt;
     mutable int sample;

@@ -243,7 +243,9 @@ std::optional<nk::Surface> fitToTargets(nk::Surface start, const TargetFit& fit)
     // that gains nothing once the best comes within a few thousandths of how far the targets lay from the start, so
     // that a shape that the spans hold to within the facets keeps to them. Before that the spans have yet to take the
     // shape, as over a wave shorter than they are, which comes no nearer on several halvings before one follows it:
-    // the halvings go on, up to the most spans, for a net that comes at least twice as near as the best.
+    // the halvings go on, up to the most spans, for a net that comes at least twice as near as the best. While every
+    // fit so far has folded, as from a start far off, there is no best to look past: one halving that folds too is
+    // passed over, as the next may follow the mesh, and a second in a row ends it.
     constexpr double kResolves = 0.5, kUnresolved = 3e-3;
     const auto unresolved = [&] { return !best || best->largestError > kUnresolved * startError; };
     bool lookingOn = false;
@@ -264,7 +266,7 @@ std::optional<nk::Surface> fitToTargets(nk::Surface start, const TargetFit& fit)
             lookingOn = false;
             continue;
         }
-        if (!unresolved()) break;
+        if (!unresolved() || (!best && lookingOn)) break;
         lookingOn = true;
     }
     if (!best) return {};
