@@ -138,7 +138,10 @@ struct Projection {
     /// for samples within about 1.6e-2 of the mesh, where that rounding, not the search, decides. From afar it is
     /// narrower still: the sphere through its end meets the nearest triangle's plane no farther from the foot than
     /// `kTieAcross` times the triangle's longest side, so that it holds the few triangles about the foot, not a share
-    /// of the mesh.
+    /// of the mesh. A mesh that bends round the point holds more of itself within the band, and about the centre of a
+    /// sphere all of it, so a triangle's weight also fades with how far its nearest point lies from the foot, from
+    /// whole within `kTieAside` - 1 times that reach to nought at `kTieAside` times: no triangle within the band lies
+    /// that far aside unless the point is within a ninth of the bend's radius of its centre.
     ///
     /// The triangles within the band are found from the nearest one, through the triangles that share a corner with
     /// one found within it, so that a point costs about one nearest-point search. Two parts of the mesh that no
@@ -150,7 +153,7 @@ struct Projection {
     /// search found. Where the normals so nearly cancel that they give no mean way, as between the two sides of a thin
     /// wall, the nearest one's foot is kept.
     std::optional<Vec3> footOf(const Vec3& point) const {
-        constexpr double kTieBand = 0.03, kTieAcross = 2, kTieTurn = nk::kPi / 6;
+        constexpr double kTieBand = 0.03, kTieAcross = 2, kTieAside = 4, kTieTurn = nk::kPi / 6;
         const std::optional<Nearest> nearest = closest(point);
         if (!nearest) return {};
         const double distance = nearest->distance, across = kTieAcross * longestSideOf(nearest->triangle);
@@ -198,8 +201,10 @@ struct Projection {
             const skGeom::Triangle triangle = skGeom::triangleAt(mesh.getVertices(), corners);
             const std::array<double, 3> at = skGeom::closestWeights(triangle, toPoint(point));
             const Vec3 onIt = nk::toVec(skGeom::pointOn(triangle, at.data()));
-            const double weight = 1 - (norm(onIt - point) - distance) / band;
-            if (weight < 0) continue;
+            const double inBand = 1 - (norm(onIt - point) - distance) / band;
+            const double aside = norm(onIt - nearest->foot);
+            if (inBand < 0 || aside > kTieAside * across) continue;
+            const double weight = inBand * std::min(1.0, (kTieAside * across - aside) / across);
             reachOut(corners);
             const Vec3& normal = planeNormals[index];
             if (!(weight > 0) || normal == Vec3{}) continue;
