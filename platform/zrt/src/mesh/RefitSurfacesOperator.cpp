@@ -58,16 +58,19 @@ struct Planes {
 
 Planes planesOf(const skGeom::CompactMesh& mesh) {
     Planes planes{std::vector<Vec3>(mesh.getNumTriangles())};
+    // The float step at each coordinate of each vertex, found once for all the triangles that share the vertex.
     const float* xyz = mesh.getVertices();
+    std::vector<float> steps(3 * static_cast<std::size_t>(mesh.getNumVertices()));
+    for (std::size_t k = 0; k < steps.size(); ++k) {
+        const float at = std::abs(xyz[k]);
+        steps[k] = std::nextafter(at, std::numeric_limits<float>::infinity()) - at;
+    }
     for (int triangle = 0; triangle < mesh.getNumTriangles(); ++triangle) {
         const Vec3 normal = planes.normals[triangle] = planeNormalOf(mesh, triangle);
         if (normal == Vec3{}) continue;
         for (const int corner : std::span(mesh.getTriangle(triangle), 3)) {
             double along = 0;
-            for (int axis = 0; axis < 3; ++axis) {
-                const float at = std::abs(xyz[3 * corner + axis]);
-                along += std::abs(normal[axis]) * (std::nextafter(at, std::numeric_limits<float>::infinity()) - at);
-            }
+            for (int axis = 0; axis < 3; ++axis) along += std::abs(normal[axis]) * steps[3 * corner + axis];
             planes.rounding = std::max(planes.rounding, along / 2);
         }
     }
