@@ -817,6 +817,22 @@ TEST(RefitSurfaces, HoldsPastTheRimNoMoreThanItMustAndStopsAtTheNetThatMeetsTheT
     }
 }
 
+TEST(RefitSurfaces, RefinesPastTheFoldedFitsOfAStartFarOff) {
+    // A flat start 4 above the saddle of 40 x 40 cells: its fits at one span, at 2 x 1 and at 4 x 2 fold, the last
+    // farther from the mesh than the one before, and 8 x 4 follows the mesh.
+    const Onto saddle{[](double u, double v) {
+                          const double x = 6 * u - 3, y = 6 * v - 3;
+                          return Vec3{x, y, 0.08 * (x * x - y * y) + 0.03 * x};
+                      },
+                      [](const Vec3& p) { return std::abs(p.x) <= 3 && std::abs(p.y) <= 3; }, 40, 40};
+    for (const skLinear::AffineMatrix& frame : {placement(1, false, {}), placement(10, true, kFar)}) {
+        const RefitOutcome outcome = refitOnto(saddle, flatStart({-2.2, -2.5, 4}, {4.8, 0, 0}, {0, 4.4, 0}), frame);
+        ASSERT_TRUE(outcome.ran);
+        EXPECT_GT(outcome.lowestNormal, 0.5);
+        EXPECT_LT(outcome.worst, 1e-3);
+    }
+}
+
 TEST(RefitSurfaces, RefitsAClosedStartAboutPartOfATube) {
     // A closed tube of radius 3.2 onto a mesh of the tube of radius 3 a third and half of the way round: beyond the
     // mesh the fit goes on round, and so turns by more than a right angle from where it leaves the mesh, as the start

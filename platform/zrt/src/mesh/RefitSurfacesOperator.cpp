@@ -49,25 +49,28 @@ std::set<int> borderVerticesOf(const skGeom::MeshBoundaries& boundaries) {
 }
 
 struct Planes {
-    /// Whether each triangle has a plane of its own (`planeNormalOf`).
-    std::vector<bool> has;
+    /// The unit normal of each triangle's plane, or zero for one without a plane of its own (`planeNormalOf`).
+    std::vector<Vec3> normals;
     /// The most by which the rounding of a corner to floats, half a step in each coordinate, can move it along the
     /// normal of a triangle with a plane.
     double rounding = 0;
 };
 
 Planes planesOf(const skGeom::CompactMesh& mesh) {
-    Planes planes{std::vector<bool>(mesh.getNumTriangles())};
+    Planes planes{std::vector<Vec3>(mesh.getNumTriangles())};
+    // The float step at each coordinate of each vertex, found once for all the triangles that share the vertex.
     const float* xyz = mesh.getVertices();
+    std::vector<float> steps(3 * static_cast<std::size_t>(mesh.getNumVertices()));
+    for (std::size_t k = 0; k < steps.size(); ++k) {
+        const float at = std::abs(xyz[k]);
+        steps[k] = std::nextafter(at, std::numeric_limits<float>::infinity()) - at;
+    }
     for (int triangle = 0; triangle < mesh.getNumTriangles(); ++triangle) {
-        const Vec3 normal = planeNormalOf(mesh, triangle);
-        if (!(planes.has[triangle] = normal != Vec3{})) continue;
+        const Vec3 normal = planes.normals[triangle] = planeNormalOf(mesh, triangle);
+        if (normal == Vec3{}) continue;
         for (const int corner : std::span(mesh.getTriangle(triangle), 3)) {
             double along = 0;
-            for (int axis = 0; axis < 3; ++axis) {
-                const float at = std::abs(xyz[3 * corner + axis]);
-                along += std::abs(normal[axis]) * (std::nextafter(at, std::numeric_limits<float>::infinity()) - at);
-            }
+            for (int axis = 0; axis < 3; ++axis) along += std::abs(normal[axis]) * steps[3 * corner + axis];
             planes.rounding = std::max(planes.rounding, along / 2);
         }
     }
@@ -84,8 +87,8 @@ struct Nearest {
 
 struct Projection {
     const skGeom::CompactMesh& mesh;
-    /// Whether each triangle has a plane of its own (`planeNormalOf`).
-    const std::vector<bool>& hasPlane;
+    /// The unit normal of each triangle's plane, or zero for one without a plane of its own.
+    const std::vector<Vec3>& planeNormals;
     /// Over the triangles with a plane only. One without has no plane to carry a sample onto, and it is as near as
     /// the triangles along whose edge or at whose corner it lies, so that rounding would decide whether the sample
     /// keeps to the mesh.
@@ -103,9 +106,9 @@ struct Projection {
         Vec3 foot, normal;
     };
     /// What `footOf` found within the band and reached at its latest sample, and the sample at which it last reached
-    /// each triangle: one projection serves one thread.
+    /// each triangle and gathered the triangles about each corner: one projection serves one thread.
     mutable std::vector<Tied> near;
-    mutable std::vector<int> reached, reachedAt;
+    mutable std::vector<int> reached, reachedAt, spreadAt;
     mutable int sample;
 
     /// Nothing where the nearest point of the mesh is on its border, beyond which the mesh says nothing and the
@@ -120,7 +123,7 @@ struct Projection {
             if (hit->coord.weights[k] != 0) on[count++] = corners[k];
         if (count == 1 && borderVertices.contains(on[0])) return {};
         if (count == 2 && borderEdges.contains({std::min(on[0], on[1]), std::max(on[0], on[1])})) return {};
-        const Vec3 normal = planeNormalOf(mesh, hit->coord.triangle);
+        const Vec3& normal = planeNormals[hit->coord.triangle];
         return Nearest{point + dot(nk::toVec(hit->point) - point, normal) * normal, hit->distance, normal,
                        hit->coord.triangle};
     }
@@ -138,7 +141,10 @@ struct Projection {
     /// for samples within about 1.6e-2 of the mesh, where that rounding, not the search, decides. From afar it is
     /// narrower still: the sphere through its end meets the nearest triangle's plane no farther from the foot than
     /// `kTieAcross` times the triangle's longest side, so that it holds the few triangles about the foot, not a share
-    /// of the mesh.
+    /// of the mesh. A mesh that bends round the point holds more of itself within the band, and about the centre of a
+    /// sphere all of it, so a triangle's weight also fades with how far its nearest point lies from the foot, from
+    /// whole within `kTieAside` - 1 times that reach to nought at `kTieAside` times: no triangle within the band lies
+    /// that far aside unless the point is within a ninth of the bend's radius of its centre.
     ///
     /// The triangles within the band are found from the nearest one, through the triangles that share a corner with
     /// one found within it, so that a point costs about one nearest-point search. Two parts of the mesh that no
@@ -150,7 +156,7 @@ struct Projection {
     /// search found. Where the normals so nearly cancel that they give no mean way, as between the two sides of a thin
     /// wall, the nearest one's foot is kept.
     std::optional<Vec3> footOf(const Vec3& point) const {
-        constexpr double kTieBand = 0.03, kTieAcross = 2, kTieTurn = nk::kPi / 6;
+        constexpr double kTieBand = 0.03, kTieAcross = 2, kTieAside = 4, kTieTurn = nk::kPi / 6;
         const std::optional<Nearest> nearest = closest(point);
         if (!nearest) return {};
         const double distance = nearest->distance, across = kTieAcross * longestSideOf(nearest->triangle);
@@ -164,13 +170,17 @@ struct Projection {
         ++sample;
         reached.assign(1, nearest->triangle);
         reachedAt[nearest->triangle] = sample;
+        // Each corner's triangles are gathered once: a corner reached again adds none.
         const auto reachOut = [&](const int* corners) {
-            for (int k = 0; k < 3; ++k)
+            for (int k = 0; k < 3; ++k) {
+                if (spreadAt[corners[k]] == sample) continue;
+                spreadAt[corners[k]] = sample;
                 for (const int beside : around.around(corners[k]))
                     if (reachedAt[beside] != sample) {
                         reachedAt[beside] = sample;
                         reached.push_back(beside);
                     }
+            }
         };
         const auto weigh = [&](double weight, const Vec3& foot, const Vec3& normal) {
             near.push_back({weight, foot, normal});
@@ -194,11 +204,13 @@ struct Projection {
             const skGeom::Triangle triangle = skGeom::triangleAt(mesh.getVertices(), corners);
             const std::array<double, 3> at = skGeom::closestWeights(triangle, toPoint(point));
             const Vec3 onIt = nk::toVec(skGeom::pointOn(triangle, at.data()));
-            const double weight = 1 - (norm(onIt - point) - distance) / band;
-            if (weight < 0) continue;
+            const double inBand = 1 - (norm(onIt - point) - distance) / band;
+            const double aside = norm(onIt - nearest->foot);
+            if (inBand < 0 || aside > kTieAside * across) continue;
+            const double weight = inBand * std::min(1.0, (kTieAside * across - aside) / across);
             reachOut(corners);
-            if (!(weight > 0) || !hasPlane[index]) continue;
-            const Vec3 normal = planeNormalOf(mesh, index);
+            const Vec3& normal = planeNormals[index];
+            if (!(weight > 0) || normal == Vec3{}) continue;
             weigh(weight, point + dot(onIt - point, normal) * normal, normal);
         }
         if (!(norm(normals) > weights / 2)) return nearest->foot;
@@ -342,11 +354,11 @@ bool RefitSurfacesOperator::run() {
     const skGeom::MeshBoundaries& boundaries = *mCache->getBoundaries(*mMesh);
     const Planes planes = planesOf(*mMesh);
     std::optional<skGeom::TriangleTree> ofPlanes;
-    if (std::find(planes.has.begin(), planes.has.end(), false) != planes.has.end())
-        ofPlanes.emplace(*mMesh, [&](int triangle) { return planes.has[triangle]; });
+    if (std::find(planes.normals.begin(), planes.normals.end(), Vec3{}) != planes.normals.end())
+        ofPlanes.emplace(*mMesh, [&](int triangle) { return planes.normals[triangle] != Vec3{}; });
     const skGeom::TriangleTree* whole = mProject || !ofPlanes ? &mCache->getOctreeTris(*mMesh)->tree() : nullptr;
     const Projection projection{*mMesh,
-                                planes.has,
+                                planes.normals,
                                 ofPlanes ? *ofPlanes : *whole,
                                 whole,
                                 *mCache->getAdjTris(*mMesh),
@@ -356,6 +368,7 @@ bool RefitSurfacesOperator::run() {
                                 {},
                                 {},
                                 std::vector<int>(mMesh->getNumTriangles(), -1),
+                                std::vector<int>(mMesh->getNumVertices(), -1),
                                 0};
     Objects results;
     for (const auto& input : mInputs) {

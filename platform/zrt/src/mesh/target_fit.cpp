@@ -175,12 +175,11 @@ bool folds(const nk::Surface& surface, const nk::Surface& start, const TargetFit
     return false;
 }
 
-/// `start` fitted to the targets found for `near`, and then again to those found for each fit in turn. With `reach`,
-/// also how far the first targets lie from `near`.
+/// `start` fitted to the targets found for `near`, or to `found` where they are already at hand, and then again to
+/// those found for each fit in turn.
 std::optional<Attempt> attempt(const nk::Surface& start, const nk::Surface& near, const TargetFit& fit,
-                               double* reach = nullptr) {
-    std::vector<Target> targets = fit.targetsFor(near);
-    if (reach) *reach = largestErrorAt(targets, near);
+                               std::vector<Target> found = {}) {
+    std::vector<Target> targets = found.empty() ? fit.targetsFor(near) : std::move(found);
     std::optional<nk::Surface> surface;
     for (int round = 0; round <= fit.refits; ++round) {
         if (round > 0) targets = fit.targetsFor(*surface);
@@ -205,8 +204,9 @@ std::optional<nk::Surface> fitToTargets(nk::Surface start, const TargetFit& fit)
     // The first fit keeps the start's spans: its targets, found from afar, slide along the mesh by different amounts
     // where it is rough, and many spans would follow them into a fold. Those of the next fits are found from it, near
     // the mesh.
-    double startError = 0;
-    std::optional<Attempt> first = attempt(start, start, fit, &startError);
+    const std::vector<Target> startTargets = fit.targetsFor(start);
+    const double startError = largestErrorAt(startTargets, start);
+    std::optional<Attempt> first = attempt(start, start, fit, startTargets);
     if (!first) return {};
     std::optional<Attempt> best;
     if (!first->folded) best = std::move(first);
@@ -228,10 +228,9 @@ std::optional<nk::Surface> fitToTargets(nk::Surface start, const TargetFit& fit)
         }
         return near;
     };
-    if (const std::vector<Target> targets = fit.spansWithinTargets ? fit.targetsFor(start) : std::vector<Target>{};
-        refining && targets.size() >= 3) {
+    if (fit.spansWithinTargets && refining && startTargets.size() >= 3) {
         nk::Rect held{{nk::kInfinity, -nk::kInfinity}, {nk::kInfinity, -nk::kInfinity}};
-        for (const Target& target : targets) {
+        for (const Target& target : startTargets) {
             held.u = {std::min(held.u.lo, target.uv.x), std::max(held.u.hi, target.uv.x)};
             held.v = {std::min(held.v.lo, target.uv.y), std::max(held.v.hi, target.uv.y)};
         }
@@ -250,7 +249,9 @@ std::optional<nk::Surface> fitToTargets(nk::Surface start, const TargetFit& fit)
     // that gains nothing once the best comes within a few thousandths of how far the targets lay from the start, so
     // that a shape that the spans hold to within the facets keeps to them. Before that the spans have yet to take the
     // shape, as over a wave shorter than they are, which comes no nearer on several halvings before one follows it:
-    // the halvings go on, up to the most spans, for a net that comes at least twice as near as the best.
+    // the halvings go on, up to the most spans, for a net that comes at least twice as near as the best. While every
+    // fit so far has folded, as from a start far off, there is no best to look past: one halving that folds too is
+    // passed over, as the next may follow the mesh, and a second in a row ends it.
     constexpr double kResolves = 0.5, kUnresolved = 3e-3;
     const auto unresolved = [&] { return !best || best->largestError > kUnresolved * startError; };
     bool lookingOn = false;
@@ -271,7 +272,7 @@ std::optional<nk::Surface> fitToTargets(nk::Surface start, const TargetFit& fit)
             lookingOn = false;
             continue;
         }
-        if (!unresolved()) break;
+        if (!unresolved() || (!best && lookingOn)) break;
         lookingOn = true;
     }
     if (!best) return {};

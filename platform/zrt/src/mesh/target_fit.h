@@ -58,8 +58,8 @@ struct TargetFit {
 /// right angle between neighbouring samples; over the mesh, it faces the mesh's normals from the other side than the
 /// rest of it; beyond the mesh, it turns from where it left the mesh, at its nearest sample over it, by a right angle
 /// more than the start turns between the same parameters (and faces away from the start's normal where the mesh gives
-/// no normal anywhere); it counts as a halving that gains nothing. Nothing without enough targets, or when every
-/// attempt folds.
+/// no normal anywhere); it counts as a halving that gains nothing, but while every attempt so far has folded, a second
+/// folded halving in a row ends the refining. Nothing without enough targets, or when every attempt folds.
 ///
 /// Every rule but one is the same for a case scaled, turned or moved: the fold tests compare directions, the targets
 /// decide control points by where they lie in the parameters, and the energies are weighed against the mean squared

@@ -266,8 +266,10 @@ void Fairing::attract(nk::Vec2 uv, const Vec3& target, double weight) {
     nk::BasisValues alongU, alongV;
     mSurface.u.evaluate(spanU, uv.x, 0, alongU);
     mSurface.v.evaluate(spanV, uv.y, 0, alongV);
-    std::vector<int> unknowns;
-    std::vector<double> shares;
+    std::vector<int>& unknowns = mAttracted.unknowns;
+    std::vector<double>& shares = mAttracted.shares;
+    unknowns.clear();
+    shares.clear();
     Vec3 shortfall;
     double total = 0;
     for (int b = 0; b <= mSurface.v.degree; ++b) {

@@ -77,6 +77,12 @@ private:
         std::vector<double> onStart;
     };
     std::optional<LeastBending> mLeast;
+    /// The unknowns that one target draws and their shares, kept from target to target so that a target allocates
+    /// nothing.
+    struct {
+        std::vector<int> unknowns;
+        std::vector<double> shares;
+    } mAttracted;
 };
 
 }  // namespace skZRT
