@@ -317,11 +317,14 @@ struct Neighbours {
 };
 
 /// How sharply the mesh bends about a vertex: the second-order terms of the quadric height over the vertex's tangent
-/// plane that fits its neighbours best, through the vertex. Those on the border, whose neighbours lie on one side,
-/// are fitted to the neighbours of their neighbours too.
+/// plane that fits its neighbours best, through the vertex. Those on the border, whose neighbours lie on one side, and
+/// those with few neighbours are fitted to some of the neighbours of their neighbours too.
 struct Bending {
     Vec3 across, along;
     double xx = 0, xy = 0, yy = 0;
+    /// How far the neighbours lie from the quadric, in the root mean square: how rough the mesh is about the vertex,
+    /// or how sharply it folds there, as at the apex of a cone, which no smooth surface follows.
+    double roughness = 0;
 
     /// The second derivative of the height along a direction, at right angles to the normal or not.
     double alongDirection(const Vec3& direction) const {
@@ -358,14 +361,19 @@ std::optional<std::array<double, 5>> solvedFive(std::array<std::array<double, 6>
 /// to the next.
 std::optional<Bending> bendingAt(int vertex, std::span<const Vec3> vertices, const Neighbours& neighbours,
                                  const Vec3& normal, std::vector<int>& seenFrom, std::vector<int>& near) {
+    // Enough for the quadric's five terms several times over; the neighbours of neighbours stop there, so that a
+    // vertex beside one that many triangles share costs no more than any other.
+    constexpr std::size_t kEnough = 16;
     near.clear();
-    const auto gather = [&](int from) {
-        for (const int other : neighbours.of(from))
+    const auto gather = [&](int from, std::size_t most) {
+        for (const int other : neighbours.of(from)) {
+            if (near.size() >= most) return;
             if (other != vertex && seenFrom[other] != vertex) seenFrom[other] = vertex, near.push_back(other);
+        }
     };
-    gather(vertex);
+    gather(vertex, neighbours.of(vertex).size());
     if (neighbours.onBorder[vertex] || near.size() < 6)
-        for (std::size_t k = 0, ring = near.size(); k < ring; ++k) gather(near[k]);
+        for (std::size_t k = 0, ring = near.size(); k < ring; ++k) gather(near[k], kEnough);
     double scale = 0;
     for (const int other : near) scale = std::max(scale, squaredNorm(vertices[other] - vertices[vertex]));
     scale = std::sqrt(scale);
@@ -373,18 +381,30 @@ std::optional<Bending> bendingAt(int vertex, std::span<const Vec3> vertices, con
     const double perScale = 1 / scale;
     Bending bending{anyPerpendicular(normal), {}};
     bending.along = cross(normal, bending.across);
-    // Heights of z = xx x² + xy x y + yy y² + x x₁ + y y₁, in units of the farthest neighbour.
-    std::array<std::array<double, 6>, 5> equations{};
+    // Heights of z = xx x² + xy x y + yy y² + x x₁ + y y₁, in units of the farthest neighbour. Their normal equations
+    // hold the moments of x and y up to the fourth and those of the height against each term, summed in registers.
+    double x4 = 0, x3y = 0, x2y2 = 0, xy3 = 0, y4 = 0, x3 = 0, x2y = 0, xy2 = 0, y3 = 0, x2 = 0, xy = 0, y2 = 0;
+    double zx2 = 0, zxy = 0, zy2 = 0, zx = 0, zy = 0, z2 = 0;
     for (const int other : near) {
         const Vec3 offset = perScale * (vertices[other] - vertices[vertex]);
-        const double x = dot(offset, bending.across), y = dot(offset, bending.along);
-        const double terms[] = {x * x, x * y, y * y, x, y, dot(offset, normal)};
-        for (int i = 0; i < 5; ++i)
-            for (int k = i; k < 6; ++k) equations[i][k] += terms[i] * terms[k];
+        const double x = dot(offset, bending.across), y = dot(offset, bending.along), z = dot(offset, normal);
+        const double xx = x * x, xyTerm = x * y, yy = y * y;
+        x4 += xx * xx, x3y += xx * xyTerm, x2y2 += xx * yy, xy3 += xyTerm * yy, y4 += yy * yy;
+        x3 += xx * x, x2y += xx * y, xy2 += x * yy, y3 += yy * y, x2 += xx, xy += xyTerm, y2 += yy;
+        zx2 += z * xx, zxy += z * xyTerm, zy2 += z * yy, zx += z * x, zy += z * y, z2 += z * z;
     }
+    const std::array<std::array<double, 6>, 5> equations{{{x4, x3y, x2y2, x3, x2y, zx2},
+                                                          {0, x2y2, xy3, x2y, xy2, zxy},
+                                                          {0, 0, y4, xy2, y3, zy2},
+                                                          {0, 0, 0, x2, xy, zx},
+                                                          {0, 0, 0, 0, y2, zy}}};
     const auto solution = solvedFive(equations);
     if (!solution) return {};
-    bending.xx = (*solution)[0] / scale, bending.xy = (*solution)[1] / scale, bending.yy = (*solution)[2] / scale;
+    const auto [cxx, cxy, cyy, cx, cy] = *solution;
+    // The sum of the squared misfits is that of the heights less what the fit takes up.
+    const double misfit = z2 - (cxx * zx2 + cxy * zxy + cyy * zy2 + cx * zx + cy * zy);
+    bending.xx = cxx / scale, bending.xy = cxy / scale, bending.yy = cyy / scale;
+    bending.roughness = scale * std::sqrt(std::max(misfit, 0.0) / static_cast<double>(near.size()));
     return bending;
 }
 
@@ -397,7 +417,7 @@ struct Between {
 
 /// The edges whose ends are both targets, numbered as `targetOf` numbers the vertices, and about which the mesh's
 /// bending is known. The bow of an edge is its length squared over 8 times the sharper bending along it at either
-/// end, as for a parabola.
+/// end, as for a parabola, and the roughness of the rougher end, which a smooth surface need not follow.
 std::vector<Between> edgesBetween(const skGeom::CompactMesh& mesh, std::span<const Vec3> vertices,
                                   std::span<const int> targetOf, const Vec3& facing) {
     const Neighbours neighbours(mesh);
@@ -423,7 +443,8 @@ std::vector<Between> edgesBetween(const skGeom::CompactMesh& mesh, std::span<con
             const Vec3 side = vertices[other] - vertices[vertex];
             const double sharper = std::max(std::abs(bending[vertex]->alongDirection(side)),
                                             std::abs(bending[other]->alongDirection(side)));
-            edges.push_back({targetOf[vertex], targetOf[other], sharper * squaredNorm(side) / 8});
+            const double rougher = std::max(bending[vertex]->roughness, bending[other]->roughness);
+            edges.push_back({targetOf[vertex], targetOf[other], sharper * squaredNorm(side) / 8 + rougher});
         }
     }
     return edges;
@@ -501,8 +522,8 @@ bool SurfaceMeshApproxOperator::run() {
     // A control point that only a few vertices draw, at the end of their reach, goes where they put it, and the net
     // may swing between them, far farther off there than at them. So it is judged at the middles of the edges too,
     // by how much farther than twice its bow the middle of an edge lies from it, along the mean of the normals at the
-    // edge's ends: the bow is what the mesh's own bending accounts for, and twice it what an estimate of that bending
-    // from a few neighbours may miss by. Only refining asks how near a net comes.
+    // edge's ends: the bow is what the mesh's own bending and roughness account for, and twice it what an estimate of
+    // them from a few neighbours may miss by. Only refining asks how near a net comes.
     const std::vector<Between> edges =
         fit.smoothing > 0 ? std::vector<Between>{}
                           : edgesBetween(*mMesh, vertices, targetOf, normalized(toVec(cross(plane.u, plane.v))));
