@@ -382,7 +382,8 @@ std::optional<Bending> bendingAt(int vertex, std::span<const Vec3> vertices, con
     Bending bending{anyPerpendicular(normal), {}};
     bending.along = cross(normal, bending.across);
     // Heights of z = xx x² + xy x y + yy y² + x x₁ + y y₁, in units of the farthest neighbour. Their normal equations
-    // hold the moments of x and y up to the fourth and those of the height against each term, summed in registers.
+    // hold the moments of x and y up to the fourth and those of the height against each term, spelled out so that
+    // they stay in registers.
     double x4 = 0, x3y = 0, x2y2 = 0, xy3 = 0, y4 = 0, x3 = 0, x2y = 0, xy2 = 0, y3 = 0, x2 = 0, xy = 0, y2 = 0;
     double zx2 = 0, zxy = 0, zy2 = 0, zx = 0, zy = 0, z2 = 0;
     for (const int other : near) {
@@ -409,7 +410,7 @@ std::optional<Bending> bendingAt(int vertex, std::span<const Vec3> vertices, con
 }
 
 /// The middle of a mesh edge, at which a fit is judged between the vertices: the targets of its ends, and how far from
-/// it a smooth surface through them, bending as the mesh bends there, bows.
+/// it a smooth surface through them may bow for the mesh's own bending and roughness there.
 struct Between {
     int from, to;
     double bow;
