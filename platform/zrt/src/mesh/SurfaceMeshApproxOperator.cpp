@@ -540,9 +540,11 @@ bool SurfaceMeshApproxOperator::run() {
         for (const Between& edge : edges) {
             const Target &from = targets[edge.from], &to = targets[edge.to];
             const Vec3 normal = normals[edge.from] + normals[edge.to];
-            if (normal == Vec3{}) continue;
             const Vec3 off = 0.5 * (from.point + to.point) - surface.point(0.5 * (from.uv + to.uv));
-            largest = std::max(largest, std::abs(dot(off, normalized(normal))) - 2 * edge.bow);
+            // Squared, so that only a middle farther off than the largest so far takes a root.
+            const double along = dot(off, normal), reach = largest + 2 * edge.bow;
+            if (along * along > reach * reach * squaredNorm(normal))
+                largest = std::max(largest, std::abs(along) / norm(normal) - 2 * edge.bow);
         }
         return largest;
     };
