@@ -55,17 +55,18 @@ public:
     /// point for two vertices, and the nearest net is kept. Past a halving that comes no nearer they are halved on
     /// while the best net is off by more than a few thousandths of the vertices' height over the plane, for a net twice
     /// as near, so that a wavy mesh is followed; a wave shorter than about two of the most spans comes back as far off
-    /// as it is high (0.3 sin(14x) cos(11y) over [0, 10]², 0.3 off, reported as success). Nets are judged at the
-    /// vertices, and a control point that only a few vertices draw, at the end of their reach, goes where they put it:
-    /// about the steep rim of a coarse mesh or over a hole in the selection a net can stand far farther off between the
-    /// vertices than at them (a sphere cap of radius 3 out to 80 degrees from its pole in 12 x 24 cells: 0.008 off at
-    /// the vertices, 1.7 between them, reported as success). A shape that the spans hold, such as a quadric over the
-    /// plane under one span, comes back as the vertices give it, whatever the outline of the selection, with smoothing
-    /// off or slight, and the corners that no vertex reaches go on as the surface bends least (the farther they lie
-    /// from every vertex, the less they follow the shape); a smoothing factor weighs as the weight of
-    /// `ZRTSmoothSurface` does, against the mean squared distance from the vertices, so that 1 leaves a shape that
-    /// spans the mesh nearly as it is, and with smoothing on, a factor that `ZRTSmoothSurface` would refuse as a weight
-    /// (negative, not a number, or above 1e6) fails. Empty on failure.
+    /// as it is high (0.3 sin(14x) cos(11y) over [0, 10]², 0.3 off, reported as success). A control point that only a
+    /// few vertices draw, at the end of their reach, goes where they put it, so that a net can swing between them; nets
+    /// are therefore judged at the vertices and at the middles of the mesh's edges, there by how much farther off they
+    /// lie than twice what the mesh's own bending and roughness account for, and about the steep rim of a coarse mesh a
+    /// net stays within a few times the facets' depth (a sphere cap of radius 3 out to 80 degrees from its pole in 12 x
+    /// 24 cells: 0.07 from the mesh). Over a hole in the selection, where no edge lies, a net can still stand far off.
+    /// A shape that the spans hold, such as a quadric over the plane under one span, comes back as the vertices give
+    /// it, whatever the outline of the selection, with smoothing off or slight, and the corners that no vertex reaches
+    /// go on as the surface bends least (the farther they lie from every vertex, the less they follow the shape); a
+    /// smoothing factor weighs as the weight of `ZRTSmoothSurface` does, against the mean squared distance from the
+    /// vertices, so that 1 leaves a shape that spans the mesh nearly as it is, and with smoothing on, a factor that
+    /// `ZRTSmoothSurface` would refuse as a weight (negative, not a number, or above 1e6) fails. Empty on failure.
     skNK::NKSharedHandle<nk_surface> createSurface(int degreeU, int degreeV, bool extrapolate, bool meshBoundary,
                                                    bool smooth, double smoothFactor);
 

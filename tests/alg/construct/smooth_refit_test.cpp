@@ -1261,6 +1261,43 @@ TEST(SurfaceMeshApprox, FollowsAWaveThatTheFirstSpansMiss) {
     }
 }
 
+TEST(SurfaceMeshApprox, KeepsToACapBetweenItsVertices) {
+    // Caps of a sphere 1.4 from its pole, whose rim stands steep over the plane: a net that meets the vertices there
+    // can swing far off between them. Over the cap the result keeps within three times the facets' own depth, the
+    // most by which a chord around the rim falls short of the sphere.
+    const struct {
+        double radius;
+        int rings, around;
+        skLinear::AffineMatrix frame;
+    } cases[] = {
+        {3, 24, 48, placement(1, false, {})},
+        {3, 12, 24, placement(10, true, kFar)},
+        {0.5, 24, 48, placement(1, true, {})},
+    };
+    for (const auto& each : cases) {
+        // Named apart, so that the lambdas below can see them.
+        const double radius = each.radius, opening = 1.4;
+        const skLinear::AffineMatrix back = each.frame.inverse();
+        skGeom::CompactMesh mesh = selectedWhole(meshes::grid(each.rings, each.around, [&](double u, double v) {
+            const double polar = opening * u, around = 2 * nk::kPi * v;
+            return Point(radius * std::sin(polar) * std::cos(around), radius * std::sin(polar) * std::sin(around),
+                         radius * std::cos(polar)) *
+                   each.frame;
+        }));
+        skGeom::MeshCache cache;
+        ZRTSurfaceMeshApprox approx;
+        approx.setInputMesh(mesh, cache, {});
+        const SurfaceHandle result = approx.createSurface(3, 3, false, false, false, 0);
+        ASSERT_TRUE(result) << radius << " " << each.rings;
+        const double off = largest(result, [&](const Vec3& p) {
+            const Vec3 q = nk::toVec(nk::toPoint(p) * back);
+            return std::acos(std::clamp(q.z / norm(q), -1.0, 1.0)) > opening ? 0 : norm(q) - radius;
+        });
+        const double facets = radius * (1 - std::cos(nk::kPi / each.around));
+        EXPECT_LT(off, 3 * facets) << radius << " " << each.rings;
+    }
+}
+
 TEST(SurfaceMeshApprox, RefusesAMeshThatNoPlaneSeesWhole) {
     // A cap of the sphere of radius 3 through its pole, as far from it as `opening`: past a right angle its rim turns
     // back under it, and the plane would see its inside over its outside there.

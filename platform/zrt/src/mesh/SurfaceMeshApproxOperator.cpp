@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <array>
 #include <numeric>
+#include <optional>
 #include <span>
 
 namespace skZRT {
@@ -261,16 +262,193 @@ bool isConvex(const Vec3 (&corners)[4]) {
     return true;
 }
 
-/// The vertices that lie over the flat patch, each with the parameters of its foot.
-std::vector<Target> targetsOver(const nk::Surface& patch, std::span<const Vec3> vertices) {
+/// Where each vertex lies over the flat patch: the parameters of its foot, or nothing where that lies off the patch.
+std::vector<std::optional<nk::Vec2>> feetOn(const nk::Surface& patch, std::span<const Vec3> vertices) {
     constexpr double kMargin = 0.02;
     constexpr nk::Interval kReach{-2 * kMargin, 1 + 2 * kMargin};
-    std::vector<Target> targets;
-    for (const Vec3& vertex : vertices) {
-        const nk::Vec2 uv = nk::closestPointNear(patch, vertex, {0.5, 0.5}, {kReach, kReach}).uv;
-        if (patch.domain().contains(uv, kMargin)) targets.push_back({uv, vertex});
+    std::vector<std::optional<nk::Vec2>> feet(vertices.size());
+    for (std::size_t vertex = 0; vertex < vertices.size(); ++vertex) {
+        const nk::Vec2 uv = nk::closestPointNear(patch, vertices[vertex], {0.5, 0.5}, {kReach, kReach}).uv;
+        if (patch.domain().contains(uv, kMargin)) feet[vertex] = uv;
     }
-    return targets;
+    return feet;
+}
+
+/// Each vertex's neighbours, the other corners of the triangles about it, once each.
+struct Neighbours {
+    std::vector<int> starts, members;
+    /// Whether some neighbour shares only one triangle with the vertex: it lies on the mesh's border.
+    std::vector<bool> onBorder;
+
+    explicit Neighbours(const skGeom::CompactMesh& mesh) : starts(mesh.getNumVertices() + 1), onBorder(starts.size()) {
+        for (int triangle = 0; triangle < mesh.getNumTriangles(); ++triangle)
+            for (int k = 0; k < 3; ++k) starts[mesh.getTriangle(triangle)[k] + 1] += 2;
+        std::partial_sum(starts.begin(), starts.end(), starts.begin());
+        std::vector<int> next(starts.begin(), starts.end() - 1), all(starts.back());
+        for (int triangle = 0; triangle < mesh.getNumTriangles(); ++triangle) {
+            const int* corners = mesh.getTriangle(triangle);
+            for (int k = 0; k < 3; ++k) {
+                all[next[corners[k]]++] = corners[(k + 1) % 3];
+                all[next[corners[k]]++] = corners[(k + 2) % 3];
+            }
+        }
+        // Sorted, so that the triangles a neighbour shares with the vertex stand together and are counted.
+        std::vector<int> kept(starts.size(), 0);
+        members.reserve(all.size() / 2);
+        for (std::size_t vertex = 0; vertex + 1 < starts.size(); ++vertex) {
+            const auto first = all.begin() + starts[vertex], last = all.begin() + starts[vertex + 1];
+            std::sort(first, last);
+            for (auto each = first; each != last;) {
+                const auto end = std::find_if(each, last, [&](int other) { return other != *each; });
+                if (*each != static_cast<int>(vertex)) {
+                    members.push_back(*each);
+                    if (end - each < 2) onBorder[vertex] = true;
+                }
+                each = end;
+            }
+            kept[vertex + 1] = static_cast<int>(members.size());
+        }
+        starts = std::move(kept);
+    }
+
+    std::span<const int> of(int vertex) const {
+        return {members.data() + starts[vertex], members.data() + starts[vertex + 1]};
+    }
+};
+
+/// How sharply the mesh bends about a vertex: the second-order terms of the quadric height over the vertex's tangent
+/// plane that fits its neighbours best, through the vertex. Those on the border, whose neighbours lie on one side, and
+/// those with few neighbours are fitted to some of the neighbours of their neighbours too.
+struct Bending {
+    Vec3 across, along;
+    double xx = 0, xy = 0, yy = 0;
+    /// How far the neighbours lie from the quadric, in the root mean square: how rough the mesh is about the vertex,
+    /// or how sharply it folds there, as at the apex of a cone, which no smooth surface follows.
+    double roughness = 0;
+
+    /// The second derivative of the height along a direction, at right angles to the normal or not.
+    double alongDirection(const Vec3& direction) const {
+        const double x = dot(direction, across), y = dot(direction, along), length2 = x * x + y * y;
+        return length2 > 0 ? 2 * (xx * x * x + xy * x * y + yy * y * y) / length2 : 0;
+    }
+};
+
+/// The five unknowns of least squares from its normal equations, whose upper triangle and right side `rows` holds, by
+/// Cholesky's factorisation; nothing where a pivot falls to a ten-billionth of its diagonal, as for points on a line.
+std::optional<std::array<double, 5>> solvedFive(std::array<std::array<double, 6>, 5> rows) {
+    constexpr double kSingular = 1e-10;
+    for (int column = 0; column < 5; ++column) {
+        const double diagonal = rows[column][column];
+        for (int k = 0; k < column; ++k) rows[column][column] -= rows[k][column] * rows[k][column];
+        if (!(rows[column][column] > kSingular * diagonal)) return {};
+        rows[column][column] = std::sqrt(rows[column][column]);
+        const double perPivot = 1 / rows[column][column];
+        for (int right = column + 1; right < 6; ++right) {
+            for (int k = 0; k < column; ++k) rows[column][right] -= rows[k][column] * rows[k][right];
+            rows[column][right] *= perPivot;
+        }
+    }
+    std::array<double, 5> solution{};
+    for (int row = 4; row >= 0; --row) {
+        double sum = rows[row][5];
+        for (int k = row + 1; k < 5; ++k) sum -= rows[row][k] * solution[k];
+        solution[row] = sum / rows[row][row];
+    }
+    return solution;
+}
+
+/// `seenFrom` marks the vertices already gathered for a vertex, and `near` is room for them, both kept from one vertex
+/// to the next.
+std::optional<Bending> bendingAt(int vertex, std::span<const Vec3> vertices, const Neighbours& neighbours,
+                                 const Vec3& normal, std::vector<int>& seenFrom, std::vector<int>& near) {
+    // Enough for the quadric's five terms several times over; the neighbours of neighbours stop there, so that a
+    // vertex beside one that many triangles share costs no more than any other.
+    constexpr std::size_t kEnough = 16;
+    near.clear();
+    const auto gather = [&](int from, std::size_t most) {
+        for (const int other : neighbours.of(from)) {
+            if (near.size() >= most) return;
+            if (other != vertex && seenFrom[other] != vertex) seenFrom[other] = vertex, near.push_back(other);
+        }
+    };
+    gather(vertex, neighbours.of(vertex).size());
+    if (neighbours.onBorder[vertex] || near.size() < 6)
+        for (std::size_t k = 0, ring = near.size(); k < ring; ++k) gather(near[k], kEnough);
+    double scale = 0;
+    for (const int other : near) scale = std::max(scale, squaredNorm(vertices[other] - vertices[vertex]));
+    scale = std::sqrt(scale);
+    if (near.size() < 5 || !(scale > 0)) return {};
+    const double perScale = 1 / scale;
+    Bending bending{anyPerpendicular(normal), {}};
+    bending.along = cross(normal, bending.across);
+    // Heights of z = xx x² + xy x y + yy y² + x x₁ + y y₁, in units of the farthest neighbour. Their normal equations
+    // hold the moments of x and y up to the fourth and those of the height against each term, spelled out so that
+    // they stay in registers.
+    double x4 = 0, x3y = 0, x2y2 = 0, xy3 = 0, y4 = 0, x3 = 0, x2y = 0, xy2 = 0, y3 = 0, x2 = 0, xy = 0, y2 = 0;
+    double zx2 = 0, zxy = 0, zy2 = 0, zx = 0, zy = 0, z2 = 0;
+    for (const int other : near) {
+        const Vec3 offset = perScale * (vertices[other] - vertices[vertex]);
+        const double x = dot(offset, bending.across), y = dot(offset, bending.along), z = dot(offset, normal);
+        const double xx = x * x, xyTerm = x * y, yy = y * y;
+        x4 += xx * xx, x3y += xx * xyTerm, x2y2 += xx * yy, xy3 += xyTerm * yy, y4 += yy * yy;
+        x3 += xx * x, x2y += xx * y, xy2 += x * yy, y3 += yy * y, x2 += xx, xy += xyTerm, y2 += yy;
+        zx2 += z * xx, zxy += z * xyTerm, zy2 += z * yy, zx += z * x, zy += z * y, z2 += z * z;
+    }
+    const std::array<std::array<double, 6>, 5> equations{{{x4, x3y, x2y2, x3, x2y, zx2},
+                                                          {0, x2y2, xy3, x2y, xy2, zxy},
+                                                          {0, 0, y4, xy2, y3, zy2},
+                                                          {0, 0, 0, x2, xy, zx},
+                                                          {0, 0, 0, 0, y2, zy}}};
+    const auto solution = solvedFive(equations);
+    if (!solution) return {};
+    const auto [cxx, cxy, cyy, cx, cy] = *solution;
+    // The sum of the squared misfits is that of the heights less what the fit takes up.
+    const double misfit = z2 - (cxx * zx2 + cxy * zxy + cyy * zy2 + cx * zx + cy * zy);
+    bending.xx = cxx / scale, bending.xy = cxy / scale, bending.yy = cyy / scale;
+    bending.roughness = scale * std::sqrt(std::max(misfit, 0.0) / static_cast<double>(near.size()));
+    return bending;
+}
+
+/// The middle of a mesh edge, at which a fit is judged between the vertices: the targets of its ends, and how far from
+/// it a smooth surface through them may bow for the mesh's own bending and roughness there.
+struct Between {
+    int from, to;
+    double bow;
+};
+
+/// The edges whose ends are both targets, numbered as `targetOf` numbers the vertices, and about which the mesh's
+/// bending is known. The bow of an edge is its length squared over 8 times the sharper bending along it at either
+/// end, as for a parabola, and the roughness of the rougher end, which a smooth surface need not follow.
+std::vector<Between> edgesBetween(const skGeom::CompactMesh& mesh, std::span<const Vec3> vertices,
+                                  std::span<const int> targetOf, const Vec3& facing) {
+    const Neighbours neighbours(mesh);
+    // Normals that the winding of a triangle does not turn: the plane sees every triangle from the same side.
+    std::vector<Vec3> normals(vertices.size());
+    for (int triangle = 0; triangle < mesh.getNumTriangles(); ++triangle) {
+        const Vec3 normal = areaNormalOf(mesh, triangle);
+        for (int k = 0; k < 3; ++k)
+            normals[mesh.getTriangle(triangle)[k]] += dot(normal, facing) < 0 ? -1 * normal : normal;
+    }
+    std::vector<std::optional<Bending>> bending(vertices.size());
+    std::vector<int> seenFrom(vertices.size(), -1), near;
+    for (int vertex = 0; vertex < static_cast<int>(vertices.size()); ++vertex)
+        if (targetOf[vertex] >= 0)
+            bending[vertex] =
+                bendingAt(vertex, vertices, neighbours,
+                          normals[vertex] == Vec3{} ? facing : normalized(normals[vertex]), seenFrom, near);
+    std::vector<Between> edges;
+    for (int vertex = 0; vertex < static_cast<int>(vertices.size()); ++vertex) {
+        if (!bending[vertex]) continue;
+        for (const int other : neighbours.of(vertex)) {
+            if (other < vertex || !bending[other]) continue;
+            const Vec3 side = vertices[other] - vertices[vertex];
+            const double sharper = std::max(std::abs(bending[vertex]->alongDirection(side)),
+                                            std::abs(bending[other]->alongDirection(side)));
+            const double rougher = std::max(bending[vertex]->roughness, bending[other]->roughness);
+            edges.push_back({targetOf[vertex], targetOf[other], sharper * squaredNorm(side) / 8 + rougher});
+        }
+    }
+    return edges;
 }
 
 }  // namespace
@@ -328,12 +506,48 @@ bool SurfaceMeshApproxOperator::run() {
 
     const Vec3 net[] = {flat[0], flat[1], flat[3], flat[2]};
     nk::Surface patch(nk::Basis::bezier(1), nk::Basis::bezier(1), net);
-    const std::vector<Target> targets = targetsOver(patch, verticesOf(*mMesh));
+    const std::vector<Vec3> vertices = verticesOf(*mMesh);
+    const std::vector<std::optional<nk::Vec2>> feet = feetOn(patch, vertices);
+    std::vector<Target> targets;
+    std::vector<int> targetOf(vertices.size(), -1);
+    for (std::size_t vertex = 0; vertex < vertices.size(); ++vertex) {
+        if (!feet[vertex]) continue;
+        targetOf[vertex] = static_cast<int>(targets.size());
+        targets.push_back({*feet[vertex], vertices[vertex]});
+    }
     patch = nk::elevated(patch, nk::Direction::U, mDegrees[0] > 0 ? mDegrees[0] : 3);
     patch = nk::elevated(patch, nk::Direction::V, mDegrees[1] > 0 ? mDegrees[1] : 3);
     TargetFit fit;
     fit.targetsFor = [&](const nk::Surface&) { return targets; };
     fit.smoothing = mSmooth ? mSmoothFactor : 0;
+    // A control point that only a few vertices draw, at the end of their reach, goes where they put it, and the net
+    // may swing between them, far farther off there than at them. So it is judged at the middles of the edges too,
+    // by how much farther than twice its bow the middle of an edge lies from it, along the mean of the normals at the
+    // edge's ends: the bow is what the mesh's own bending and roughness account for, and twice it what an estimate of
+    // them from a few neighbours may miss by. Only refining asks how near a net comes.
+    const std::vector<Between> edges =
+        fit.smoothing > 0 ? std::vector<Between>{}
+                          : edgesBetween(*mMesh, vertices, targetOf, normalized(toVec(cross(plane.u, plane.v))));
+    std::vector<Vec3> normals(targets.size());
+    fit.errorOf = [&](const nk::Surface& surface) {
+        double largest = 0;
+        for (std::size_t k = 0; k < targets.size(); ++k) {
+            const nk::SurfacePoint at = surface.evaluate(targets[k].uv, 1);
+            const Vec3 normal = cross(at.du, at.dv);
+            normals[k] = normal == Vec3{} ? surface.normal(targets[k].uv) : normalized(normal);
+            largest = std::max(largest, std::abs(dot(targets[k].point - at.point, normals[k])));
+        }
+        for (const Between& edge : edges) {
+            const Target &from = targets[edge.from], &to = targets[edge.to];
+            const Vec3 normal = normals[edge.from] + normals[edge.to];
+            const Vec3 off = 0.5 * (from.point + to.point) - surface.point(0.5 * (from.uv + to.uv));
+            // Squared, so that only a middle farther off than the largest so far takes a root.
+            const double along = dot(off, normal), reach = largest + 2 * edge.bow;
+            if (along * along > reach * reach * squaredNorm(normal))
+                largest = std::max(largest, std::abs(along) / norm(normal) - 2 * edge.bow);
+        }
+        return largest;
+    };
     const auto fitted = fitToTargets(patch, fit);
     if (!fitted) return false;
     constexpr nk::Interval kExtended{-kExtrapolation, 1 + kExtrapolation};
