@@ -62,11 +62,13 @@ public:
         combs.resize(combCount);
         for (int i = 0; i < combCount; ++i) {
             combs[i].resize(samplesPerComb);
+            // Neighbouring samples lie near each other's nearest places, so each search starts from the last one's.
+            MeshCoord coord;
             for (int j = 0; j < samplesPerComb; ++j) {
                 nk::Vec2 uv;
                 uv[along] = inComb[j];
                 uv[other(along)] = ofComb[i];
-                combs[i][j] = measure(surface, uv, useSelection);
+                combs[i][j] = measure(surface, uv, useSelection, coord);
             }
         }
         return true;
@@ -82,10 +84,9 @@ public:
     Point2 srfMaxCoord;
 
 private:
-    DeviationSample measure(const nk::Surface& surface, nk::Vec2 uv, bool useSelection) {
+    DeviationSample measure(const nk::Surface& surface, nk::Vec2 uv, bool useSelection, MeshCoord& coord) {
         DeviationSample sample;
         surface.point(uv).store(sample.surfacePoint.data());
-        MeshCoord coord;
         mClosestPoint.compute(sample.surfacePoint * mSurfaceToMesh, &coord);
         sample.valid = coord.valid() && accepts(coord, useSelection);
         if (!sample.valid) return sample;

@@ -93,8 +93,8 @@ private:
     /// Fills the sheets of the node and those below it; returns the sum of its triangles' area normals.
     skLinear::Vector layOut(int node) const;
     static std::array<skLinear::Vector, 3> axesOf(const Sheet& sheet);
-    /// At most the distance from `point` to the node's triangles, but for rounding.
-    double sheetDistance(int node, const skLinear::Point& point) const;
+    /// False where the node's sheet shows that its triangles lie farther than `reach` from `point`.
+    bool sheetWithin(int node, const skLinear::Point& point, double reach) const;
 
     /// Visits the leaves whose `rank` is at most `limit`, the lower rank first; `visit` may lower the limit. A node
     /// for which `skip(node, rank)` is true is passed over with all below it, where the order would have visited it.

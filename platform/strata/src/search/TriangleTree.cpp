@@ -122,16 +122,15 @@ Vector TriangleTree::layOut(int index) const {
     Sheet& sheet = mSheets[index];
     sheet = {};
     Vector sum(0, 0, 0);
-    // A leaf is small enough for its box, and its triangles go into its parent's sheet.
+    const int children[] = {node.first, node.first + 1};
     if (node.count > 0) {
         for (int i = node.first; i < node.first + node.count; ++i) {
             const Triangle triangle = mEntries[i].triangle();
             sum = sum + cross(triangle[1] - triangle[0], triangle[2] - triangle[0]);
         }
-        return sum;
+    } else {
+        for (const int child : children) sum = sum + layOut(child);
     }
-    const int children[] = {node.first, node.first + 1};
-    for (const int child : children) sum = sum + layOut(child);
     const double length = sum.length();
     if (!(length > 0) || !std::isfinite(length)) return sum;
     const Vector normal = sum * (1 / length);
@@ -146,7 +145,8 @@ Vector TriangleTree::layOut(int index) const {
         sheet.tangent[axis] = tangent[axis];
     }
 
-    // The extents hold the children's triangles, sheets or boxes along the axes as stored, rounded outwards.
+    // The extents hold the leaf's triangles, or the children's triangles, sheets or boxes, along the axes as stored,
+    // rounded outwards.
     const std::array<Vector, 3> axes = axesOf(sheet);
     const Point centre = middleOf(node.box);
     double low[3] = {kMissed, kMissed, kMissed};
@@ -155,17 +155,21 @@ Vector TriangleTree::layOut(int index) const {
         low[axis] = std::min(low[axis], from);
         high[axis] = std::max(high[axis], to);
     };
-    for (const int child : children) {
+    const auto holdCorners = [&](const Node& leaf) {
+        for (int i = leaf.first; i < leaf.first + leaf.count; ++i)
+            for (const Point& corner : mEntries[i].triangle())
+                for (int axis = 0; axis < 3; ++axis) {
+                    const double along = dot(corner - centre, axes[axis]);
+                    hold(axis, along, along);
+                }
+    };
+    if (node.count > 0) holdCorners(node);
+    for (const int child : std::span(children, node.count > 0 ? 0 : 2)) {
         const Node& below = mNodes[child];
         const Sheet& inner = mSheets[child];
         const Vector offset = middleOf(below.box) - centre;
         if (below.count > 0) {
-            for (int i = below.first; i < below.first + below.count; ++i)
-                for (const Point& corner : mEntries[i].triangle())
-                    for (int axis = 0; axis < 3; ++axis) {
-                        const double along = dot(corner - centre, axes[axis]);
-                        hold(axis, along, along);
-                    }
+            holdCorners(below);
         } else if (inner.normal[0] != 0 || inner.normal[1] != 0 || inner.normal[2] != 0) {
             const std::array<Vector, 3> innerAxes = axesOf(inner);
             for (int axis = 0; axis < 3; ++axis) {
@@ -207,11 +211,12 @@ std::array<Vector, 3> TriangleTree::axesOf(const Sheet& sheet) {
     return {normal, tangent, cross(normal, tangent)};
 }
 
-double TriangleTree::sheetDistance(int index, const Point& point) const {
+bool TriangleTree::sheetWithin(int index, const Point& point, double reach) const {
     const Sheet& sheet = mSheets[index];
-    if (sheet.normal[0] == 0 && sheet.normal[1] == 0 && sheet.normal[2] == 0) return 0;
+    if (sheet.normal[0] == 0 && sheet.normal[1] == 0 && sheet.normal[2] == 0) return true;
     const std::array<Vector, 3> axes = axesOf(sheet);
-    const Point centre = middleOf(mNodes[index].box);
+    const BoundingBox& box = mNodes[index].box;
+    const Point centre = middleOf(box);
     const Vector offset = point - centre;
     double sum = 0;
     for (int axis = 0; axis < 3; ++axis) {
@@ -220,11 +225,17 @@ double TriangleTree::sheetDistance(int index, const Point& point) const {
         sum += gap * gap;
     }
     // The stored axes are unit and square to each other only to double rounding, and each level of sheets holds the
-    // sheets below it as boxes in axes of that kind; the search rounds at the size of the coordinates. The bound gives
-    // room for far more than both, which no nearest point found by the search lies within.
-    const double size = std::max({std::abs(centre[0]), std::abs(centre[1]), std::abs(centre[2])});
-    const double slack = 1e-9 * (offset.length() + mNodes[index].box.diagonalLength()) + 1e-13 * size;
-    return std::max(std::sqrt(sum) - slack, 0.0);
+    // sheets below it as boxes in axes of that kind; the search rounds at the size of the coordinates. The room given
+    // is far more than both, and no nearest point found by the search lies within it. Sums of magnitudes stand in for
+    // lengths, which they exceed.
+    double size = 0;
+    double span = 0;
+    for (int axis = 0; axis < 3; ++axis) {
+        size = std::max(size, std::abs(centre[axis]));
+        span += std::abs(offset[axis]) + (double(box.max[axis]) - box.min[axis]);
+    }
+    const double room = reach + 1e-9 * span + 1e-13 * size;
+    return sum <= room * room;
 }
 
 void TriangleTree::build(int node, Centre* begin, Centre* end, const CompactMesh& mesh) {
@@ -279,32 +290,54 @@ std::optional<TriangleTree::Hit> TriangleTree::firstHit(const Point& origin, con
 std::optional<TriangleTree::Hit> TriangleTree::closest(const Point& point, double limit) const {
     if (!(limit >= 0)) return std::nullopt;
     double limit2 = std::min(limit * limit, kUnlimited);
+    double reach = std::sqrt(limit2);  // Follows limit2, which only falls.
     Hit best;
     const bool sheets = mHasSheets.load(std::memory_order_acquire);
     int leaves = 0;
+    double size = 0;
+    for (int axis = 0; axis < 3; ++axis) size += std::abs(point[axis]);
     // Passing over a node that cannot come within the limit leaves the search as it was, whatever it would have met.
     const auto beyond = [&](const Node& node, double boxDistance2) {
         leaves += node.count > 0;
         if (!sheets) return false;
         const int index = static_cast<int>(&node - mNodes.data());
         if (!(boxDistance2 > mSheets[index].farOff)) return false;
-        const double least = sheetDistance(index, point);
-        return least * least > limit2;
+        const bool within = sheetWithin(index, point, reach);
+        return !within;
     };
     walk([&](const BoundingBox& box) { return distance2To(box, point); }, limit2,
          [&](const Entry& entry) {
              const Triangle triangle = entry.triangle();
+             // The plane of a triangle that is not a needle lies no farther than the triangle; room for the rounding
+             // of its normal, of the offset and of the distance found below keeps ties at the limit.
+             const Vector ab = triangle[1] - triangle[0];
+             const Vector ac = triangle[2] - triangle[0];
+             const Vector normal = cross(ab, ac);
+             const double area2 = dot(normal, normal);
+             const Vector offset = point - triangle[0];
+             if (area2 > 1e-8 * dot(ab, ab) * dot(ac, ac)) {
+                 double lengths = 0;
+                 double away = 0;
+                 for (int axis = 0; axis < 3; ++axis) {
+                     lengths += std::abs(ab[axis]) + std::abs(ac[axis]);
+                     away += std::abs(offset[axis]);
+                 }
+                 const double height = dot(offset, normal);
+                 const double room = reach + 1e-11 * lengths + 1e-14 * (away + size);
+                 if (height * height > area2 * room * room) return;
+             }
              const std::array<double, 3> w = closestWeights(triangle, point);
              const Point nearest = pointOn(triangle, w.data());
              if (const double gap2 = distance2(point, nearest); gap2 <= limit2) {
                  limit2 = gap2;
+                 reach = std::sqrt(gap2);
                  best.coord = MeshCoord(entry.index, w[0], w[1], w[2]);
                  best.point = nearest;
              }
          },
          beyond);
     // A search near the mesh visits a few leaves, whatever its size.
-    constexpr int kLeavesWithoutSheets = 64;
+    constexpr int kLeavesWithoutSheets = 16;
     if (!sheets && leaves > kLeavesWithoutSheets) {
         std::call_once(mSheetsLaidOut, [&] {
             mSheets.resize(mNodes.size());
