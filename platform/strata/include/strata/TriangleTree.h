@@ -37,7 +37,8 @@ public:
     std::optional<Hit> firstHit(const skLinear::Point& origin, const skLinear::Vector& direction,
                                 double limit = kUnlimited) const;
 
-    /// The point of the mesh nearest to `point`, if there is one within `limit`.
+    /// The point of the mesh nearest to `point`, if there is one within `limit`. A limit at or beyond the nearest
+    /// distance gives the same hit as none, among triangles equally near too.
     std::optional<Hit> closest(const skLinear::Point& point, double limit = kUnlimited) const;
 
     /// Calls `visit(index, const Triangle&)` for every triangle whose box meets `box`, and for a few of its neighbours.
@@ -127,8 +128,8 @@ private:
 
     std::vector<Node> mNodes;
     std::vector<Entry> mEntries;
-    /// One a node, laid out by the first nearest-point search that visits many leaves: a mesh searched only near
-    /// itself, or only along rays, never needs them.
+    /// One a node, laid out by the first nearest-point search that visits more than a few leaves: a mesh searched
+    /// only near itself, or only along rays, never needs them.
     mutable std::vector<Sheet> mSheets;
     mutable std::once_flag mSheetsLaidOut;
     mutable std::atomic<bool> mHasSheets = false;
