@@ -180,16 +180,18 @@ TEST(MeshSrfDeviation, FindsWhatASearchOfEachSampleFinds) {
     } cases[] = {
         {12, 0.3, {}}, {150, 0.3, {}}, {150, 5, {}}, {150, 5, AffineMatrix().translate({-1e4, 2e4, 5e3}).rotateZ(0.7)}};
     for (const auto& [cells, height, toSurface] : cases) {
+        const double depth = height;
+        const AffineMatrix toMesh = toSurface.inverse();
         const auto wave = [&](double u, double v) {
             const double x = 10 * u, y = 10 * v;
-            return Point(x, y, 0.2 * std::sin(x) * std::cos(0.7 * y) - height) * toSurface.inverse();
+            return Point(x, y, 0.2 * std::sin(x) * std::cos(0.7 * y) - depth) * toMesh;
         };
         Deviation deviation(meshes::grid(cells, cells, wave), fixtures::plane(10, 10), toSurface);
         ASSERT_TRUE(deviation.result.calculateDeviation(23, 23, false));
         const TriangleTree& tree = deviation.cache.getOctreeTris(deviation.mesh)->tree();
         for (const auto& comb : deviation.result.getCombs())
             for (const DeviationSample& sample : comb) {
-                const auto hit = tree.closest(sample.surfacePoint * toSurface.inverse());
+                const auto hit = tree.closest(sample.surfacePoint * toMesh);
                 ASSERT_TRUE(hit);
                 const Point nearest = hit->coord.evaluate(deviation.mesh.getVertices(), deviation.mesh.getTriangles());
                 EXPECT_TRUE(!sample.valid || sample.meshPoint == nearest * toSurface) << cells << " " << height;
