@@ -83,13 +83,12 @@ Point middleOf(const BoundingBox& box) {
                  0.5 * (double(box.min[2]) + box.max[2]));
 }
 
-double distance2To(const BoundingBox& box, const Point& point) {
-    double sum = 0;
-    for (int axis = 0; axis < 3; ++axis) {
-        const double gap = std::max({box.min[axis] - point[axis], point[axis] - box.max[axis], 0.0});
-        sum += gap * gap;
-    }
-    return sum;
+inline double distance2To(const BoundingBox& box, const Point& point) {
+    const auto gap = [&](int axis) {
+        return std::max({box.min[axis] - point[axis], point[axis] - box.max[axis], 0.0});
+    };
+    const double x = gap(0), y = gap(1), z = gap(2);
+    return x * x + y * y + z * z;
 }
 
 }  // namespace
