@@ -210,19 +210,15 @@ std::array<Vector, 3> TriangleTree::axesOf(const Sheet& sheet) {
     return {normal, tangent, cross(normal, tangent)};
 }
 
-bool TriangleTree::sheetWithin(int index, const Point& point, double reach) const {
+inline bool TriangleTree::sheetWithin(int index, const Point& point, double reach) const {
     const Sheet& sheet = mSheets[index];
-    if (sheet.normal[0] == 0 && sheet.normal[1] == 0 && sheet.normal[2] == 0) return true;
-    const std::array<Vector, 3> axes = axesOf(sheet);
+    const Vector normal(sheet.normal);
+    if (normal[0] == 0 && normal[1] == 0 && normal[2] == 0) return true;
+    const Vector tangent(sheet.tangent);
+    const Vector axes[] = {normal, tangent, cross(normal, tangent)};
     const BoundingBox& box = mNodes[index].box;
     const Point centre = middleOf(box);
     const Vector offset = point - centre;
-    double sum = 0;
-    for (int axis = 0; axis < 3; ++axis) {
-        const double along = dot(offset, axes[axis]);
-        const double gap = std::max({sheet.low[axis] - along, along - sheet.high[axis], 0.0});
-        sum += gap * gap;
-    }
     // The stored axes are unit and square to each other only to double rounding, and each level of sheets holds the
     // sheets below it as boxes in axes of that kind; the search rounds at the size of the coordinates. The room given
     // is far more than both, and no nearest point found by the search lies within it. Sums of magnitudes stand in for
@@ -234,7 +230,12 @@ bool TriangleTree::sheetWithin(int index, const Point& point, double reach) cons
         span += std::abs(offset[axis]) + (double(box.max[axis]) - box.min[axis]);
     }
     const double room = reach + 1e-9 * span + 1e-13 * size;
-    return sum <= room * room;
+    const auto gap = [&](int axis) {
+        const double along = dot(offset, axes[axis]);
+        return std::max({sheet.low[axis] - along, along - sheet.high[axis], 0.0});
+    };
+    const double x = gap(0), y = gap(1), z = gap(2);
+    return x * x + y * y + z * z <= room * room;
 }
 
 void TriangleTree::build(int node, Centre* begin, Centre* end, const CompactMesh& mesh) {
