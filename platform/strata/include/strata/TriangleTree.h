@@ -69,10 +69,10 @@ private:
         }
     };
     /// A node's triangles in a frame of their mean normal `normal`, a `tangent` and the cross product of the two,
-    /// from the centre of the node's box. Over a gently curved sheet it is far thinner than the box, so that it tells
-    /// a point far off which nodes cannot hold its nearest point. A node whose normals cancel has a zero normal. The
-    /// axes are doubles: the bound must give room for their rounding at every level, which in floats would let a point
-    /// far off visit several times the triangles.
+    /// from the centre of the node's box; a leaf's in its parent's frame. Over a gently curved sheet it is far thinner
+    /// than the box, so that it tells a point far off which nodes cannot hold its nearest point. A node whose normals
+    /// cancel has a zero normal. The axes are doubles: the bound must give room for their rounding at every level,
+    /// which in floats would let a point far off visit several times the triangles.
     struct Sheet {
         double normal[3];
         double tangent[3];
@@ -93,6 +93,8 @@ private:
     void build(int node, Centre* begin, Centre* end, const CompactMesh& mesh);
     /// Fills the sheets of the node and those below it; returns the sum of its triangles' area normals.
     skLinear::Vector layOut(int node) const;
+    /// Stores the extents, rounded outwards, and when the sheet is worth asking.
+    static void settle(Sheet& sheet, const double* low, const double* high, const BoundingBox& box);
     static std::array<skLinear::Vector, 3> axesOf(const Sheet& sheet);
     /// False where the node's sheet shows that its triangles lie farther than `reach` from `point`.
     bool sheetWithin(int node, const skLinear::Point& point, double reach) const;

@@ -121,15 +121,16 @@ Vector TriangleTree::layOut(int index) const {
     Sheet& sheet = mSheets[index];
     sheet = {};
     Vector sum(0, 0, 0);
-    const int children[] = {node.first, node.first + 1};
+    // A leaf's sheet is laid out by its parent, in the parent's frame.
     if (node.count > 0) {
         for (int i = node.first; i < node.first + node.count; ++i) {
             const Triangle triangle = mEntries[i].triangle();
             sum = sum + cross(triangle[1] - triangle[0], triangle[2] - triangle[0]);
         }
-    } else {
-        for (const int child : children) sum = sum + layOut(child);
+        return sum;
     }
+    const int children[] = {node.first, node.first + 1};
+    for (const int child : children) sum = sum + layOut(child);
     const double length = sum.length();
     if (!(length > 0) || !std::isfinite(length)) return sum;
     const Vector normal = sum * (1 / length);
@@ -144,8 +145,8 @@ Vector TriangleTree::layOut(int index) const {
         sheet.tangent[axis] = tangent[axis];
     }
 
-    // The extents hold the leaf's triangles, or the children's triangles, sheets or boxes, along the axes as stored,
-    // rounded outwards.
+    // The extents hold the children's triangles, sheets or boxes along the axes as stored. A leaf shares the frame,
+    // so that its triangles, measured once from its own centre, give both its extents and its share of these.
     const std::array<Vector, 3> axes = axesOf(sheet);
     const Point centre = middleOf(node.box);
     double low[3] = {kMissed, kMissed, kMissed};
@@ -154,21 +155,28 @@ Vector TriangleTree::layOut(int index) const {
         low[axis] = std::min(low[axis], from);
         high[axis] = std::max(high[axis], to);
     };
-    const auto holdCorners = [&](const Node& leaf) {
-        for (int i = leaf.first; i < leaf.first + leaf.count; ++i)
-            for (const Point& corner : mEntries[i].triangle())
-                for (int axis = 0; axis < 3; ++axis) {
-                    const double along = dot(corner - centre, axes[axis]);
-                    hold(axis, along, along);
-                }
-    };
-    if (node.count > 0) holdCorners(node);
-    for (const int child : std::span(children, node.count > 0 ? 0 : 2)) {
+    for (const int child : children) {
         const Node& below = mNodes[child];
-        const Sheet& inner = mSheets[child];
+        Sheet& inner = mSheets[child];
         const Vector offset = middleOf(below.box) - centre;
         if (below.count > 0) {
-            holdCorners(below);
+            const Point middle = middleOf(below.box);
+            double leafLow[3] = {kMissed, kMissed, kMissed};
+            double leafHigh[3] = {-kMissed, -kMissed, -kMissed};
+            for (int i = below.first; i < below.first + below.count; ++i)
+                for (const Point& corner : mEntries[i].triangle())
+                    for (int axis = 0; axis < 3; ++axis) {
+                        const double along = dot(corner - middle, axes[axis]);
+                        leafLow[axis] = std::min(leafLow[axis], along);
+                        leafHigh[axis] = std::max(leafHigh[axis], along);
+                    }
+            std::copy_n(sheet.normal, 3, inner.normal);
+            std::copy_n(sheet.tangent, 3, inner.tangent);
+            settle(inner, leafLow, leafHigh, below.box);
+            for (int axis = 0; axis < 3; ++axis) {
+                const double shift = dot(offset, axes[axis]);
+                hold(axis, leafLow[axis] + shift, leafHigh[axis] + shift);
+            }
         } else if (inner.normal[0] != 0 || inner.normal[1] != 0 || inner.normal[2] != 0) {
             const std::array<Vector, 3> innerAxes = axesOf(inner);
             for (int axis = 0; axis < 3; ++axis) {
@@ -190,6 +198,11 @@ Vector TriangleTree::layOut(int index) const {
             }
         }
     }
+    settle(sheet, low, high, node.box);
+    return sum;
+}
+
+void TriangleTree::settle(Sheet& sheet, const double* low, const double* high, const BoundingBox& box) {
     for (int axis = 0; axis < 3; ++axis) {
         sheet.low[axis] = static_cast<float>(low[axis]);
         sheet.high[axis] = static_cast<float>(high[axis]);
@@ -199,10 +212,9 @@ Vector TriangleTree::layOut(int index) const {
     // A sheet tells more than the box where the point lies several times farther off than the node is wide, and
     // where it is much thinner than the box across the normal.
     double thickness = 0;
-    for (int k = 0; k < 3; ++k) thickness += std::abs(normal[k]) * (double(node.box.max[k]) - node.box.min[k]);
-    const double width = node.box.diagonalLength();
+    for (int k = 0; k < 3; ++k) thickness += std::abs(sheet.normal[k]) * (double(box.max[k]) - box.min[k]);
+    const double width = box.diagonalLength();
     if (high[0] - low[0] < 0.5 * thickness) sheet.farOff = static_cast<float>(16 * width * width);
-    return sum;
 }
 
 std::array<Vector, 3> TriangleTree::axesOf(const Sheet& sheet) {
