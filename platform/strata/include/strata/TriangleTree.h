@@ -130,10 +130,12 @@ private:
 
     std::vector<Node> mNodes;
     std::vector<Entry> mEntries;
-    /// One a node, laid out by the first nearest-point search that visits more than a few leaves: a mesh searched
-    /// only near itself, or only along rays, never needs them.
+    /// One a node, laid out by the first nearest-point search that visits many leaves, or by the one that ends a run
+    /// of searches that visit more than a few: a mesh searched only near itself, or only along rays, never needs them.
     mutable std::vector<Sheet> mSheets;
     mutable std::once_flag mSheetsLaidOut;
+    /// Searches so far that visited more than a few leaves.
+    mutable std::atomic<int> mBusySearches = 0;
     mutable std::atomic<bool> mHasSheets = false;
 };
 

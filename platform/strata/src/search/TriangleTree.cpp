@@ -348,9 +348,14 @@ std::optional<TriangleTree::Hit> TriangleTree::closest(const Point& point, doubl
              }
          },
          beyond);
-    // A search near the mesh visits a few leaves, whatever its size.
-    constexpr int kLeavesWithoutSheets = 16;
-    if (!sheets && leaves > kLeavesWithoutSheets) {
+    // A search near the mesh visits a few leaves, whatever its size. The sheets pay for their layout over one search
+    // that visits many leaves, or over a run of searches that each visit more than a few.
+    constexpr int kManyLeaves = 64;
+    constexpr int kFewLeaves = 16;
+    constexpr int kSearchesToLayOut = 32;
+    if (!sheets &&
+        (leaves > kManyLeaves ||
+         (leaves > kFewLeaves && mBusySearches.fetch_add(1, std::memory_order_relaxed) + 1 >= kSearchesToLayOut))) {
         std::call_once(mSheetsLaidOut, [&] {
             mSheets.resize(mNodes.size());
             layOut(0);
