@@ -62,11 +62,14 @@ public:
         combs.resize(combCount);
         for (int i = 0; i < combCount; ++i) {
             combs[i].resize(samplesPerComb);
+            // Neighbouring samples lie near each other's nearest places, so each search starts from the last one's.
+            MeshCoord coord;
+            Point lastPoint;
             for (int j = 0; j < samplesPerComb; ++j) {
                 nk::Vec2 uv;
                 uv[along] = inComb[j];
                 uv[other(along)] = ofComb[i];
-                combs[i][j] = measure(surface, uv, useSelection);
+                combs[i][j] = measure(surface, uv, useSelection, coord, lastPoint);
             }
         }
         return true;
@@ -82,11 +85,14 @@ public:
     Point2 srfMaxCoord;
 
 private:
-    DeviationSample measure(const nk::Surface& surface, nk::Vec2 uv, bool useSelection) {
+    DeviationSample measure(const nk::Surface& surface, nk::Vec2 uv, bool useSelection, MeshCoord& coord,
+                            Point& lastPoint) {
         DeviationSample sample;
         surface.point(uv).store(sample.surfacePoint.data());
-        MeshCoord coord;
-        mClosestPoint.compute(sample.surfacePoint * mSurfaceToMesh, &coord);
+        const Point point = sample.surfacePoint * mSurfaceToMesh;
+        if (coord.valid()) coord = startNear(point, lastPoint, coord);
+        lastPoint = point;
+        mClosestPoint.compute(point, &coord);
         sample.valid = coord.valid() && accepts(coord, useSelection);
         if (!sample.valid) return sample;
         sample.meshPoint = coord.evaluate(mMesh.getVertices(), mMesh.getTriangles()) * mMeshToSurface;
@@ -102,6 +108,28 @@ private:
             srfMaxCoord = {uv.x, uv.y};
         }
         return sample;
+    }
+
+    /// The last place, or where the sample has moved farther than the last triangle is long, a triangle about the
+    /// vertex nearest to it that a walk over the mesh from there reaches: the nearer the start, the less the search
+    /// visits.
+    MeshCoord startNear(const Point& point, const Point& lastPoint, const MeshCoord& last) const {
+        const float* vertices = mMesh.getVertices();
+        const auto vertex = [&](int index) { return Point(vertices + 3 * static_cast<std::size_t>(index)); };
+        const int* corners = mMesh.getTriangle(last.triangle);
+        double longest2 = 0;
+        for (int k = 0; k < 3; ++k)
+            longest2 = std::max(longest2, distance2(vertex(corners[k]), vertex(corners[(k + 1) % 3])));
+        if (!(distance2(point, lastPoint) > longest2)) return last;
+        int at = corners[std::max_element(last.weights, last.weights + 3) - last.weights];
+        double least = distance2(point, vertex(at));
+        for (bool moved = true; moved;) {
+            moved = false;
+            for (const int next : mAdjVertices.around(at))
+                if (const double d2 = distance2(point, vertex(next)); d2 < least) least = d2, at = next, moved = true;
+        }
+        const std::span<const int> around = mAdjTris.around(at);
+        return around.empty() ? last : MeshCoord(around[0], 1, 0, 0);
     }
 
     bool accepts(const MeshCoord& coord, bool useSelection) const {

@@ -9,6 +9,8 @@
 #include <quillory/MeshSrfDeviation.h>
 #include <strata/MeshCache.h>
 #include <strata/MeshOps.h>
+#include <strata/Octree.h>
+#include <strata/TriangleTree.h>
 
 using namespace skVek;
 using namespace skGeom;
@@ -166,6 +168,35 @@ TEST(MeshSrfDeviation, FindsTheExtremesOverASlope) {
     deviation.result.getSrfMaxCoord(uv);
     EXPECT_EQ(uv[0], 1);
     EXPECT_NEAR(deviation.result.getCombs()[0][1].surfacePoint[0], 0.25, 1e-9);
+}
+
+/// Each search starts from the last sample's place, or from a walk over the mesh where the samples lie farther apart
+/// than the triangles; either way every sample finds the place that a search of its own finds.
+TEST(MeshSrfDeviation, FindsWhatASearchOfEachSampleFinds) {
+    const struct {
+        int cells;
+        double height;
+        AffineMatrix toSurface;
+    } cases[] = {
+        {12, 0.3, {}}, {150, 0.3, {}}, {150, 5, {}}, {150, 5, AffineMatrix().translate({-1e4, 2e4, 5e3}).rotateZ(0.7)}};
+    for (const auto& [cells, height, toSurface] : cases) {
+        const double depth = height;
+        const AffineMatrix toMesh = toSurface.inverse();
+        const auto wave = [&](double u, double v) {
+            const double x = 10 * u, y = 10 * v;
+            return Point(x, y, 0.2 * std::sin(x) * std::cos(0.7 * y) - depth) * toMesh;
+        };
+        Deviation deviation(meshes::grid(cells, cells, wave), fixtures::plane(10, 10), toSurface);
+        ASSERT_TRUE(deviation.result.calculateDeviation(23, 23, false));
+        const TriangleTree& tree = deviation.cache.getOctreeTris(deviation.mesh)->tree();
+        for (const auto& comb : deviation.result.getCombs())
+            for (const DeviationSample& sample : comb) {
+                const auto hit = tree.closest(sample.surfacePoint * toMesh);
+                ASSERT_TRUE(hit);
+                const Point nearest = hit->coord.evaluate(deviation.mesh.getVertices(), deviation.mesh.getTriangles());
+                EXPECT_TRUE(!sample.valid || sample.meshPoint == nearest * toSurface) << cells << " " << height;
+            }
+    }
 }
 
 TEST(MeshSrfDeviation, LaysOutItsGridByArcLength) {

@@ -2,6 +2,7 @@
 
 #include <strata/MeshCache.h>
 #include <strata/MeshOps.h>
+#include <strata/MeshQueries.h>
 #include <strata/Octree.h>
 #include <strata/TriangleTree.h>
 
@@ -69,6 +70,33 @@ TEST(TriangleTree, FindsTheSameNearestPointAsAScan) {
         const Point query(5 * std::sin(1.3 * k), 5 * std::cos(2.1 * k), 2 * std::sin(0.7 * k));
         const double onTorus = std::abs(std::hypot(std::hypot(query[0], query[1]) - 3, query[2]) - 1);
         EXPECT_NEAR(TriangleTree(torus).closest(query)->distance, onTorus, 0.09);
+    }
+}
+
+/// A search that starts from a triangle finds the place a search without one finds, ties included: on the torus's
+/// axis a whole ring of triangles lies at one distance.
+TEST(MeshClosestPoint, FindsTheSamePlaceFromAnyStart) {
+    const CompactMesh torus = meshes::torus(3, 1, 24, 12);
+    const Octree octree(torus);
+    const OctreeTris triangles(torus, octree);
+    const MeshClosestPoint search(torus, octree, triangles);
+    const int last = torus.getNumTriangles() - 1;
+    MeshCoord previous;
+    for (int k = 0; k < 60; ++k) {
+        const double scale = k % 3 == 0 ? 1 : k % 3 == 1 ? 0.2 : 40;
+        const Vector around(5 * std::sin(1.3 * k), 5 * std::cos(2.1 * k), 2 * std::sin(0.7 * k));
+        const Point query = k % 5 == 0 ? Point(0, 0, std::sin(k)) : Point(0, 0, 0) + around * scale;
+        const auto expected = triangles.tree().closest(query);
+        ASSERT_TRUE(expected);
+        for (const MeshCoord& start : {MeshCoord(), MeshCoord(last + 1, 1, 0, 0), MeshCoord(0, 1, 0, 0),
+                                       MeshCoord(last, 0, 0, 1), expected->coord, previous}) {
+            MeshCoord coord = start;
+            EXPECT_EQ(search.compute(query, &coord), expected->distance) << k;
+            EXPECT_EQ(coord.triangle, expected->coord.triangle) << k;
+            for (int corner = 0; corner < 3; ++corner)
+                EXPECT_EQ(coord.weights[corner], expected->coord.weights[corner]);
+        }
+        previous = expected->coord;
     }
 }
 

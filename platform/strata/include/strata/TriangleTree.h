@@ -37,7 +37,8 @@ public:
     std::optional<Hit> firstHit(const skLinear::Point& origin, const skLinear::Vector& direction,
                                 double limit = kUnlimited) const;
 
-    /// The point of the mesh nearest to `point`, if there is one within `limit`.
+    /// The point of the mesh nearest to `point`, if there is one within `limit`. A limit at or beyond the nearest
+    /// distance gives the same hit as none, among triangles equally near too.
     std::optional<Hit> closest(const skLinear::Point& point, double limit = kUnlimited) const;
 
     /// Calls `visit(index, const Triangle&)` for every triangle whose box meets `box`, and for a few of its neighbours.
@@ -68,10 +69,10 @@ private:
         }
     };
     /// A node's triangles in a frame of their mean normal `normal`, a `tangent` and the cross product of the two,
-    /// from the centre of the node's box. Over a gently curved sheet it is far thinner than the box, so that it tells
-    /// a point far off which nodes cannot hold its nearest point. A node whose normals cancel has a zero normal. The
-    /// axes are doubles: the bound must give room for their rounding at every level, which in floats would let a point
-    /// far off visit several times the triangles.
+    /// from the centre of the node's box; a leaf's in its parent's frame. Over a gently curved sheet it is far thinner
+    /// than the box, so that it tells a point far off which nodes cannot hold its nearest point. A node whose normals
+    /// cancel has a zero normal. The axes are doubles: the bound must give room for their rounding at every level,
+    /// which in floats would let a point far off visit several times the triangles.
     struct Sheet {
         double normal[3];
         double tangent[3];
@@ -92,9 +93,11 @@ private:
     void build(int node, Centre* begin, Centre* end, const CompactMesh& mesh);
     /// Fills the sheets of the node and those below it; returns the sum of its triangles' area normals.
     skLinear::Vector layOut(int node) const;
+    /// Stores the extents, rounded outwards, and when the sheet is worth asking.
+    static void settle(Sheet& sheet, const double* low, const double* high, const BoundingBox& box);
     static std::array<skLinear::Vector, 3> axesOf(const Sheet& sheet);
-    /// At most the distance from `point` to the node's triangles, but for rounding.
-    double sheetDistance(int node, const skLinear::Point& point) const;
+    /// False where the node's sheet shows that its triangles lie farther than `reach` from `point`.
+    bool sheetWithin(int node, const skLinear::Point& point, double reach) const;
 
     /// Visits the leaves whose `rank` is at most `limit`, the lower rank first; `visit` may lower the limit. A node
     /// for which `skip(node, rank)` is true is passed over with all below it, where the order would have visited it.
@@ -127,10 +130,12 @@ private:
 
     std::vector<Node> mNodes;
     std::vector<Entry> mEntries;
-    /// One a node, laid out by the first nearest-point search that visits many leaves: a mesh searched only near
-    /// itself, or only along rays, never needs them.
+    /// One a node, laid out by the first nearest-point search that visits many leaves, or by the one that ends a run
+    /// of searches that visit more than a few: a mesh searched only near itself, or only along rays, never needs them.
     mutable std::vector<Sheet> mSheets;
     mutable std::once_flag mSheetsLaidOut;
+    /// Searches so far that visited more than a few leaves.
+    mutable std::atomic<int> mBusySearches = 0;
     mutable std::atomic<bool> mHasSheets = false;
 };
 

@@ -83,13 +83,12 @@ Point middleOf(const BoundingBox& box) {
                  0.5 * (double(box.min[2]) + box.max[2]));
 }
 
-double distance2To(const BoundingBox& box, const Point& point) {
-    double sum = 0;
-    for (int axis = 0; axis < 3; ++axis) {
-        const double gap = std::max({box.min[axis] - point[axis], point[axis] - box.max[axis], 0.0});
-        sum += gap * gap;
-    }
-    return sum;
+inline double distance2To(const BoundingBox& box, const Point& point) {
+    const auto gap = [&](int axis) {
+        return std::max({box.min[axis] - point[axis], point[axis] - box.max[axis], 0.0});
+    };
+    const double x = gap(0), y = gap(1), z = gap(2);
+    return x * x + y * y + z * z;
 }
 
 }  // namespace
@@ -122,7 +121,7 @@ Vector TriangleTree::layOut(int index) const {
     Sheet& sheet = mSheets[index];
     sheet = {};
     Vector sum(0, 0, 0);
-    // A leaf is small enough for its box, and its triangles go into its parent's sheet.
+    // A leaf's sheet is laid out by its parent, in the parent's frame.
     if (node.count > 0) {
         for (int i = node.first; i < node.first + node.count; ++i) {
             const Triangle triangle = mEntries[i].triangle();
@@ -146,7 +145,8 @@ Vector TriangleTree::layOut(int index) const {
         sheet.tangent[axis] = tangent[axis];
     }
 
-    // The extents hold the children's triangles, sheets or boxes along the axes as stored, rounded outwards.
+    // The extents hold the children's triangles, sheets or boxes along the axes as stored. A leaf shares the frame,
+    // so that its triangles, measured once from its own centre, give both its extents and its share of these.
     const std::array<Vector, 3> axes = axesOf(sheet);
     const Point centre = middleOf(node.box);
     double low[3] = {kMissed, kMissed, kMissed};
@@ -157,15 +157,26 @@ Vector TriangleTree::layOut(int index) const {
     };
     for (const int child : children) {
         const Node& below = mNodes[child];
-        const Sheet& inner = mSheets[child];
+        Sheet& inner = mSheets[child];
         const Vector offset = middleOf(below.box) - centre;
         if (below.count > 0) {
+            const Point middle = middleOf(below.box);
+            double leafLow[3] = {kMissed, kMissed, kMissed};
+            double leafHigh[3] = {-kMissed, -kMissed, -kMissed};
             for (int i = below.first; i < below.first + below.count; ++i)
                 for (const Point& corner : mEntries[i].triangle())
                     for (int axis = 0; axis < 3; ++axis) {
-                        const double along = dot(corner - centre, axes[axis]);
-                        hold(axis, along, along);
+                        const double along = dot(corner - middle, axes[axis]);
+                        leafLow[axis] = std::min(leafLow[axis], along);
+                        leafHigh[axis] = std::max(leafHigh[axis], along);
                     }
+            std::copy_n(sheet.normal, 3, inner.normal);
+            std::copy_n(sheet.tangent, 3, inner.tangent);
+            settle(inner, leafLow, leafHigh, below.box);
+            for (int axis = 0; axis < 3; ++axis) {
+                const double shift = dot(offset, axes[axis]);
+                hold(axis, leafLow[axis] + shift, leafHigh[axis] + shift);
+            }
         } else if (inner.normal[0] != 0 || inner.normal[1] != 0 || inner.normal[2] != 0) {
             const std::array<Vector, 3> innerAxes = axesOf(inner);
             for (int axis = 0; axis < 3; ++axis) {
@@ -187,6 +198,11 @@ Vector TriangleTree::layOut(int index) const {
             }
         }
     }
+    settle(sheet, low, high, node.box);
+    return sum;
+}
+
+void TriangleTree::settle(Sheet& sheet, const double* low, const double* high, const BoundingBox& box) {
     for (int axis = 0; axis < 3; ++axis) {
         sheet.low[axis] = static_cast<float>(low[axis]);
         sheet.high[axis] = static_cast<float>(high[axis]);
@@ -196,10 +212,9 @@ Vector TriangleTree::layOut(int index) const {
     // A sheet tells more than the box where the point lies several times farther off than the node is wide, and
     // where it is much thinner than the box across the normal.
     double thickness = 0;
-    for (int k = 0; k < 3; ++k) thickness += std::abs(normal[k]) * (double(node.box.max[k]) - node.box.min[k]);
-    const double width = node.box.diagonalLength();
+    for (int k = 0; k < 3; ++k) thickness += std::abs(sheet.normal[k]) * (double(box.max[k]) - box.min[k]);
+    const double width = box.diagonalLength();
     if (high[0] - low[0] < 0.5 * thickness) sheet.farOff = static_cast<float>(16 * width * width);
-    return sum;
 }
 
 std::array<Vector, 3> TriangleTree::axesOf(const Sheet& sheet) {
@@ -207,24 +222,32 @@ std::array<Vector, 3> TriangleTree::axesOf(const Sheet& sheet) {
     return {normal, tangent, cross(normal, tangent)};
 }
 
-double TriangleTree::sheetDistance(int index, const Point& point) const {
+inline bool TriangleTree::sheetWithin(int index, const Point& point, double reach) const {
     const Sheet& sheet = mSheets[index];
-    if (sheet.normal[0] == 0 && sheet.normal[1] == 0 && sheet.normal[2] == 0) return 0;
-    const std::array<Vector, 3> axes = axesOf(sheet);
-    const Point centre = middleOf(mNodes[index].box);
+    const Vector normal(sheet.normal);
+    if (normal[0] == 0 && normal[1] == 0 && normal[2] == 0) return true;
+    const Vector tangent(sheet.tangent);
+    const Vector axes[] = {normal, tangent, cross(normal, tangent)};
+    const BoundingBox& box = mNodes[index].box;
+    const Point centre = middleOf(box);
     const Vector offset = point - centre;
-    double sum = 0;
-    for (int axis = 0; axis < 3; ++axis) {
-        const double along = dot(offset, axes[axis]);
-        const double gap = std::max({sheet.low[axis] - along, along - sheet.high[axis], 0.0});
-        sum += gap * gap;
-    }
     // The stored axes are unit and square to each other only to double rounding, and each level of sheets holds the
-    // sheets below it as boxes in axes of that kind; the search rounds at the size of the coordinates. The bound gives
-    // room for far more than both, which no nearest point found by the search lies within.
-    const double size = std::max({std::abs(centre[0]), std::abs(centre[1]), std::abs(centre[2])});
-    const double slack = 1e-9 * (offset.length() + mNodes[index].box.diagonalLength()) + 1e-13 * size;
-    return std::max(std::sqrt(sum) - slack, 0.0);
+    // sheets below it as boxes in axes of that kind; the search rounds at the size of the coordinates. The room given
+    // is far more than both, and no nearest point found by the search lies within it. Sums of magnitudes stand in for
+    // lengths, which they exceed.
+    double size = 0;
+    double span = 0;
+    for (int axis = 0; axis < 3; ++axis) {
+        size = std::max(size, std::abs(centre[axis]));
+        span += std::abs(offset[axis]) + (double(box.max[axis]) - box.min[axis]);
+    }
+    const double room = reach + 1e-9 * span + 1e-13 * size;
+    const auto gap = [&](int axis) {
+        const double along = dot(offset, axes[axis]);
+        return std::max({sheet.low[axis] - along, along - sheet.high[axis], 0.0});
+    };
+    const double x = gap(0), y = gap(1), z = gap(2);
+    return x * x + y * y + z * z <= room * room;
 }
 
 void TriangleTree::build(int node, Centre* begin, Centre* end, const CompactMesh& mesh) {
@@ -279,33 +302,60 @@ std::optional<TriangleTree::Hit> TriangleTree::firstHit(const Point& origin, con
 std::optional<TriangleTree::Hit> TriangleTree::closest(const Point& point, double limit) const {
     if (!(limit >= 0)) return std::nullopt;
     double limit2 = std::min(limit * limit, kUnlimited);
+    double reach = std::sqrt(limit2);  // Follows limit2, which only falls.
     Hit best;
     const bool sheets = mHasSheets.load(std::memory_order_acquire);
     int leaves = 0;
+    double size = 0;
+    for (int axis = 0; axis < 3; ++axis) size += std::abs(point[axis]);
     // Passing over a node that cannot come within the limit leaves the search as it was, whatever it would have met.
     const auto beyond = [&](const Node& node, double boxDistance2) {
         leaves += node.count > 0;
         if (!sheets) return false;
         const int index = static_cast<int>(&node - mNodes.data());
         if (!(boxDistance2 > mSheets[index].farOff)) return false;
-        const double least = sheetDistance(index, point);
-        return least * least > limit2;
+        const bool within = sheetWithin(index, point, reach);
+        return !within;
     };
     walk([&](const BoundingBox& box) { return distance2To(box, point); }, limit2,
          [&](const Entry& entry) {
              const Triangle triangle = entry.triangle();
+             // The plane of a triangle that is not a needle lies no farther than the triangle; room for the rounding
+             // of its normal, of the offset and of the distance found below keeps ties at the limit.
+             const Vector ab = triangle[1] - triangle[0];
+             const Vector ac = triangle[2] - triangle[0];
+             const Vector normal = cross(ab, ac);
+             const double area2 = dot(normal, normal);
+             const Vector offset = point - triangle[0];
+             if (area2 > 1e-8 * dot(ab, ab) * dot(ac, ac)) {
+                 double lengths = 0;
+                 double away = 0;
+                 for (int axis = 0; axis < 3; ++axis) {
+                     lengths += std::abs(ab[axis]) + std::abs(ac[axis]);
+                     away += std::abs(offset[axis]);
+                 }
+                 const double height = dot(offset, normal);
+                 const double room = reach + 1e-11 * lengths + 1e-14 * (away + size);
+                 if (height * height > area2 * room * room) return;
+             }
              const std::array<double, 3> w = closestWeights(triangle, point);
              const Point nearest = pointOn(triangle, w.data());
              if (const double gap2 = distance2(point, nearest); gap2 <= limit2) {
                  limit2 = gap2;
+                 reach = std::sqrt(gap2);
                  best.coord = MeshCoord(entry.index, w[0], w[1], w[2]);
                  best.point = nearest;
              }
          },
          beyond);
-    // A search near the mesh visits a few leaves, whatever its size.
-    constexpr int kLeavesWithoutSheets = 64;
-    if (!sheets && leaves > kLeavesWithoutSheets) {
+    // A search near the mesh visits a few leaves, whatever its size. The sheets pay for their layout over one search
+    // that visits many leaves, or over a run of searches that each visit more than a few.
+    constexpr int kManyLeaves = 64;
+    constexpr int kFewLeaves = 16;
+    constexpr int kSearchesToLayOut = 32;
+    if (!sheets &&
+        (leaves > kManyLeaves ||
+         (leaves > kFewLeaves && mBusySearches.fetch_add(1, std::memory_order_relaxed) + 1 >= kSearchesToLayOut))) {
         std::call_once(mSheetsLaidOut, [&] {
             mSheets.resize(mNodes.size());
             layOut(0);
