@@ -605,6 +605,30 @@ TEST(InsertEdge, CutsBothSidesWhereAnImageOfACutCrossesThePath) {
     }
 }
 
+TEST(InsertEdge, RunsThePathFromItsFirstEdgeWhicheverOrderItIsSelectedIn) {
+    // The middle line of a 2 x 6 grid, edge i from y = i to y = i + 1; the path holds the edges joined to the first.
+    const TestCage cage(grid(2, 6));
+    const auto line = [&](int i) { return cage.edge(3 * i + 1, 3 * i + 4); };
+    const auto heights = [](int low, int high) {
+        std::vector<double> up;
+        for (int y = low; y <= high; ++y) up.push_back(y);
+        return testing::AnyOf(testing::Eq(up), testing::Eq(std::vector(up.rbegin(), up.rend())));
+    };
+    const struct {
+        std::vector<int> order;
+        int low, high;
+    } cases[] = {{{0, 1, 2, 3, 4, 5}, 0, 6}, {{5, 4, 3, 2, 1, 0}, 0, 6}, {{2, 5, 0, 3, 1, 4}, 0, 6},
+                 {{1, 0, 3, 4, 5}, 0, 2},    {{4, 0, 1, 5, 3}, 3, 6},    {{3, 1, 5, 0}, 3, 4}};
+    for (const auto& [order, low, high] : cases) {
+        std::vector<TopoMeshEdge> path;
+        for (const int i : order) path.push_back(line(i));
+        SubdivInsertEdge tool;
+        ASSERT_TRUE(tool.setParams(cage, path, 0.5, kDefault, true, false));
+        EXPECT_THAT(coordinates(tool.getManipCenterPoints(kIdentity), 1), heights(low, high)) << order.front();
+        EXPECT_THAT(coordinates(tool.getManipPositivePoints(kIdentity), 1), heights(low, high)) << order.front();
+    }
+}
+
 TEST(InsertEdge, SelectsAlongOneLoop) {
     const TestCage cage(grid(3, 3));
     const SubdivInsertEdge tool;
