@@ -5,6 +5,7 @@
 #include <quillory/SubdivSymmetry.h>
 
 #include <functional>
+#include <tuple>
 
 #include "CageMeasures.h"
 
@@ -301,6 +302,51 @@ TEST(InsertEdgeLoop, AddsAVertexToAnEndFaceThatWasNotSimple) {
                 EXPECT_EQ(cage.mesh().numFaces(), 3);
                 EXPECT_TRUE(vertexAt(cage, Point(1, 0.5, 0) * placement)) << kind;
                 EXPECT_EQ(twistedFaces(cage), twisted) << kind;
+                EXPECT_TRUE(isConsistent(cage));
+            }
+        }
+    }
+}
+
+TEST(InsertEdgeLoop, JudgesAnEndFaceOfManyCornersWhereTheFlowPutsItsVertex) {
+    // The rung at x = 1 from (1, 1) to (1, 2) bows towards +x by t (1 - t) / sqrt(17) along the flow, as in the test
+    // above, into a face of 17 corners beyond it, or 19 with two doubled corners, from whose far side a notch reaches
+    // in to (1.03, 1.5). At t = 0.5 the vertex, at x = 1.061, lies past the notch's tip and the face would cross
+    // itself; at 0.1, or straight, it does not.
+    const std::vector<std::pair<double, double>> farSide = {{3.2, 1.1},  {3.3, 1.2},  {3.35, 1.3}, {3.4, 1.4},
+                                                            {3.4, 1.45}, {1.03, 1.5}, {3.4, 1.55}, {3.4, 1.6},
+                                                            {3.35, 1.7}, {3.3, 1.8},  {3.2, 1.9}};
+    for (const bool doubled : {false, true}) {
+        for (const auto& [t, edgeFlow, fits] : {std::tuple(0.5, true, false), {0.1, true, true}, {0.5, false, true}}) {
+            for (const skLinear::AffineMatrix& placement : kPlacements) {
+                Polygons rows = grid(3, 3);
+                rows.points[1] = Point(0.5, 0, 0);
+                rows.points[13] = Point(0.5, 3, 0);
+                // The middle row beyond x = 1 becomes one face.
+                std::erase_if(rows.faces, [](const std::vector<int>& face) { return face[0] == 5 || face[0] == 6; });
+                std::vector<int> face{5, 6, 7};
+                for (const auto& [x, y] : farSide) {
+                    for (int copy = 0; copy < (doubled && x == 3.3 ? 2 : 1); ++copy) {
+                        face.push_back(static_cast<int>(rows.points.size()));
+                        rows.points.push_back(Point(x, y, 0));
+                    }
+                }
+                face.insert(face.end(), {11, 10, 9});
+                rows.faces.push_back(face);
+                const TestCage cage(transformed(rows, placement));
+                const std::string before = snapshot(cage);
+                const int twisted = twistedFaces(cage);
+                SubdivInsertEdgeLoop tool;
+                ASSERT_TRUE(tool.setParams(cage, cage.edge(5, 9), cage.vertex(5), t, kDefault, edgeFlow));
+                const std::string name = std::to_string(t) + (edgeFlow ? " along the flow" : " straight");
+                ASSERT_EQ(tool.insertLoop(), fits) << name << (doubled ? " doubled" : "");
+                if (!fits) {
+                    EXPECT_EQ(snapshot(cage), before) << name;
+                    continue;
+                }
+                const double bow = edgeFlow ? t * (1 - t) / std::sqrt(17.0) : 0;
+                EXPECT_TRUE(vertexAt(cage, Point(1 + bow, 1 + t, 0) * placement)) << name;
+                EXPECT_EQ(twistedFaces(cage), twisted) << name;
                 EXPECT_TRUE(isConsistent(cage));
             }
         }
