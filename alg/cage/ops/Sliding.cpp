@@ -116,6 +116,9 @@ Outline::Outline(const std::vector<Point>& corners) : mBase(corners.front()) {
 
 bool Outline::holds(const std::vector<PieceCorner>& polygon) const {
     if (mNormal == Vector::zero) return true;
+    // Below this many corners meeting every pair of sides costs less than finding the few that are new.
+    constexpr std::size_t kManyCorners = 16;
+    if (polygon.size() > kManyCorners && holdsByItsNewSides(polygon)) return true;
     const std::size_t n = polygon.size();
     // Never more than a round past the last corner.
     const auto at = [&](std::size_t i) { return polygon[i < n ? i : i - n].point - mBase; };
@@ -129,6 +132,66 @@ bool Outline::holds(const std::vector<PieceCorner>& polygon) const {
         if (foldsBack(at(i), at(i + 1), at(i + 2)) && !sidesMeet(sideOf(i), sideOf(i + 1))) return false;
         for (std::size_t j = i + 2; j < n && (i > 0 || j + 1 < n); ++j)
             if (meet(at(i), at(i + 1), at(j), at(j + 1)) && !sidesMeet(sideOf(i), sideOf(j))) return false;
+    }
+    return true;
+}
+
+bool Outline::holdsByItsNewSides(const std::vector<PieceCorner>& polygon) const {
+    // More sides of its own than this, and the polygon is judged whole.
+    constexpr std::size_t kMostNewSides = 8;
+    const std::size_t n = polygon.size(), m = mCorners.size();
+    const auto at = [&](std::size_t i) { return polygon[i < n ? i : i - n].point - mBase; };
+    // The side of the outline that each side runs along from end to end, to the last bit; -1 for a side of its own.
+    std::vector<std::ptrdiff_t> copies(n, -1);
+    std::vector<std::size_t> own;
+    for (std::size_t i = 0; i < n; ++i) {
+        const auto side = static_cast<std::size_t>(polygon[i].side);
+        if (polygon[i].side >= 0 && side < m && at(i) == mCorners[side] && at(i + 1) == mCorners[(side + 1) % m])
+            copies[i] = polygon[i].side;
+        else if (own.push_back(i); own.size() > kMostNewSides)
+            return false;
+    }
+    if (!goesItsWay(n, at)) return false;
+    for (std::size_t i = 0; i < n; ++i)
+        if (foldsBack(at(i), at(i + 1), at(i + 2))) return false;
+    // As `holdsSimple` meets them: the earlier side first, and not two that follow each other.
+    const auto meets = [&](std::size_t x, std::size_t y) {
+        const auto [i, j] = std::minmax(x, y);
+        return j >= i + 2 && (i > 0 || j + 1 < n) && meet(at(i), at(i + 1), at(j), at(j + 1));
+    };
+    for (const std::size_t x : own)
+        for (std::size_t y = 0; y < n; ++y)
+            if ((copies[y] >= 0 || y > x) && meets(x, y)) return false;
+    // The outline does not meet a side with itself or with the next, nor two sides that came in its order other than
+    // the polygon's, which `meet` answers alike either way round unless they are equally long.
+    std::vector<std::pair<std::ptrdiff_t, std::size_t>> bySide;
+    std::vector<std::pair<double, std::size_t>> byLength;
+    for (std::size_t i = 0; i < n; ++i) {
+        if (copies[i] < 0) continue;
+        bySide.emplace_back(copies[i], i);
+        byLength.emplace_back((at(i + 1) - at(i)).length(), i);
+    }
+    std::sort(bySide.begin(), bySide.end());
+    std::sort(byLength.begin(), byLength.end());
+    // Beyond this many pairs, as where many sides are one length on a grid, the polygon is judged whole.
+    const std::size_t mostPairs = 4 * n;
+    std::size_t pairs = 0;
+    const auto mm = static_cast<std::ptrdiff_t>(m);
+    for (const auto& [side, x] : bySide)
+        for (const std::ptrdiff_t near : {side, (side + 1) % mm, (side + mm - 1) % mm}) {
+            auto y = std::lower_bound(bySide.begin(), bySide.end(), std::pair(near, std::size_t(0)));
+            for (; y != bySide.end() && y->first == near; ++y)
+                if (++pairs > mostPairs || (y->second != x && meets(x, y->second))) return false;
+        }
+    for (std::size_t i = 0, j = 0; i < byLength.size(); i = j) {
+        j = i + 1;
+        while (j < byLength.size() && byLength[j].first == byLength[i].first) ++j;
+        for (std::size_t a = i; a < j; ++a)
+            for (std::size_t b = a + 1; b < j; ++b) {
+                if (++pairs > mostPairs) return false;
+                const std::size_t x = byLength[a].second, y = byLength[b].second;
+                if ((x < y) != (copies[x] < copies[y]) && meets(x, y)) return false;
+            }
     }
     return true;
 }

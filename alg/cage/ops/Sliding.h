@@ -59,6 +59,10 @@ public:
     bool holds(const std::vector<PieceCorner>& polygon) const;
 
 private:
+    /// True only where `holds` is, for a polygon that runs along the outline's own sides but for a few: judged by those
+    /// few, in time that grows as the corners do. Where two of the outline's own sides meet, the outline is not simple
+    /// either, and `holds` lets them meet. False where it cannot tell.
+    bool holdsByItsNewSides(const std::vector<PieceCorner>& polygon) const;
     /// Whether the polygon of `n` corners, each given by `at` from the outline's base, has area the outline's way
     /// round.
     template <class Corner>

@@ -6,6 +6,7 @@
 #include <deque>
 #include <limits>
 #include <map>
+#include <tuple>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -46,36 +47,69 @@ void keepLoopOf(TopoMeshEdge seed, std::vector<TopoMeshEdge>& edges, const DataC
                   [&](TopoMeshEdge edge) { return !onLoop.count(edgeRef(lock, DataCage::getId(edge)).element.index); });
 }
 
+/// The edges of a path that are still to be joined to a chain, found by their ends.
+class LooseEdges {
+public:
+    LooseEdges(const morphels_Surface* surface, morphel::RefArray edges) : mSurface(surface), mTaken(edges.size()) {
+        mEnds.reserve(2 * edges.size());
+        for (std::uint32_t i = 0; i < edges.size(); ++i) {
+            const std::uint32_t edge = edges[i].element.index;
+            const std::uint32_t origin = morphels_Link_vert(surface, morphels_Edge_originLink(surface, edge));
+            const std::uint32_t other = morphels_Edge_getOther_VertI(surface, edge, origin);
+            mEnds.push_back({origin, i, edge});
+            if (other != origin) mEnds.push_back({other, i, edge});
+        }
+        std::sort(mEnds.begin(), mEnds.end(), [](const End& a, const End& b) {
+            return std::tie(a.vert, a.position) < std::tie(b.vert, b.position);
+        });
+    }
+
+    /// Takes the first edge in the path's order with an end at `vert`; its other end, or none when none is left.
+    std::uint32_t takeAt(std::uint32_t vert) {
+        auto end = std::lower_bound(mEnds.begin(), mEnds.end(), vert,
+                                    [](const End& entry, std::uint32_t v) { return entry.vert < v; });
+        for (; end != mEnds.end() && end->vert == vert; ++end) {
+            if (mTaken[end->position]) continue;
+            mTaken[end->position] = true;
+            return morphels_Edge_getOther_VertI(mSurface, end->edge, vert);
+        }
+        return morphel::kNone;
+    }
+
+private:
+    struct End {
+        std::uint32_t vert;
+        /// In the path.
+        std::uint32_t position;
+        std::uint32_t edge;
+    };
+
+    const morphels_Surface* mSurface;
+    /// Sorted by vertex, then by position, so that the first untaken entry of a vertex is the edge to take.
+    std::vector<End> mEnds;
+    std::vector<bool> mTaken;
+};
+
 /// The vertices, in order, of the selected edges that hang together with the first that has a crossed edge on its
 /// left, running its way.
 std::deque<std::uint32_t> chainOf(const morphels_Surface* surface, morphel::RefArray selection,
                                   const Indices& crossed) {
+    const std::unordered_set<std::uint32_t> isCrossed(crossed.begin(), crossed.end());
     std::deque<std::uint32_t> chain;
-    Indices left;
-    for (const ChainIndexRef& ref : selection) {
-        if (!chain.empty()) {
-            left.push_back(ref.element.index);
-            continue;
-        }
-        const std::uint32_t origin = morphels_Edge_originLink(surface, ref.element.index);
+    auto seed = selection.begin();
+    // The edges before the first that has a crossed edge on either side are left out.
+    for (; chain.empty() && seed != selection.end(); ++seed) {
+        const std::uint32_t origin = morphels_Edge_originLink(surface, seed->element.index);
         for (const std::uint32_t link : {origin, morphels_Link_opp(surface, origin)}) {
             const std::uint32_t next = morphels_Link_next(surface, link);
-            if (chain.empty() && std::count(crossed.begin(), crossed.end(), morphels_Link_edge(surface, next)))
+            if (chain.empty() && isCrossed.count(morphels_Link_edge(surface, next)))
                 chain = {morphels_Link_vert(surface, link), morphels_Link_vert(surface, next)};
         }
     }
-    const auto takeEdgeAt = [&](std::uint32_t vert) {
-        for (auto edge = left.begin(); edge != left.end(); ++edge) {
-            const std::uint32_t other = morphels_Edge_getOther_VertI(surface, *edge, vert);
-            if (other == morphel::kNone) continue;
-            left.erase(edge);
-            return other;
-        }
-        return morphel::kNone;
-    };
     if (chain.empty()) return chain;
-    for (std::uint32_t vert = 0; (vert = takeEdgeAt(chain.back())) != morphel::kNone;) chain.push_back(vert);
-    for (std::uint32_t vert = 0; (vert = takeEdgeAt(chain.front())) != morphel::kNone;) chain.push_front(vert);
+    LooseEdges left(surface, {seed, selection.end()});
+    for (std::uint32_t vert = 0; (vert = left.takeAt(chain.back())) != morphel::kNone;) chain.push_back(vert);
+    for (std::uint32_t vert = 0; (vert = left.takeAt(chain.front())) != morphel::kNone;) chain.push_front(vert);
     return chain;
 }
 

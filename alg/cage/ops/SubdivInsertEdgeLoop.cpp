@@ -186,16 +186,11 @@ struct SubdivInsertEdgeLoopImpl : sk::ImplBase, LoopState {
         // would take them; each rung has one, in its middle.
         const std::vector<std::vector<Rung>> images = rungImages();
         std::unordered_map<std::uint64_t, Point> imageTargets;
+        // Filled on the first look-up, which a closed strip without images never makes.
         std::unordered_map<std::uint64_t, std::size_t> rungAt;
-        if (images.size() > 1)
-            for (std::size_t i = 0; i < rungs.size(); ++i) rungAt.emplace(hashOf(rungs[i]), i);
         const auto targetOf = [&](const Rung& rung) -> std::optional<Point> {
-            if (images.size() == 1) {
-                const auto own = std::find_if(rungs.begin(), rungs.end(),
-                                              [&](const Rung& other) { return keyOf(other) == keyOf(rung); });
-                if (own != rungs.end()) return targets[static_cast<std::size_t>(own - rungs.begin())];
-                return std::nullopt;
-            }
+            if (rungAt.empty())
+                for (std::size_t i = 0; i < rungs.size(); ++i) rungAt.emplace(hashOf(rungs[i]), i);
             if (const auto own = rungAt.find(hashOf(rung)); own != rungAt.end()) return targets[own->second];
             if (const auto image = imageTargets.find(hashOf(rung)); image != imageTargets.end()) return image->second;
             return std::nullopt;

@@ -5,6 +5,7 @@
 #include <quillory/SubdivSymmetry.h>
 
 #include <functional>
+#include <tuple>
 
 #include "CageMeasures.h"
 
@@ -307,6 +308,51 @@ TEST(InsertEdgeLoop, AddsAVertexToAnEndFaceThatWasNotSimple) {
     }
 }
 
+TEST(InsertEdgeLoop, JudgesAnEndFaceOfManyCornersWhereTheFlowPutsItsVertex) {
+    // The rung at x = 1 from (1, 1) to (1, 2) bows towards +x by t (1 - t) / sqrt(17) along the flow, as in the test
+    // above, into a face of 17 corners beyond it, or 19 with two doubled corners, from whose far side a notch reaches
+    // in to (1.03, 1.5). At t = 0.5 the vertex, at x = 1.061, lies past the notch's tip and the face would cross
+    // itself; at 0.1, or straight, it does not.
+    const std::vector<std::pair<double, double>> farSide = {{3.2, 1.1},  {3.3, 1.2},  {3.35, 1.3}, {3.4, 1.4},
+                                                            {3.4, 1.45}, {1.03, 1.5}, {3.4, 1.55}, {3.4, 1.6},
+                                                            {3.35, 1.7}, {3.3, 1.8},  {3.2, 1.9}};
+    for (const bool doubled : {false, true}) {
+        for (const auto& [t, edgeFlow, fits] : {std::tuple(0.5, true, false), {0.1, true, true}, {0.5, false, true}}) {
+            for (const skLinear::AffineMatrix& placement : kPlacements) {
+                Polygons rows = grid(3, 3);
+                rows.points[1] = Point(0.5, 0, 0);
+                rows.points[13] = Point(0.5, 3, 0);
+                // The middle row beyond x = 1 becomes one face.
+                std::erase_if(rows.faces, [](const std::vector<int>& face) { return face[0] == 5 || face[0] == 6; });
+                std::vector<int> face{5, 6, 7};
+                for (const auto& [x, y] : farSide) {
+                    for (int copy = 0; copy < (doubled && x == 3.3 ? 2 : 1); ++copy) {
+                        face.push_back(static_cast<int>(rows.points.size()));
+                        rows.points.push_back(Point(x, y, 0));
+                    }
+                }
+                face.insert(face.end(), {11, 10, 9});
+                rows.faces.push_back(face);
+                const TestCage cage(transformed(rows, placement));
+                const std::string before = snapshot(cage);
+                const int twisted = twistedFaces(cage);
+                SubdivInsertEdgeLoop tool;
+                ASSERT_TRUE(tool.setParams(cage, cage.edge(5, 9), cage.vertex(5), t, kDefault, edgeFlow));
+                const std::string name = std::to_string(t) + (edgeFlow ? " along the flow" : " straight");
+                ASSERT_EQ(tool.insertLoop(), fits) << name << (doubled ? " doubled" : "");
+                if (!fits) {
+                    EXPECT_EQ(snapshot(cage), before) << name;
+                    continue;
+                }
+                const double bow = edgeFlow ? t * (1 - t) / std::sqrt(17.0) : 0;
+                EXPECT_TRUE(vertexAt(cage, Point(1 + bow, 1 + t, 0) * placement)) << name;
+                EXPECT_EQ(twistedFaces(cage), twisted) << name;
+                EXPECT_TRUE(isConsistent(cage));
+            }
+        }
+    }
+}
+
 TEST(InsertEdgeLoop, MakesTheRingsOfRealCagesWhereTheirCutsLieInTheirFaces) {
     // Two short strips whose cuts lie in their faces near the first side of each rung, and leave them from the middle
     // on.
@@ -602,6 +648,30 @@ TEST(InsertEdge, CutsBothSidesWhereAnImageOfACutCrossesThePath) {
                 }
             }
         }
+    }
+}
+
+TEST(InsertEdge, RunsThePathFromItsFirstEdgeWhicheverOrderItIsSelectedIn) {
+    // The middle line of a 2 x 6 grid, edge i from y = i to y = i + 1; the path holds the edges joined to the first.
+    const TestCage cage(grid(2, 6));
+    const auto line = [&](int i) { return cage.edge(3 * i + 1, 3 * i + 4); };
+    const auto heights = [](int low, int high) {
+        std::vector<double> up;
+        for (int y = low; y <= high; ++y) up.push_back(y);
+        return testing::AnyOf(testing::Eq(up), testing::Eq(std::vector(up.rbegin(), up.rend())));
+    };
+    const struct {
+        std::vector<int> order;
+        int low, high;
+    } cases[] = {{{0, 1, 2, 3, 4, 5}, 0, 6}, {{5, 4, 3, 2, 1, 0}, 0, 6}, {{2, 5, 0, 3, 1, 4}, 0, 6},
+                 {{1, 0, 3, 4, 5}, 0, 2},    {{4, 0, 1, 5, 3}, 3, 6},    {{3, 1, 5, 0}, 3, 4}};
+    for (const auto& [order, low, high] : cases) {
+        std::vector<TopoMeshEdge> path;
+        for (const int i : order) path.push_back(line(i));
+        SubdivInsertEdge tool;
+        ASSERT_TRUE(tool.setParams(cage, path, 0.5, kDefault, true, false));
+        EXPECT_THAT(coordinates(tool.getManipCenterPoints(kIdentity), 1), heights(low, high)) << order.front();
+        EXPECT_THAT(coordinates(tool.getManipPositivePoints(kIdentity), 1), heights(low, high)) << order.front();
     }
 }
 
