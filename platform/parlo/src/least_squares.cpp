@@ -1,9 +1,13 @@
 #include <parlo/factorisations.h>
 
 #include "eigen_bridge.h"
+#include "gram.h"
 #include "triangular_reduction.h"
 
 #include <Eigen/QR>
+
+#include <numeric>
+#include <vector>
 
 struct parlo::PivotedQR : Eigen::ColPivHouseholderQR<Eigen::MatrixXd> {
     explicit PivotedQR(const Eigen::MatrixXd& a) : Eigen::ColPivHouseholderQR<Eigen::MatrixXd>(a) {}
@@ -40,7 +44,7 @@ void DoubleLeastSqQR::setTolerance(double tolerance) {
     if (!mReduction || mReduction->cols() == 0) return;
 
     // No diagonal entry of any triangular factor is below the smallest singular value, so pivoting would find nothing.
-    if (mReduction->singularValueFloor() > mTolerance) {
+    if (mReduction->singularValuesExceed(mTolerance) || mReduction->singularValueFloor() > mTolerance) {
         mPivoted.reset();
         mRank = mReduction->cols();
         return;
@@ -64,4 +68,30 @@ DoubleVec DoubleLeastSqQR::solve(const DoubleVec& b) const {
 
 double singularValueFloor(const DoubleGenMat& a) {
     return a.rows() < a.cols() ? 0 : parlo::TriangularReduction(a).singularValueFloor();
+}
+
+bool singularValuesExceed(const DoubleGenMat& a, double bound) {
+    if (a.rows() < a.cols()) return false;
+    // The rows' non-zero entries, gathered a column at a time as the matrix is stored.
+    std::vector<int> starts(a.rows() + 1);
+    for (int j = 0; j < a.cols(); ++j)
+        for (int i = 0; i < a.rows(); ++i) starts[i + 1] += a(i, j) != 0;
+    std::partial_sum(starts.begin(), starts.end(), starts.begin());
+    std::vector<int> columns(starts.back());
+    std::vector<double> values(starts.back());
+    std::vector<int> filled(starts.begin(), starts.end() - 1);
+    for (int j = 0; j < a.cols(); ++j) {
+        for (int i = 0; i < a.rows(); ++i) {
+            if (a(i, j) == 0) continue;
+            columns[filled[i]] = j;
+            values[filled[i]++] = a(i, j);
+        }
+    }
+    return parlo::gramExceeds(a.cols(), bound, [&](const auto& addRow) {
+        for (int i = 0; i < a.rows(); ++i) {
+            const std::size_t start = starts[i], count = starts[i + 1] - starts[i];
+            addRow(std::span<const int>(columns).subspan(start, count),
+                   std::span<const double>(values).subspan(start, count));
+        }
+    });
 }
