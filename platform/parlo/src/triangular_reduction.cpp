@@ -111,6 +111,12 @@ double TriangularReduction::singularValueFloor() const {
     return squaredNorm > 0 ? 1 / std::sqrt(squaredNorm) : 0;
 }
 
+int TriangularReduction::bandWidth() const {
+    int width = 0;
+    for (int i = 0; i < cols(); ++i) width = std::max(width, mRowEnd[i] - i);
+    return width;
+}
+
 bool TriangularReduction::singularValuesExceed(double bound) const {
     if (mRows < cols()) return false;
     std::vector<int> unknowns;

@@ -28,6 +28,8 @@ public:
     /// Whether every singular value is provably above `bound`, from RᵀR, which is as sparse as R's band; false may
     /// also mean that rounding leaves it open.
     bool singularValuesExceed(double bound) const;
+    /// The most entries of a row of R from its diagonal on.
+    int bandWidth() const;
 
     /// The leading `cols()` entries of Qᵀ·b.
     Eigen::VectorXd project(const DoubleVec& b) const;
