@@ -9,7 +9,9 @@ struct PivotedLU;
 }  // namespace parlo
 
 /// Least squares by a rank-revealing QR factorisation. Banded matrices, in any row order, are factorised in time
-/// proportional to the square of their band width. A factorisation never changes once made, so copies are independent.
+/// proportional to the square of their band width, and their rank is decided as cheaply unless the tolerance reaches
+/// their smallest singular value, which costs a dense factorisation with column pivoting. A factorisation never
+/// changes once made, so copies are independent.
 class PARLO_EXPORT DoubleLeastSqQR {
 public:
     DoubleLeastSqQR() = default;
