@@ -46,6 +46,7 @@ public:
         }
         for (int r = 0; r < done; ++r) rhs.realPoint(rows[mFirst + r]) = mRhs.realPoint(r);
 
+        if (done == kRows) return skipTo(position);
         for (int r = 0; r < kRows; ++r) {
             const bool kept = r + done < kRows;
             mLhs.row(r) = kept ? mLhs.row(r + done) : DoubleVec(mLhs.cols());
