@@ -6,6 +6,7 @@
 #include <quillory/TsurfaceBasis.h>
 
 #include <algorithm>
+#include <vector>
 
 namespace {
 
@@ -40,10 +41,11 @@ public:
     /// Writes the positions before `position` into their rows of the system, and starts the block there.
     void moveOn(int position, DoubleGenMat& lhs, TtupleVector& rhs, const IntVec& rows) {
         const int done = std::clamp(position - mFirst, 0, kRows);
-        for (int j = 0; j < mLhs.cols(); ++j) {
-            const DoubleVec column = mLhs.col(j);
-            for (int r = 0; r < done; ++r) lhs(rows[mFirst + r], j) = column[r];
-        }
+        const std::vector<std::ptrdiff_t> starts = rowStarts(lhs, rows, done);
+        const double* source = mStored.data();
+        double* target = lhs.data();
+        for (int j = 0; j < mLhs.cols(); ++j, target += lhs.colStride())
+            for (int r = 0; r < done; ++r) target[starts[r]] = source[r * mStored.rows() + j];
         for (int r = 0; r < done; ++r) rhs.realPoint(rows[mFirst + r]) = mRhs.realPoint(r);
 
         if (done == kRows) return skipTo(position);
@@ -68,6 +70,13 @@ public:
 
 private:
     static constexpr int kRows = 64;
+
+    /// Where the rows of the positions that the block holds start in `lhs`, checked once.
+    std::vector<std::ptrdiff_t> rowStarts(const DoubleGenMat& lhs, const IntVec& rows, int count) const {
+        std::vector<std::ptrdiff_t> starts(count);
+        for (int r = 0; r < count && lhs.cols() > 0; ++r) starts[r] = &lhs(rows[mFirst + r], 0) - lhs.data();
+        return starts;
+    }
 
     void startAt(int position) {
         mFirst = position;
