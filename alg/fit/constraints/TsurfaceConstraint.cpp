@@ -50,7 +50,13 @@ int TsurfaceConstraintPoint::constraint(const TsurfaceBasis& basis, int row, Dou
         return 0;
     DoubleVec basisRow = lhs->row(row);
     DoubleVec rightSide = rhs->realPoint(row).slice(0, mTarget.size());
-    return writeRow(basis, basisRow, rightSide);
+    if (basisRow.stride() == 1) return writeRow(basis, basisRow, rightSide);
+    // The entries of a row of a matrix stored by columns lie a page or more apart, so the row is worked out side by
+    // side and written across once.
+    DoubleVec values(basisRow.length());
+    const bool written = writeRow(basis, values, rightSide);
+    basisRow = values;
+    return written;
 }
 
 int TsurfaceConstraintPoint::constraint(const TsurfaceBasis& basis, int index, const IntVec& rows, DoubleGenMat* lhs,

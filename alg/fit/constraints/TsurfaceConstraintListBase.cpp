@@ -5,6 +5,9 @@
 #include <quillory/TfastSurfaceEvaluate.h>
 #include <quillory/TsurfaceBasis.h>
 
+#include <algorithm>
+#include <vector>
+
 namespace {
 
 /// Has `write(element, position)` put each element's rows after the last ones, and returns how many there are.
@@ -20,6 +23,72 @@ int writeElements(const TsurfaceConstraintListBase& list, IntVec* passedOver, Wr
     }
     return written;
 }
+
+/// Rows of a system stored by columns, worked out a block at a time side by side and then written into the system a
+/// column at a time: a row written straight across the system would touch a page of memory for each of its entries.
+/// Each row starts at zero, as in the system, and whatever a constraint that failed left beyond the rows it wrote
+/// stays there for the next, as it would in the system.
+class RowBlock {
+public:
+    RowBlock(int cols, int tupleSize, int positions)
+        : mStored(cols, kRows), mLhs(mStored.transposedView()), mRhs(tupleSize, kRows), mRows(positions) {
+        skipTo(0);
+    }
+
+    /// Whether the block holds the rows of the positions from `position` on, `count` of them.
+    bool holds(int position, int count) const { return position >= mFirst && position + count <= mFirst + kRows; }
+
+    /// Writes the positions before `position` into their rows of the system, and starts the block there.
+    void moveOn(int position, DoubleGenMat& lhs, TtupleVector& rhs, const IntVec& rows) {
+        const int done = std::clamp(position - mFirst, 0, kRows);
+        const std::vector<std::ptrdiff_t> starts = rowStarts(lhs, rows, done);
+        const double* source = mStored.data();
+        double* target = lhs.data();
+        for (int j = 0; j < mLhs.cols(); ++j, target += lhs.colStride())
+            for (int r = 0; r < done; ++r) target[starts[r]] = source[r * mStored.rows() + j];
+        for (int r = 0; r < done; ++r) rhs.realPoint(rows[mFirst + r]) = mRhs.realPoint(r);
+
+        if (done == kRows) return skipTo(position);
+        for (int r = 0; r < kRows; ++r) {
+            const bool kept = r + done < kRows;
+            mLhs.row(r) = kept ? mLhs.row(r + done) : DoubleVec(mLhs.cols());
+            mRhs.realPoint(r) = kept ? mRhs.realPoint(r + done) : DoubleVec(mRhs.tupleSize());
+        }
+        startAt(position);
+    }
+
+    /// Starts an empty block at `position`, past rows written into the system directly.
+    void skipTo(int position) {
+        mStored.fill(0);
+        mRhs.flat().fill(0);
+        startAt(position);
+    }
+
+    const IntVec& rows() const { return mRows; }
+    DoubleGenMat& lhs() { return mLhs; }
+    TtupleVector& rhs() { return mRhs; }
+
+private:
+    static constexpr int kRows = 64;
+
+    /// Where the rows of the positions that the block holds start in `lhs`, checked once.
+    std::vector<std::ptrdiff_t> rowStarts(const DoubleGenMat& lhs, const IntVec& rows, int count) const {
+        std::vector<std::ptrdiff_t> starts(count);
+        for (int r = 0; r < count && lhs.cols() > 0; ++r) starts[r] = &lhs(rows[mFirst + r], 0) - lhs.data();
+        return starts;
+    }
+
+    void startAt(int position) {
+        mFirst = position;
+        for (int r = 0; r < kRows && mFirst + r < mRows.length(); ++r) mRows[mFirst + r] = r;
+    }
+
+    DoubleGenMat mStored;
+    DoubleGenMat mLhs;
+    TtupleVector mRhs;
+    IntVec mRows;  ///< The block's row of each position that it holds.
+    int mFirst = 0;
+};
 
 }  // namespace
 
@@ -93,9 +162,20 @@ int TsurfaceConstraintListBase::computeEquationsForOne(const TsurfaceBasis& basi
     DoubleGenMat view = lhs.colBlock(colStart, basis.dimension());
     fit::zeroRows(view, rows);
     fit::zeroRows(rhs.columns().transposedView(), rows);
+    RowBlock block(basis.dimension(), rhs.tupleSize(), rows.length());
     const int written = writeElements(*this, passedOver, [&](const auto& element, int position) {
-        return element.constraint(which)->constraint(basis, position, rows, &view, &rhs);
+        const TsurfaceConstraint& constraint = *element.constraint(which);
+        if (!block.holds(position, constraint.equations())) {
+            block.moveOn(position, view, rhs, rows);
+            if (!block.holds(position, constraint.equations())) {
+                const int count = constraint.constraint(basis, position, rows, &view, &rhs);
+                block.skipTo(position + count);
+                return count;
+            }
+        }
+        return constraint.constraint(basis, position, block.rows(), &block.lhs(), &block.rhs());
     });
+    block.moveOn(written, view, rhs, rows);
     // A constraint that failed may have left extrapolated values in the next row.
     fit::zeroRows(view, fit::rowsFrom(rows, written));
     return total;

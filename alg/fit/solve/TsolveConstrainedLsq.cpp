@@ -8,6 +8,9 @@ namespace {
 
 constexpr double kMaxCutoff = 0.001;
 constexpr double kDamping = 0.2;
+constexpr double kGapRatio = 20;
+/// No singular value above this can end a gap of `kGapRatio` below one that is below 1.
+constexpr double kNoGapAbove = 1 / kGapRatio;
 constexpr std::int64_t kEntriesWorthANote = 50000;
 
 }  // namespace
@@ -58,13 +61,13 @@ int TsolveConstrainedLsq::realSetMatrix(const DoubleGenMat& a, const IntVec& fix
 }
 
 double TsolveConstrainedLsq::trySVD(const DoubleGenMat& a) {
-    // Only values below 1 can bound a gap, and a well-sampled fit has none.
-    if (singularValueFloor(a) >= 1) return 0;
+    // A gap needs a value below 1/20 of one below 1, and a well-sampled fit has none.
+    if (singularValuesExceed(a, kNoGapAbove)) return 0;
     const DoubleVec values = DoubleSVDecomp(a).singularValues();
     int first = 0;
     while (first < values.length() && values[first] >= 1) ++first;
     for (int i = first + 1; i < values.length(); ++i)
-        if (fit::isNegligible(values[i]) || (values[first] / values[i] > 20 && values[i - 1] / values[i] > 2))
+        if (fit::isNegligible(values[i]) || (values[first] / values[i] > kGapRatio && values[i - 1] / values[i] > 2))
             return (9 * values[i] + values[i - 1]) / 10;
     return 0;
 }

@@ -34,7 +34,8 @@ protected:
 
     int realSetMatrix(const DoubleGenMat& a, const IntVec& fixedCols, int constraints, int normalise, int clean,
                       int trySvd);
-    /// The region cutoff that the singular values of `a` suggest; 0 when they show no gap.
+    /// The region cutoff that the singular values of `a` suggest; 0 when they show no gap. A matrix whose sparse
+    /// normal matrix proves every singular value above 1/20 can have none, and costs no decomposition.
     static double trySVD(const DoubleGenMat& a);
 
     int mDependent = 1;

@@ -11,20 +11,6 @@
 
 namespace {
 
-/// Reflects the first column of `a` onto its first entry and returns that entry. The column itself is spoilt.
-template <class Block>
-double reflectFirstColumn(Block a) {
-    Eigen::VectorXd reflection = a.col(0);
-    double scale = 0;
-    double first = 0;
-    reflection.makeHouseholderInPlace(scale, first);
-    reflection[0] = 1;
-    auto rest = a.rightCols(a.cols() - 1);
-    const Eigen::RowVectorXd amounts = scale * (reflection.transpose() * rest);
-    rest.noalias() -= reflection * amounts;
-    return first;
-}
-
 /// The singular values of a square matrix; empty when the iteration fails.
 ///
 /// They are the non-negative eigenvalues of the tridiagonal matrix that has a zero diagonal and, beside it, the entries
@@ -35,10 +21,13 @@ DoubleVec valuesOnly(Eigen::MatrixXd a) {
     if (size == 0) return DoubleVec(n);
     a /= size;
 
+    // Householder reflections from both sides, applied in blocks, leave an upper bidiagonal form.
+    const Eigen::internal::UpperBidiagonalization<Eigen::MatrixXd> reduction(a);
+    auto bidiagonal = reduction.bidiagonal();
     Eigen::VectorXd beside(2 * n - 1);
     for (int k = 0; k < n; ++k) {
-        beside[2 * k] = reflectFirstColumn(a.bottomRightCorner(n - k, n - k));
-        if (k + 1 < n) beside[2 * k + 1] = reflectFirstColumn(a.bottomRightCorner(n - k, n - k - 1).transpose());
+        beside[2 * k] = bidiagonal.diagonal()[k];
+        if (k + 1 < n) beside[2 * k + 1] = bidiagonal.template diagonal<1>()[k];
     }
     // A unit diagonal shifts every eigenvalue by one and gives the solver's relative convergence test a scale.
     Eigen::SelfAdjointEigenSolver<Eigen::MatrixXd> solver;

@@ -1,6 +1,9 @@
 #include "triangular_reduction.h"
 
+#include "gram.h"
+
 #include <algorithm>
+#include <numeric>
 
 namespace parlo {
 namespace {
@@ -47,7 +50,6 @@ TriangularReduction::TriangularReduction(const DoubleGenMat& a)
         }
         fold(block);
     }
-    mFloor = computeFloor();
 }
 
 void TriangularReduction::fold(Block& block) {
@@ -96,7 +98,7 @@ void TriangularReduction::backSubstitute(Eigen::VectorXd& x, int count) const {
     }
 }
 
-double TriangularReduction::computeFloor() const {
+double TriangularReduction::singularValueFloor() const {
     if (mRows < cols() || cols() == 0 || (mR.diagonal().array() == 0).any()) return 0;
     double squaredNorm = 0;
     Eigen::VectorXd column(cols());
@@ -107,6 +109,25 @@ double TriangularReduction::computeFloor() const {
         squaredNorm += column.head(j + 1).squaredNorm();
     }
     return squaredNorm > 0 ? 1 / std::sqrt(squaredNorm) : 0;
+}
+
+int TriangularReduction::bandWidth() const {
+    int width = 0;
+    for (int i = 0; i < cols(); ++i) width = std::max(width, mRowEnd[i] - i);
+    return width;
+}
+
+bool TriangularReduction::singularValuesExceed(double bound) const {
+    if (mRows < cols()) return false;
+    std::vector<int> unknowns;
+    return gramExceeds(cols(), bound, [&](const auto& addRow) {
+        for (int i = 0; i < cols(); ++i) {
+            const int end = std::max(mRowEnd[i], i + 1);
+            unknowns.resize(end - i);
+            std::iota(unknowns.begin(), unknowns.end(), i);
+            addRow(std::span<const int>(unknowns), std::span<const double>(&mR(i, i), unknowns.size()));
+        }
+    });
 }
 
 }  // namespace parlo

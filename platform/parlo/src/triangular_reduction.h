@@ -22,8 +22,14 @@ public:
     int cols() const { return static_cast<int>(mR.cols()); }
     const RowMajorMatrix& triangle() const { return mR; }
 
-    /// 1 / |R⁻¹| in the Frobenius norm, which no singular value lies below; 0 when R is singular.
-    double singularValueFloor() const { return mFloor; }
+    /// 1 / |R⁻¹| in the Frobenius norm, which no singular value lies below; 0 when R is singular. It costs the square
+    /// of the columns times the band width.
+    double singularValueFloor() const;
+    /// Whether every singular value is provably above `bound`, from RᵀR, which is as sparse as R's band; false may
+    /// also mean that rounding leaves it open.
+    bool singularValuesExceed(double bound) const;
+    /// The most entries of a row of R from its diagonal on.
+    int bandWidth() const;
 
     /// The leading `cols()` entries of Qᵀ·b.
     Eigen::VectorXd project(const DoubleVec& b) const;
@@ -44,13 +50,11 @@ private:
     };
 
     void fold(Block& block);
-    double computeFloor() const;
 
     int mRows;
     RowMajorMatrix mR;
     std::vector<int> mRowEnd;  ///< One past the last non-zero column of each row of R.
     std::vector<Block> mBlocks;
-    double mFloor;
 };
 
 }  // namespace parlo

@@ -187,3 +187,27 @@ TEST(ScanFit, FailsCleanlyOnRandomPointsFromOneSpanButNotFromEvenKnots) {
     EXPECT_EQ(scan.fit(surface), 2);
     EXPECT_LT(scan.worstDistance(surface), 1e-3);
 }
+
+TEST_F(ListFit, WritesEachConstraintsRowWhereItWouldAlone) {
+    // Enough rows to cross the blocks in which the list gathers them, and constraints that fail on either side of
+    // a block's end, whose rows the next constraint takes.
+    const TnubSurface surface = fixtures::blankBicubic(3, 1);
+    const TsurfaceBasis& basis = surface.basis();
+    TsurfaceConstraintList list(1);
+    for (int k = 0; k < 150; ++k) {
+        const bool outside = k == 63 || k == 64 || k == 85 || k == 86 || k == 130;
+        const double u = outside ? 1.5 : std::fmod(0.37 * k, 1.0), v = std::fmod(0.61 * k + 0.2, 1.0);
+        list.addConstraint(position({u, v, std::sin(3 * u + v)}, u, v));
+    }
+    ASSERT_EQ(list.computeEquations(basis), 150);
+
+    DoubleGenMat lhs(150, basis.dimension());
+    TtupleVector rhs(3, 150);
+    int row = 0;
+    for (const auto* element = list.first(); element; element = element->next())
+        row += element->constraint(0)->constraint(basis, row, &lhs, &rhs);
+    for (int i = row; i < 150; ++i) lhs.row(i).fill(0);
+    EXPECT_EQ(row, 145);
+    EXPECT_EQ(list.lhs().flat(), lhs.flat());
+    EXPECT_EQ(list.rhs().flat().slice(0, 3 * row), rhs.flat().slice(0, 3 * row));
+}

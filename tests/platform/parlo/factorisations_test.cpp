@@ -69,6 +69,30 @@ TEST(SingularValues, KeepTinyAndRepeatedValues) {
     EXPECT_GE(floor, 2 / std::sqrt(3));
 }
 
+TEST(SingularValues, AreProvedAboveABoundOnlyWhenTheSmallestIs) {
+    const struct {
+        DoubleGenMat a;
+        double bound;
+        bool exceeds;
+    } cases[] = {
+        {withSingularValues(40, 3, {9, 3, 2}), 1.99, true},
+        {withSingularValues(40, 3, {9, 3, 2}), 2.01, false},
+        {withSingularValues(40, 3, {9, 3, 2}) * 1e-150, 1.99e-150, true},
+        {withSingularValues(40, 3, {9, 3, 2}) * 1e-150, 2.01e-150, false},
+        {withSingularValues(40, 6, {1000, 2, 2, 2, 1e-10, 0}), 0, false},
+        {withSingularValues(3, 5, {3, 2, 1}), 0.5, false},
+        {DoubleGenMat(4, 2, NAN), 0, false},
+    };
+    for (const auto& [a, bound, exceeds] : cases) EXPECT_EQ(singularValuesExceed(a, bound), exceeds) << bound;
+
+    // A banded matrix whose smallest singular value lies just on either side of the rank tolerance.
+    const DoubleGenMat banded = scatteredBands(300, 50, 4);
+    const double smallest = DoubleSVDecomp(banded).singularValues()[49];
+    EXPECT_TRUE(singularValuesExceed(banded, smallest * (1 - 1e-6)));
+    EXPECT_FALSE(singularValuesExceed(banded, smallest * (1 + 1e-6)));
+    EXPECT_FALSE(DoubleLeastSqQR(banded, smallest * (1 - 1e-6)).isSingular());
+}
+
 TEST(SingularValues, GiveFullOrthogonalFactorsOfADeficientMatrix) {
     const DoubleGenMat a = withSingularValues(3, 3, {5});
     const DoubleSVDecomp svd(a, true, true);

@@ -9,7 +9,9 @@ struct PivotedLU;
 }  // namespace parlo
 
 /// Least squares by a rank-revealing QR factorisation. Banded matrices, in any row order, are factorised in time
-/// proportional to the square of their band width. A factorisation never changes once made, so copies are independent.
+/// proportional to the square of their band width, and their rank is decided as cheaply unless the tolerance reaches
+/// their smallest singular value, which costs a dense factorisation with column pivoting. A factorisation never
+/// changes once made, so copies are independent.
 class PARLO_EXPORT DoubleLeastSqQR {
 public:
     DoubleLeastSqQR() = default;
@@ -63,6 +65,10 @@ private:
 /// A number that no singular value of `a` lies below; 0 for a wide or singular matrix. For a banded matrix this is far
 /// cheaper than the decomposition, and it is at most √columns times too small.
 PARLO_EXPORT double singularValueFloor(const DoubleGenMat& a);
+/// Whether every singular value of `a` is provably above `bound`; false for a wide matrix, and where rounding leaves it
+/// open within a few rounding units of the largest. It costs the work of factoring AᵀA as a sparse matrix, on top of
+/// one pass over the entries.
+PARLO_EXPORT bool singularValuesExceed(const DoubleGenMat& a, double bound);
 
 /// The pivoted LU factorisation of a square matrix.
 class PARLO_EXPORT DoubleGenFact {

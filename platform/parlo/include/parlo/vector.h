@@ -183,8 +183,9 @@ public:
     /// The first of the smallest (largest) entries, signed; -1 when empty.
     int minIndex() const { return firstBest(1); }
     int maxIndex() const { return firstBest(-1); }
-    T minValue() const { return (*this)[minIndex()]; }
-    T maxValue() const { return (*this)[maxIndex()]; }
+    /// The entry at `minIndex()` or `maxIndex()`, found without going back to it for each comparison.
+    T minValue() const { return firstBestValue(1); }
+    T maxValue() const { return firstBestValue(-1); }
 
     /// Whether every entry is within `tolerance` of `value`.
     bool isEqual(T value, double tolerance) const {
@@ -235,6 +236,13 @@ private:
         const Vector source = mBuffer == other.mBuffer ? other.copy() : other;
         for (int i = 0; i < mLength; ++i) operation(at(i), source.at(i));
         return *this;
+    }
+
+    T firstBestValue(int sign) const {
+        T best = (*this)[0];
+        for (int i = 1; i < mLength; ++i)
+            if (sign > 0 ? at(i) < best : at(i) > best) best = at(i);
+        return best;
     }
 
     int firstBest(int sign) const {
