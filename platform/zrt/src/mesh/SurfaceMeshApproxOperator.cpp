@@ -44,16 +44,49 @@ nk::Rect rectangleAround(std::span<const Vec3> points, const ParamPlane& plane) 
     return {{box.min.x, box.max.x}, {box.min.y, box.max.y}};
 }
 
+/// The points that can lie farthest out along the axes of a plane turned by at most `turn` about its normal: a point
+/// turned by θ moves by at most θ times its distance from the origin, and one that even so falls short of where
+/// another must lie is never the farthest, by a margin far above the rounding of its coordinates.
+void keepOutermost(const ParamPlane& plane, double turn, std::span<const Vec3> points, std::vector<Vec3>& kept) {
+    struct Seen {
+        double x, y, reach;
+    };
+    std::vector<Seen> seen(points.size());
+    double lowX = nk::kInfinity, highX = -nk::kInfinity, lowY = nk::kInfinity, highY = -nk::kInfinity, size = 0;
+    for (std::size_t k = 0; k < points.size(); ++k) {
+        const nk::Vec2 at = coordinatesIn(plane, points[k]);
+        // Within √2 of the distance from the origin, without a root.
+        const double reach = turn * (std::abs(at.x) + std::abs(at.y));
+        seen[k] = {at.x, at.y, reach};
+        lowX = std::min(lowX, at.x + reach), highX = std::max(highX, at.x - reach);
+        lowY = std::min(lowY, at.y + reach), highY = std::max(highY, at.y - reach);
+        size = std::max({size, std::abs(at.x), std::abs(at.y)});
+    }
+    const double margin = 1e-9 * size;
+    kept.clear();
+    for (std::size_t k = 0; k < points.size(); ++k) {
+        const auto [x, y, reach] = seen[k];
+        // A point not a finite distance off is kept, as it would bound them.
+        if (!(reach < nk::kInfinity) || x + reach >= highX - margin || x - reach <= lowX + margin ||
+            y + reach >= highY - margin || y - reach <= lowY + margin)
+            kept.push_back(points[k]);
+    }
+}
+
 /// Turned about its normal to make the rectangle around the points smallest: a square has no principal directions.
 ParamPlane turnedToFit(ParamPlane plane, std::span<const Vec3> points) {
     constexpr int kTrials = 4;
     double least = nk::kInfinity;
+    std::vector<Vec3> outermost;
     for (double step = nk::kPi / (4 * kTrials); step > 1e-5; step /= kTrials) {
         const ParamPlane start = plane;
+        // After the first turns only the points about the rim can bound the rectangles.
+        const bool narrow = kTrials * step < nk::kPi / 8;
+        if (narrow) keepOutermost(start, kTrials * step, points, outermost);
         for (int trial = -kTrials; trial <= kTrials; ++trial) {
             const double cosine = std::cos(trial * step), sine = std::sin(trial * step);
             const ParamPlane turned{start.origin, start.u * cosine + start.v * sine, start.v * cosine - start.u * sine};
-            const nk::Rect rectangle = rectangleAround(points, turned);
+            const nk::Rect rectangle = rectangleAround(narrow ? outermost : points, turned);
             if (const double area = rectangle.u.length() * rectangle.v.length(); area < least) {
                 least = area;
                 plane = turned;
@@ -451,6 +484,19 @@ std::vector<Between> edgesBetween(const skGeom::CompactMesh& mesh, std::span<con
     return edges;
 }
 
+/// The corners of the rectangle in the plane about the vertices, or the vertices nearest them.
+void cornersAbout(std::span<const Vec3> vertices, const ParamPlane& plane, bool onMesh, skLinear::Point* four) {
+    const nk::Rect rectangle = rectangleAround(vertices, plane);
+    for (int i = 0; i < 4; ++i) {
+        const nk::Vec2 corner = rectangle.at(i == 1 || i == 2, i >= 2);
+        const auto nearer = [&](const Vec3& a, const Vec3& b) {
+            return distance(coordinatesIn(plane, a), corner) < distance(coordinatesIn(plane, b), corner);
+        };
+        four[i] =
+            onMesh ? toPoint(*std::min_element(vertices.begin(), vertices.end(), nearer)) : plane(corner.x, corner.y);
+    }
+}
+
 }  // namespace
 
 bool SurfaceMeshApproxOperator::getCalculatedPlane(ParamPlane& plane) const {
@@ -480,16 +526,7 @@ bool SurfaceMeshApproxOperator::getCornerPoints(skLinear::Point* four) const {
     }
     ParamPlane plane;
     if (!mMesh || mMesh->getNumVertices() == 0 || !getCalculatedPlane(plane)) return false;
-    const std::vector<Vec3> vertices = verticesOf(*mMesh);
-    const nk::Rect rectangle = rectangleAround(vertices, plane);
-    for (int i = 0; i < 4; ++i) {
-        const nk::Vec2 corner = rectangle.at(i == 1 || i == 2, i >= 2);
-        const auto nearer = [&](const Vec3& a, const Vec3& b) {
-            return distance(coordinatesIn(plane, a), corner) < distance(coordinatesIn(plane, b), corner);
-        };
-        four[i] = mMeshBoundary ? toPoint(*std::min_element(vertices.begin(), vertices.end(), nearer))
-                                : plane(corner.x, corner.y);
-    }
+    cornersAbout(verticesOf(*mMesh), plane, mMeshBoundary, four);
     return true;
 }
 
@@ -499,14 +536,19 @@ bool SurfaceMeshApproxOperator::run() {
     Corners corners;
     if (!mMesh || std::max(mDegrees[0], mDegrees[1]) > NK_MAX_DEGREE || (mSmooth && !isSmoothingWeight(mSmoothFactor)))
         return false;
-    if (!getCalculatedPlane(plane) || !isSeenWholeFrom(plane, *mMesh) || !getCornerPoints(corners.data())) return false;
+    if (!getCalculatedPlane(plane) || !isSeenWholeFrom(plane, *mMesh)) return false;
+    const std::vector<Vec3> vertices = verticesOf(*mMesh);
+    // The plane is found once: turning it to fit takes many passes over a large mesh.
+    if (mCorners)
+        std::copy(mCorners->begin(), mCorners->end(), corners.begin());
+    else
+        cornersAbout(vertices, plane, mMeshBoundary, corners.data());
     Vec3 flat[4];
     for (int i = 0; i < 4; ++i) flat[i] = toVec(project(corners[i], plane.plane()));
     if (!isConvex(flat)) return false;
 
     const Vec3 net[] = {flat[0], flat[1], flat[3], flat[2]};
     nk::Surface patch(nk::Basis::bezier(1), nk::Basis::bezier(1), net);
-    const std::vector<Vec3> vertices = verticesOf(*mMesh);
     const std::vector<std::optional<nk::Vec2>> feet = feetOn(patch, vertices);
     std::vector<Target> targets;
     std::vector<int> targetOf(vertices.size(), -1);
@@ -529,22 +571,38 @@ bool SurfaceMeshApproxOperator::run() {
         fit.smoothing > 0 ? std::vector<Between>{}
                           : edgesBetween(*mMesh, vertices, targetOf, normalized(toVec(cross(plane.u, plane.v))));
     std::vector<Vec3> normals(targets.size());
-    fit.errorOf = [&](const nk::Surface& surface) {
+    std::vector<std::array<int, 2>> spans(targets.size());
+    // Past the bound the error only grows, so that a net that cannot be kept is judged no further. The patch is open
+    // both ways, so that a point's span is the one that holds its parameters; the middle of an edge whose ends share a
+    // span lies in it too.
+    fit.errorOf = [&](const nk::Surface& surface, double bound) {
         double largest = 0;
         for (std::size_t k = 0; k < targets.size(); ++k) {
-            const nk::SurfacePoint at = surface.evaluate(targets[k].uv, 1);
+            const nk::Vec2 uv = targets[k].uv;
+            spans[k] = {surface.u.findSpan(uv.x), surface.v.findSpan(uv.y)};
+            const nk::SurfacePoint at = surface.evaluateSpan(spans[k][0], spans[k][1], uv, 1);
             const Vec3 normal = cross(at.du, at.dv);
-            normals[k] = normal == Vec3{} ? surface.normal(targets[k].uv) : normalized(normal);
+            normals[k] = normal == Vec3{} ? surface.normal(uv) : normalized(normal);
             largest = std::max(largest, std::abs(dot(targets[k].point - at.point, normals[k])));
+            if (largest >= bound) return largest;
         }
         for (const Between& edge : edges) {
             const Target &from = targets[edge.from], &to = targets[edge.to];
             const Vec3 normal = normals[edge.from] + normals[edge.to];
-            const Vec3 off = 0.5 * (from.point + to.point) - surface.point(0.5 * (from.uv + to.uv));
+            const nk::Vec2 middle = 0.5 * (from.uv + to.uv);
+            const std::array<int, 2>&spanFrom = spans[edge.from], &spanTo = spans[edge.to];
+            const Vec3 off =
+                0.5 * (from.point + to.point) -
+                surface
+                    .evaluateSpan(spanFrom[0] == spanTo[0] ? spanFrom[0] : surface.u.findSpan(middle.x),
+                                  spanFrom[1] == spanTo[1] ? spanFrom[1] : surface.v.findSpan(middle.y), middle, 0)
+                    .point;
             // Squared, so that only a middle farther off than the largest so far takes a root.
             const double along = dot(off, normal), reach = largest + 2 * edge.bow;
-            if (along * along > reach * reach * squaredNorm(normal))
+            if (along * along > reach * reach * squaredNorm(normal)) {
                 largest = std::max(largest, std::abs(along) / norm(normal) - 2 * edge.bow);
+                if (largest >= bound) return largest;
+            }
         }
         return largest;
     };

@@ -176,8 +176,9 @@ bool folds(const nk::Surface& surface, const nk::Surface& start, const TargetFit
 }
 
 /// `start` fitted to the targets found for `near`, or to `found` where they are already at hand, and then again to
-/// those found for each fit in turn.
-std::optional<Attempt> attempt(const nk::Surface& start, const nk::Surface& near, const TargetFit& fit,
+/// those found for each fit in turn. Its error is exact only below `bound`, the least that would not be kept, and not
+/// measured when it folds, since a fit that folds is never kept.
+std::optional<Attempt> attempt(const nk::Surface& start, const nk::Surface& near, const TargetFit& fit, double bound,
                                std::vector<Target> found = {}) {
     std::vector<Target> targets = found.empty() ? fit.targetsFor(near) : std::move(found);
     std::optional<nk::Surface> surface;
@@ -185,8 +186,10 @@ std::optional<Attempt> attempt(const nk::Surface& start, const nk::Surface& near
         if (round > 0) targets = fit.targetsFor(*surface);
         if (targets.size() < 3 || !(surface = fittedTo(start, targets, fit))) return {};
     }
-    const double error = fit.errorOf ? fit.errorOf(*surface) : largestErrorAt(targets, *surface);
     const bool folded = folds(*surface, start, fit);
+    const double error = folded        ? nk::kInfinity
+                         : fit.errorOf ? fit.errorOf(*surface, bound)
+                                       : largestErrorAt(targets, *surface);
     return Attempt{std::move(*surface), error, targets.size(), controlPointsBorneBy(targets, start), folded};
 }
 
@@ -206,7 +209,7 @@ std::optional<nk::Surface> fitToTargets(nk::Surface start, const TargetFit& fit)
     // the mesh.
     const std::vector<Target> startTargets = fit.targetsFor(start);
     const double startError = largestErrorAt(startTargets, start);
-    std::optional<Attempt> first = attempt(start, start, fit, startTargets);
+    std::optional<Attempt> first = attempt(start, start, fit, nk::kInfinity, startTargets);
     if (!first) return {};
     std::optional<Attempt> best;
     if (!first->folded) best = std::move(first);
@@ -239,7 +242,8 @@ std::optional<nk::Surface> fitToTargets(nk::Surface start, const TargetFit& fit)
             while (finer(start.basis(direction)) && longestSpanOf(start.basis(direction)) > held[direction].length())
                 start = nk::refined(start, direction, spanMiddles(start.basis(direction)));
         if (start.u.spans() != coarseU || start.v.spans() != coarseV) {
-            std::optional<Attempt> within = attempt(start, nearFor(start), fit);
+            std::optional<Attempt> within =
+                attempt(start, nearFor(start), fit, best ? best->largestError : nk::kInfinity);
             if (within && !within->folded && (!best || within->largestError < best->largestError))
                 best = std::move(within);
         }
@@ -263,7 +267,8 @@ std::optional<nk::Surface> fitToTargets(nk::Surface start, const TargetFit& fit)
         for (const nk::Direction direction : {nk::Direction::U, nk::Direction::V})
             if (finer(start.basis(direction)))
                 start = nk::refined(start, direction, spanMiddles(start.basis(direction)));
-        std::optional<Attempt> next = attempt(start, nearFor(start), fit);
+        std::optional<Attempt> next = attempt(start, nearFor(start), fit,
+                                              best ? best->largestError * (lookingOn ? kResolves : 1) : nk::kInfinity);
         // More spans than the targets hold end it. A fold is a halving that gains nothing: a finer net may follow
         // the mesh where a coarser one turned over, as from a rough start or over a wave it has yet to resolve.
         if (!next || next->targets < 2 * next->borneControlPoints) break;
