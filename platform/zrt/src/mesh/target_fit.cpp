@@ -267,10 +267,15 @@ std::optional<nk::Surface> fitToTargets(nk::Surface start, const TargetFit& fit)
         for (const nk::Direction direction : {nk::Direction::U, nk::Direction::V})
             if (finer(start.basis(direction)))
                 start = nk::refined(start, direction, spanMiddles(start.basis(direction)));
-        std::optional<Attempt> next = attempt(start, nearFor(start), fit,
-                                              best ? best->largestError * (lookingOn ? kResolves : 1) : nk::kInfinity);
-        // More spans than the targets hold end it. A fold is a halving that gains nothing: a finer net may follow
-        // the mesh where a coarser one turned over, as from a rough start or over a wave it has yet to resolve.
+        const nk::Surface near = nearFor(start);
+        std::vector<Target> found = fit.targetsFor(near);
+        // More spans than the targets hold end it; found once, for no refits, the targets tell so before the fit.
+        if (fit.refits == 0 && found.size() < 2 * controlPointsBorneBy(found, start)) break;
+        std::optional<Attempt> next =
+            attempt(start, near, fit, best ? best->largestError * (lookingOn ? kResolves : 1) : nk::kInfinity,
+                    std::move(found));
+        // A fold is a halving that gains nothing: a finer net may follow the mesh where a coarser one turned over, as
+        // from a rough start or over a wave it has yet to resolve.
         if (!next || next->targets < 2 * next->borneControlPoints) break;
         if (!next->folded && (!best || next->largestError < best->largestError * (lookingOn ? kResolves : 1))) {
             best = std::move(next);
