@@ -470,6 +470,7 @@ std::vector<Between> edgesBetween(const skGeom::CompactMesh& mesh, std::span<con
                 bendingAt(vertex, vertices, neighbours,
                           normals[vertex] == Vec3{} ? facing : normalized(normals[vertex]), seenFrom, near);
     std::vector<Between> edges;
+    edges.reserve(neighbours.members.size() / 2);
     for (int vertex = 0; vertex < static_cast<int>(vertices.size()); ++vertex) {
         if (!bending[vertex]) continue;
         for (const int other : neighbours.of(vertex)) {

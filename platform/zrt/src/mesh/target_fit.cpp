@@ -34,13 +34,18 @@ struct Attempt {
 };
 
 std::size_t controlPointsBorneBy(std::span<const Target> targets, const nk::Surface& surface) {
-    std::vector<bool> borne(static_cast<std::size_t>(surface.u.count()) * surface.v.count());
-    for (const Target& target : targets) {
-        const int spanU = surface.u.findSpan(target.uv.x), spanV = surface.v.findSpan(target.uv.y);
-        for (int j = spanV - surface.v.degree; j <= spanV; ++j)
-            for (int i = spanU - surface.u.degree; i <= spanU; ++i)
-                borne[static_cast<std::size_t>(j) * surface.u.count() + i] = true;
-    }
+    // The spans that hold a target first, so that a control point is marked once for each such span.
+    const int countU = surface.u.count(), countV = surface.v.count();
+    std::vector<bool> held(static_cast<std::size_t>(countU) * countV), borne(held.size());
+    for (const Target& target : targets)
+        held[static_cast<std::size_t>(surface.v.findSpan(target.uv.y)) * countU + surface.u.findSpan(target.uv.x)] =
+            true;
+    for (int spanV = 0; spanV < countV; ++spanV)
+        for (int spanU = 0; spanU < countU; ++spanU)
+            if (held[static_cast<std::size_t>(spanV) * countU + spanU])
+                for (int j = spanV - surface.v.degree; j <= spanV; ++j)
+                    for (int i = spanU - surface.u.degree; i <= spanU; ++i)
+                        borne[static_cast<std::size_t>(j) * countU + i] = true;
     return static_cast<std::size_t>(std::count(borne.begin(), borne.end(), true));
 }
 
