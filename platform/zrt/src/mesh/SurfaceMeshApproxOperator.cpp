@@ -498,6 +498,61 @@ void cornersAbout(std::span<const Vec3> vertices, const ParamPlane& plane, bool 
     }
 }
 
+/// For each span of a polynomial surface, bounds on the lengths of its second derivatives there, along u, across and
+/// along v: the largest control point of each derivative that bears on the span, since inside a span its basis
+/// functions are not negative and sum to one.
+struct SecondDerivativeBounds {
+    int countU = 0;
+    std::vector<std::array<double, 3>> ofSpan;
+
+    SecondDerivativeBounds() = default;
+    explicit SecondDerivativeBounds(const nk::Surface& surface) : countU(surface.u.count()) {
+        const nk::Basis &u = surface.u, &v = surface.v;
+        const int p = u.degree, q = v.degree, countV = v.count();
+        ofSpan.assign(static_cast<std::size_t>(countU) * countV, {0, 0, 0});
+        // A control point of the first derivative along a direction, at a place of the net, or nought over no span.
+        const auto firstU = [&](int i, int j) {
+            const double length = u.knots[i + p + 1] - u.knots[i + 1];
+            return length > 0 ? p / length * (surface.cv(i + 1, j) - surface.cv(i, j)) : Vec3{};
+        };
+        const auto firstV = [&](int i, int j) {
+            const double length = v.knots[j + q + 1] - v.knots[j + 1];
+            return length > 0 ? q / length * (surface.cv(i, j + 1) - surface.cv(i, j)) : Vec3{};
+        };
+        for (int spanV = q; spanV < countV; ++spanV) {
+            for (int spanU = p; spanU < countU; ++spanU) {
+                std::array<double, 3>& bounds = ofSpan[static_cast<std::size_t>(spanV) * countU + spanU];
+                for (int j = spanV - q; j <= spanV; ++j)
+                    for (int i = spanU - p; i + 1 < spanU && p >= 2; ++i) {
+                        const double length = u.knots[i + p + 1] - u.knots[i + 2];
+                        if (length > 0)
+                            bounds[0] = std::max(bounds[0], (p - 1) / length * norm(firstU(i + 1, j) - firstU(i, j)));
+                    }
+                for (int j = spanV - q; j < spanV && p >= 1; ++j)
+                    for (int i = spanU - p; i < spanU; ++i) {
+                        const double length = v.knots[j + q + 1] - v.knots[j + 1];
+                        if (length > 0)
+                            bounds[1] = std::max(bounds[1], q / length * norm(firstU(i, j + 1) - firstU(i, j)));
+                    }
+                for (int j = spanV - q; j + 1 < spanV && q >= 2; ++j)
+                    for (int i = spanU - p; i <= spanU; ++i) {
+                        const double length = v.knots[j + q + 1] - v.knots[j + 2];
+                        if (length > 0)
+                            bounds[2] = std::max(bounds[2], (q - 1) / length * norm(firstV(i, j + 1) - firstV(i, j)));
+                    }
+            }
+        }
+    }
+
+    /// How far the middle of a segment of parameters within one span may lie from the middle of the chord between the
+    /// points at its ends: an eighth of the largest second derivative along it.
+    double bowOf(int spanU, int spanV, nk::Vec2 along) const {
+        const std::array<double, 3>& bounds = ofSpan[static_cast<std::size_t>(spanV) * countU + spanU];
+        const double x = std::abs(along.x), y = std::abs(along.y);
+        return (bounds[0] * x * x + 2 * bounds[1] * x * y + bounds[2] * y * y) / 8;
+    }
+};
+
 }  // namespace
 
 bool SurfaceMeshApproxOperator::getCalculatedPlane(ParamPlane& plane) const {
@@ -571,11 +626,12 @@ bool SurfaceMeshApproxOperator::run() {
     const std::vector<Between> edges =
         fit.smoothing > 0 ? std::vector<Between>{}
                           : edgesBetween(*mMesh, vertices, targetOf, normalized(toVec(cross(plane.u, plane.v))));
-    std::vector<Vec3> normals(targets.size());
+    std::vector<Vec3> normals(targets.size()), points(targets.size());
     std::vector<std::array<int, 2>> spans(targets.size());
     // Past the bound the error only grows, so that a net that cannot be kept is judged no further. The patch is open
-    // both ways, so that a point's span is the one that holds its parameters; the middle of an edge whose ends share a
-    // span lies in it too.
+    // both ways and polynomial, so that a point's span is the one that holds its parameters, and the middle of an edge
+    // whose ends lie in one span lies in it too, as near the middle of the chord of the net over the edge as the net's
+    // second derivatives there allow: where that leaves the middle short of counting, it is not evaluated.
     fit.errorOf = [&](const nk::Surface& surface, double bound) {
         double largest = 0;
         for (std::size_t k = 0; k < targets.size(); ++k) {
@@ -584,14 +640,28 @@ bool SurfaceMeshApproxOperator::run() {
             const nk::SurfacePoint at = surface.evaluateSpan(spans[k][0], spans[k][1], uv, 1);
             const Vec3 normal = cross(at.du, at.dv);
             normals[k] = normal == Vec3{} ? surface.normal(uv) : normalized(normal);
+            points[k] = at.point;
             largest = std::max(largest, std::abs(dot(targets[k].point - at.point, normals[k])));
             if (largest >= bound) return largest;
         }
+        const bool bounded = !surface.rational && !edges.empty();
+        const SecondDerivativeBounds bending = bounded ? SecondDerivativeBounds(surface) : SecondDerivativeBounds();
         for (const Between& edge : edges) {
             const Target &from = targets[edge.from], &to = targets[edge.to];
             const Vec3 normal = normals[edge.from] + normals[edge.to];
-            const nk::Vec2 middle = 0.5 * (from.uv + to.uv);
             const std::array<int, 2>&spanFrom = spans[edge.from], &spanTo = spans[edge.to];
+            if (bounded && spanFrom == spanTo && surface.u.range(spanFrom[0]).contains(from.uv.x) &&
+                surface.u.range(spanFrom[0]).contains(to.uv.x) && surface.v.range(spanFrom[1]).contains(from.uv.y) &&
+                surface.v.range(spanFrom[1]).contains(to.uv.y)) {
+                const Vec3 chord = 0.5 * (from.point + to.point) - 0.5 * (points[edge.from] + points[edge.to]);
+                // Far above the rounding of either way of finding the middle, wherever the mesh lies.
+                const double slack =
+                    1e-12 * (norm(from.point) + norm(to.point) + norm(points[edge.from]) + norm(points[edge.to]));
+                const double most = std::abs(dot(chord, normal)) +
+                                    norm(normal) * (bending.bowOf(spanFrom[0], spanFrom[1], to.uv - from.uv) + slack);
+                if (most < (largest + 2 * edge.bow) * norm(normal)) continue;
+            }
+            const nk::Vec2 middle = 0.5 * (from.uv + to.uv);
             const Vec3 off =
                 0.5 * (from.point + to.point) -
                 surface
