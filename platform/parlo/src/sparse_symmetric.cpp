@@ -577,6 +577,20 @@ void SparseSymmetricMatrix::addOuterProduct(std::span<const int> unknowns, std::
                                             double weight) {
     assert(!mFactors->factored && unknowns.size() == coefficients.size());
     SparseFactors& factors = *mFactors;
+    const bool ascending =
+        std::adjacent_find(unknowns.begin(), unknowns.end(), std::greater_equal<>()) == unknowns.end();
+    if (factors.windowed && ascending) {
+        // The pairs of the lower triangle are those of the product as it stands, each entry once.
+        for (std::size_t k = 0; k < unknowns.size(); ++k) {
+            const int row = unknowns[k];
+            const double scaled = weight * coefficients[k];
+            for (std::size_t l = 0; l < k; ++l) factors.at(row, unknowns[l]) += scaled * coefficients[l];
+            const double value = scaled * coefficients[k];
+            factors.diagonal[row] += value;
+            factors.at(row, row) += value;
+        }
+        return;
+    }
     if (factors.windowed) {
         for (std::size_t k = 0; k < unknowns.size(); ++k) {
             const double scaled = weight * coefficients[k];
@@ -602,7 +616,7 @@ void SparseSymmetricMatrix::addOuterProduct(std::span<const int> unknowns, std::
                 if (column <= row) block.sums.push_back(0);
     }
     double* sum = block.sums.data();
-    if (std::adjacent_find(unknowns.begin(), unknowns.end(), std::greater_equal<>()) == unknowns.end()) {
+    if (ascending) {
         // Ascending, the pairs are those of the lower triangle of the product as it stands.
         for (std::size_t k = 0; k < unknowns.size(); ++k) {
             const double scaled = weight * coefficients[k];
@@ -693,6 +707,52 @@ double SparseSymmetricMatrix::pivot(int index) const {
     return mFactors->pivots[index];
 }
 
+namespace {
+
+/// Solves L·D·Lᵀ·x = b in place under a band, `width` right sides to a row, or `Width` where it is known, as for
+/// points in space, so that a row's sides stay in registers while the band's row passes. Each side is summed in the
+/// same order whatever the width.
+template <int Width>
+void substituteInBand(const SparseFactors& factors, double* x, int width = Width) {
+    const int size = static_cast<int>(factors.diagonal.size());
+    const double* band = factors.band.data();
+    const int* first = factors.first.data();
+    const std::size_t* start = factors.start.data();
+    if constexpr (Width > 0) {
+        for (int i = 0; i < size; ++i) {
+            double sums[Width];
+            std::copy_n(x + static_cast<std::size_t>(i) * Width, Width, sums);
+            const double* row = band + start[i];
+            for (int c = first[i]; c < i; ++c)
+                for (int k = 0; k < Width; ++k)
+                    sums[k] -= row[c - first[i]] * x[static_cast<std::size_t>(c) * Width + k];
+            std::copy_n(sums, Width, x + static_cast<std::size_t>(i) * Width);
+        }
+        for (int i = 0; i < size; ++i)
+            for (int k = 0; k < Width; ++k) x[static_cast<std::size_t>(i) * Width + k] /= band[start[i + 1] - 1];
+        for (int i = size; i-- > 0;) {
+            double own[Width];
+            std::copy_n(x + static_cast<std::size_t>(i) * Width, Width, own);
+            const double* row = band + start[i];
+            for (int c = first[i]; c < i; ++c)
+                for (int k = 0; k < Width; ++k)
+                    x[static_cast<std::size_t>(c) * Width + k] -= row[c - first[i]] * own[k];
+        }
+    } else {
+        const auto subtract = [&](int to, double factor, int from) {
+            for (int c = 0; c < width; ++c) x[to * width + c] -= factor * x[from * width + c];
+        };
+        for (int i = 0; i < size; ++i)
+            for (int c = first[i]; c < i; ++c) subtract(i, band[start[i] + (c - first[i])], c);
+        for (int i = 0; i < size; ++i)
+            for (int c = 0; c < width; ++c) x[i * width + c] /= band[start[i + 1] - 1];
+        for (int i = size; i-- > 0;)
+            for (int c = first[i]; c < i; ++c) subtract(c, band[start[i] + (c - first[i])], i);
+    }
+}
+
+}  // namespace
+
 void SparseSymmetricMatrix::solve(std::span<double> values, int width) const {
     const SparseFactors& factors = *mFactors;
     assert(factors.factored && values.size() == static_cast<std::size_t>(size()) * width);
@@ -707,16 +767,10 @@ void SparseSymmetricMatrix::solve(std::span<double> values, int width) const {
                 std::copy_n(&values[static_cast<std::size_t>(factors.order[k]) * width], width, &copy[k * width]);
         }
         double* x = numbered ? values.data() : copy.data();
-        const auto subtract = [&](int to, double factor, int from) {
-            for (int c = 0; c < width; ++c) x[to * width + c] -= factor * x[from * width + c];
-        };
-        const std::vector<double>& band = factors.band;
-        for (int i = 0; i < size(); ++i)
-            for (int c = factors.first[i]; c < i; ++c) subtract(i, band[factors.start[i] + (c - factors.first[i])], c);
-        for (int i = 0; i < size(); ++i)
-            for (int c = 0; c < width; ++c) x[i * width + c] /= band[factors.start[i + 1] - 1];
-        for (int i = size(); i-- > 0;)
-            for (int c = factors.first[i]; c < i; ++c) subtract(c, band[factors.start[i] + (c - factors.first[i])], i);
+        if (width == 3)
+            substituteInBand<3>(factors, x);
+        else
+            substituteInBand<0>(factors, x, width);
         if (!numbered)
             for (int k = 0; k < size(); ++k)
                 std::copy_n(&copy[k * width], width, &values[static_cast<std::size_t>(factors.order[k]) * width]);

@@ -379,7 +379,7 @@ bool RefitSurfacesOperator::run() {
             start = nk::elevated(start, direction, mMinDegree > 0 ? mMinDegree : 3);
         TargetFit fit;
         fit.targetsFor = [&](const nk::Surface& surface) { return projection.targetsFor(surface, face); };
-        fit.errorOf = [&](const nk::Surface& surface) { return projection.errorOf(surface, face); };
+        fit.errorOf = [&](const nk::Surface& surface, double) { return projection.errorOf(surface, face); };
         // Targets along a line keep the parameters of the start; the nearest points are found again near the goal.
         fit.refits = mProject ? 0 : kRefits;
         fit.spansWithinTargets = true;

@@ -44,16 +44,49 @@ nk::Rect rectangleAround(std::span<const Vec3> points, const ParamPlane& plane) 
     return {{box.min.x, box.max.x}, {box.min.y, box.max.y}};
 }
 
+/// The points that can lie farthest out along the axes of a plane turned by at most `turn` about its normal: a point
+/// turned by θ moves by at most θ times its distance from the origin, and one that even so falls short of where
+/// another must lie is never the farthest, by a margin far above the rounding of its coordinates.
+void keepOutermost(const ParamPlane& plane, double turn, std::span<const Vec3> points, std::vector<Vec3>& kept) {
+    struct Seen {
+        double x, y, reach;
+    };
+    std::vector<Seen> seen(points.size());
+    double lowX = nk::kInfinity, highX = -nk::kInfinity, lowY = nk::kInfinity, highY = -nk::kInfinity, size = 0;
+    for (std::size_t k = 0; k < points.size(); ++k) {
+        const nk::Vec2 at = coordinatesIn(plane, points[k]);
+        // Within √2 of the distance from the origin, without a root.
+        const double reach = turn * (std::abs(at.x) + std::abs(at.y));
+        seen[k] = {at.x, at.y, reach};
+        lowX = std::min(lowX, at.x + reach), highX = std::max(highX, at.x - reach);
+        lowY = std::min(lowY, at.y + reach), highY = std::max(highY, at.y - reach);
+        size = std::max({size, std::abs(at.x), std::abs(at.y)});
+    }
+    const double margin = 1e-9 * size;
+    kept.clear();
+    for (std::size_t k = 0; k < points.size(); ++k) {
+        const auto [x, y, reach] = seen[k];
+        // A point not a finite distance off is kept, as it would bound them.
+        if (!(reach < nk::kInfinity) || x + reach >= highX - margin || x - reach <= lowX + margin ||
+            y + reach >= highY - margin || y - reach <= lowY + margin)
+            kept.push_back(points[k]);
+    }
+}
+
 /// Turned about its normal to make the rectangle around the points smallest: a square has no principal directions.
 ParamPlane turnedToFit(ParamPlane plane, std::span<const Vec3> points) {
     constexpr int kTrials = 4;
     double least = nk::kInfinity;
+    std::vector<Vec3> outermost;
     for (double step = nk::kPi / (4 * kTrials); step > 1e-5; step /= kTrials) {
         const ParamPlane start = plane;
+        // After the first turns only the points about the rim can bound the rectangles.
+        const bool narrow = kTrials * step < nk::kPi / 8;
+        if (narrow) keepOutermost(start, kTrials * step, points, outermost);
         for (int trial = -kTrials; trial <= kTrials; ++trial) {
             const double cosine = std::cos(trial * step), sine = std::sin(trial * step);
             const ParamPlane turned{start.origin, start.u * cosine + start.v * sine, start.v * cosine - start.u * sine};
-            const nk::Rect rectangle = rectangleAround(points, turned);
+            const nk::Rect rectangle = rectangleAround(narrow ? outermost : points, turned);
             if (const double area = rectangle.u.length() * rectangle.v.length(); area < least) {
                 least = area;
                 plane = turned;
@@ -437,6 +470,7 @@ std::vector<Between> edgesBetween(const skGeom::CompactMesh& mesh, std::span<con
                 bendingAt(vertex, vertices, neighbours,
                           normals[vertex] == Vec3{} ? facing : normalized(normals[vertex]), seenFrom, near);
     std::vector<Between> edges;
+    edges.reserve(neighbours.members.size() / 2);
     for (int vertex = 0; vertex < static_cast<int>(vertices.size()); ++vertex) {
         if (!bending[vertex]) continue;
         for (const int other : neighbours.of(vertex)) {
@@ -450,6 +484,74 @@ std::vector<Between> edgesBetween(const skGeom::CompactMesh& mesh, std::span<con
     }
     return edges;
 }
+
+/// The corners of the rectangle in the plane about the vertices, or the vertices nearest them.
+void cornersAbout(std::span<const Vec3> vertices, const ParamPlane& plane, bool onMesh, skLinear::Point* four) {
+    const nk::Rect rectangle = rectangleAround(vertices, plane);
+    for (int i = 0; i < 4; ++i) {
+        const nk::Vec2 corner = rectangle.at(i == 1 || i == 2, i >= 2);
+        const auto nearer = [&](const Vec3& a, const Vec3& b) {
+            return distance(coordinatesIn(plane, a), corner) < distance(coordinatesIn(plane, b), corner);
+        };
+        four[i] =
+            onMesh ? toPoint(*std::min_element(vertices.begin(), vertices.end(), nearer)) : plane(corner.x, corner.y);
+    }
+}
+
+/// For each span of a polynomial surface, bounds on the lengths of its second derivatives there, along u, across and
+/// along v: the largest control point of each derivative that bears on the span, since inside a span its basis
+/// functions are not negative and sum to one.
+struct SecondDerivativeBounds {
+    int countU = 0;
+    std::vector<std::array<double, 3>> ofSpan;
+
+    SecondDerivativeBounds() = default;
+    explicit SecondDerivativeBounds(const nk::Surface& surface) : countU(surface.u.count()) {
+        const nk::Basis &u = surface.u, &v = surface.v;
+        const int p = u.degree, q = v.degree, countV = v.count();
+        ofSpan.assign(static_cast<std::size_t>(countU) * countV, {0, 0, 0});
+        // A control point of the first derivative along a direction, at a place of the net, or nought over no span.
+        const auto firstU = [&](int i, int j) {
+            const double length = u.knots[i + p + 1] - u.knots[i + 1];
+            return length > 0 ? p / length * (surface.cv(i + 1, j) - surface.cv(i, j)) : Vec3{};
+        };
+        const auto firstV = [&](int i, int j) {
+            const double length = v.knots[j + q + 1] - v.knots[j + 1];
+            return length > 0 ? q / length * (surface.cv(i, j + 1) - surface.cv(i, j)) : Vec3{};
+        };
+        for (int spanV = q; spanV < countV; ++spanV) {
+            for (int spanU = p; spanU < countU; ++spanU) {
+                std::array<double, 3>& bounds = ofSpan[static_cast<std::size_t>(spanV) * countU + spanU];
+                for (int j = spanV - q; j <= spanV; ++j)
+                    for (int i = spanU - p; i + 1 < spanU && p >= 2; ++i) {
+                        const double length = u.knots[i + p + 1] - u.knots[i + 2];
+                        if (length > 0)
+                            bounds[0] = std::max(bounds[0], (p - 1) / length * norm(firstU(i + 1, j) - firstU(i, j)));
+                    }
+                for (int j = spanV - q; j < spanV && p >= 1; ++j)
+                    for (int i = spanU - p; i < spanU; ++i) {
+                        const double length = v.knots[j + q + 1] - v.knots[j + 1];
+                        if (length > 0)
+                            bounds[1] = std::max(bounds[1], q / length * norm(firstU(i, j + 1) - firstU(i, j)));
+                    }
+                for (int j = spanV - q; j + 1 < spanV && q >= 2; ++j)
+                    for (int i = spanU - p; i <= spanU; ++i) {
+                        const double length = v.knots[j + q + 1] - v.knots[j + 2];
+                        if (length > 0)
+                            bounds[2] = std::max(bounds[2], (q - 1) / length * norm(firstV(i, j + 1) - firstV(i, j)));
+                    }
+            }
+        }
+    }
+
+    /// How far the middle of a segment of parameters within one span may lie from the middle of the chord between the
+    /// points at its ends: an eighth of the largest second derivative along it.
+    double bowOf(int spanU, int spanV, nk::Vec2 along) const {
+        const std::array<double, 3>& bounds = ofSpan[static_cast<std::size_t>(spanV) * countU + spanU];
+        const double x = std::abs(along.x), y = std::abs(along.y);
+        return (bounds[0] * x * x + 2 * bounds[1] * x * y + bounds[2] * y * y) / 8;
+    }
+};
 
 }  // namespace
 
@@ -480,16 +582,7 @@ bool SurfaceMeshApproxOperator::getCornerPoints(skLinear::Point* four) const {
     }
     ParamPlane plane;
     if (!mMesh || mMesh->getNumVertices() == 0 || !getCalculatedPlane(plane)) return false;
-    const std::vector<Vec3> vertices = verticesOf(*mMesh);
-    const nk::Rect rectangle = rectangleAround(vertices, plane);
-    for (int i = 0; i < 4; ++i) {
-        const nk::Vec2 corner = rectangle.at(i == 1 || i == 2, i >= 2);
-        const auto nearer = [&](const Vec3& a, const Vec3& b) {
-            return distance(coordinatesIn(plane, a), corner) < distance(coordinatesIn(plane, b), corner);
-        };
-        four[i] = mMeshBoundary ? toPoint(*std::min_element(vertices.begin(), vertices.end(), nearer))
-                                : plane(corner.x, corner.y);
-    }
+    cornersAbout(verticesOf(*mMesh), plane, mMeshBoundary, four);
     return true;
 }
 
@@ -499,14 +592,19 @@ bool SurfaceMeshApproxOperator::run() {
     Corners corners;
     if (!mMesh || std::max(mDegrees[0], mDegrees[1]) > NK_MAX_DEGREE || (mSmooth && !isSmoothingWeight(mSmoothFactor)))
         return false;
-    if (!getCalculatedPlane(plane) || !isSeenWholeFrom(plane, *mMesh) || !getCornerPoints(corners.data())) return false;
+    if (!getCalculatedPlane(plane) || !isSeenWholeFrom(plane, *mMesh)) return false;
+    const std::vector<Vec3> vertices = verticesOf(*mMesh);
+    // The plane is found once: turning it to fit takes many passes over a large mesh.
+    if (mCorners)
+        std::copy(mCorners->begin(), mCorners->end(), corners.begin());
+    else
+        cornersAbout(vertices, plane, mMeshBoundary, corners.data());
     Vec3 flat[4];
     for (int i = 0; i < 4; ++i) flat[i] = toVec(project(corners[i], plane.plane()));
     if (!isConvex(flat)) return false;
 
     const Vec3 net[] = {flat[0], flat[1], flat[3], flat[2]};
     nk::Surface patch(nk::Basis::bezier(1), nk::Basis::bezier(1), net);
-    const std::vector<Vec3> vertices = verticesOf(*mMesh);
     const std::vector<std::optional<nk::Vec2>> feet = feetOn(patch, vertices);
     std::vector<Target> targets;
     std::vector<int> targetOf(vertices.size(), -1);
@@ -528,23 +626,54 @@ bool SurfaceMeshApproxOperator::run() {
     const std::vector<Between> edges =
         fit.smoothing > 0 ? std::vector<Between>{}
                           : edgesBetween(*mMesh, vertices, targetOf, normalized(toVec(cross(plane.u, plane.v))));
-    std::vector<Vec3> normals(targets.size());
-    fit.errorOf = [&](const nk::Surface& surface) {
+    std::vector<Vec3> normals(targets.size()), points(targets.size());
+    std::vector<std::array<int, 2>> spans(targets.size());
+    // Past the bound the error only grows, so that a net that cannot be kept is judged no further. The patch is open
+    // both ways and polynomial, so that a point's span is the one that holds its parameters, and the middle of an edge
+    // whose ends lie in one span lies in it too, as near the middle of the chord of the net over the edge as the net's
+    // second derivatives there allow: where that leaves the middle short of counting, it is not evaluated.
+    fit.errorOf = [&](const nk::Surface& surface, double bound) {
         double largest = 0;
         for (std::size_t k = 0; k < targets.size(); ++k) {
-            const nk::SurfacePoint at = surface.evaluate(targets[k].uv, 1);
+            const nk::Vec2 uv = targets[k].uv;
+            spans[k] = {surface.u.findSpan(uv.x), surface.v.findSpan(uv.y)};
+            const nk::SurfacePoint at = surface.evaluateSpan(spans[k][0], spans[k][1], uv, 1);
             const Vec3 normal = cross(at.du, at.dv);
-            normals[k] = normal == Vec3{} ? surface.normal(targets[k].uv) : normalized(normal);
+            normals[k] = normal == Vec3{} ? surface.normal(uv) : normalized(normal);
+            points[k] = at.point;
             largest = std::max(largest, std::abs(dot(targets[k].point - at.point, normals[k])));
+            if (largest >= bound) return largest;
         }
+        const bool bounded = !surface.rational && !edges.empty();
+        const SecondDerivativeBounds bending = bounded ? SecondDerivativeBounds(surface) : SecondDerivativeBounds();
         for (const Between& edge : edges) {
             const Target &from = targets[edge.from], &to = targets[edge.to];
             const Vec3 normal = normals[edge.from] + normals[edge.to];
-            const Vec3 off = 0.5 * (from.point + to.point) - surface.point(0.5 * (from.uv + to.uv));
+            const std::array<int, 2>&spanFrom = spans[edge.from], &spanTo = spans[edge.to];
+            if (bounded && spanFrom == spanTo && surface.u.range(spanFrom[0]).contains(from.uv.x) &&
+                surface.u.range(spanFrom[0]).contains(to.uv.x) && surface.v.range(spanFrom[1]).contains(from.uv.y) &&
+                surface.v.range(spanFrom[1]).contains(to.uv.y)) {
+                const Vec3 chord = 0.5 * (from.point + to.point) - 0.5 * (points[edge.from] + points[edge.to]);
+                // Far above the rounding of either way of finding the middle, wherever the mesh lies.
+                const double slack =
+                    1e-12 * (norm(from.point) + norm(to.point) + norm(points[edge.from]) + norm(points[edge.to]));
+                const double most = std::abs(dot(chord, normal)) +
+                                    norm(normal) * (bending.bowOf(spanFrom[0], spanFrom[1], to.uv - from.uv) + slack);
+                if (most < (largest + 2 * edge.bow) * norm(normal)) continue;
+            }
+            const nk::Vec2 middle = 0.5 * (from.uv + to.uv);
+            const Vec3 off =
+                0.5 * (from.point + to.point) -
+                surface
+                    .evaluateSpan(spanFrom[0] == spanTo[0] ? spanFrom[0] : surface.u.findSpan(middle.x),
+                                  spanFrom[1] == spanTo[1] ? spanFrom[1] : surface.v.findSpan(middle.y), middle, 0)
+                    .point;
             // Squared, so that only a middle farther off than the largest so far takes a root.
             const double along = dot(off, normal), reach = largest + 2 * edge.bow;
-            if (along * along > reach * reach * squaredNorm(normal))
+            if (along * along > reach * reach * squaredNorm(normal)) {
                 largest = std::max(largest, std::abs(along) / norm(normal) - 2 * edge.bow);
+                if (largest >= bound) return largest;
+            }
         }
         return largest;
     };

@@ -34,13 +34,18 @@ struct Attempt {
 };
 
 std::size_t controlPointsBorneBy(std::span<const Target> targets, const nk::Surface& surface) {
-    std::vector<bool> borne(static_cast<std::size_t>(surface.u.count()) * surface.v.count());
-    for (const Target& target : targets) {
-        const int spanU = surface.u.findSpan(target.uv.x), spanV = surface.v.findSpan(target.uv.y);
-        for (int j = spanV - surface.v.degree; j <= spanV; ++j)
-            for (int i = spanU - surface.u.degree; i <= spanU; ++i)
-                borne[static_cast<std::size_t>(j) * surface.u.count() + i] = true;
-    }
+    // The spans that hold a target first, so that a control point is marked once for each such span.
+    const int countU = surface.u.count(), countV = surface.v.count();
+    std::vector<bool> held(static_cast<std::size_t>(countU) * countV), borne(held.size());
+    for (const Target& target : targets)
+        held[static_cast<std::size_t>(surface.v.findSpan(target.uv.y)) * countU + surface.u.findSpan(target.uv.x)] =
+            true;
+    for (int spanV = 0; spanV < countV; ++spanV)
+        for (int spanU = 0; spanU < countU; ++spanU)
+            if (held[static_cast<std::size_t>(spanV) * countU + spanU])
+                for (int j = spanV - surface.v.degree; j <= spanV; ++j)
+                    for (int i = spanU - surface.u.degree; i <= spanU; ++i)
+                        borne[static_cast<std::size_t>(j) * countU + i] = true;
     return static_cast<std::size_t>(std::count(borne.begin(), borne.end(), true));
 }
 
@@ -176,8 +181,9 @@ bool folds(const nk::Surface& surface, const nk::Surface& start, const TargetFit
 }
 
 /// `start` fitted to the targets found for `near`, or to `found` where they are already at hand, and then again to
-/// those found for each fit in turn.
-std::optional<Attempt> attempt(const nk::Surface& start, const nk::Surface& near, const TargetFit& fit,
+/// those found for each fit in turn. Its error is exact only below `bound`, the least that would not be kept, and not
+/// measured when it folds, since a fit that folds is never kept.
+std::optional<Attempt> attempt(const nk::Surface& start, const nk::Surface& near, const TargetFit& fit, double bound,
                                std::vector<Target> found = {}) {
     std::vector<Target> targets = found.empty() ? fit.targetsFor(near) : std::move(found);
     std::optional<nk::Surface> surface;
@@ -185,8 +191,10 @@ std::optional<Attempt> attempt(const nk::Surface& start, const nk::Surface& near
         if (round > 0) targets = fit.targetsFor(*surface);
         if (targets.size() < 3 || !(surface = fittedTo(start, targets, fit))) return {};
     }
-    const double error = fit.errorOf ? fit.errorOf(*surface) : largestErrorAt(targets, *surface);
     const bool folded = folds(*surface, start, fit);
+    const double error = folded        ? nk::kInfinity
+                         : fit.errorOf ? fit.errorOf(*surface, bound)
+                                       : largestErrorAt(targets, *surface);
     return Attempt{std::move(*surface), error, targets.size(), controlPointsBorneBy(targets, start), folded};
 }
 
@@ -206,7 +214,7 @@ std::optional<nk::Surface> fitToTargets(nk::Surface start, const TargetFit& fit)
     // the mesh.
     const std::vector<Target> startTargets = fit.targetsFor(start);
     const double startError = largestErrorAt(startTargets, start);
-    std::optional<Attempt> first = attempt(start, start, fit, startTargets);
+    std::optional<Attempt> first = attempt(start, start, fit, nk::kInfinity, startTargets);
     if (!first) return {};
     std::optional<Attempt> best;
     if (!first->folded) best = std::move(first);
@@ -239,7 +247,8 @@ std::optional<nk::Surface> fitToTargets(nk::Surface start, const TargetFit& fit)
             while (finer(start.basis(direction)) && longestSpanOf(start.basis(direction)) > held[direction].length())
                 start = nk::refined(start, direction, spanMiddles(start.basis(direction)));
         if (start.u.spans() != coarseU || start.v.spans() != coarseV) {
-            std::optional<Attempt> within = attempt(start, nearFor(start), fit);
+            std::optional<Attempt> within =
+                attempt(start, nearFor(start), fit, best ? best->largestError : nk::kInfinity);
             if (within && !within->folded && (!best || within->largestError < best->largestError))
                 best = std::move(within);
         }
@@ -263,9 +272,15 @@ std::optional<nk::Surface> fitToTargets(nk::Surface start, const TargetFit& fit)
         for (const nk::Direction direction : {nk::Direction::U, nk::Direction::V})
             if (finer(start.basis(direction)))
                 start = nk::refined(start, direction, spanMiddles(start.basis(direction)));
-        std::optional<Attempt> next = attempt(start, nearFor(start), fit);
-        // More spans than the targets hold end it. A fold is a halving that gains nothing: a finer net may follow
-        // the mesh where a coarser one turned over, as from a rough start or over a wave it has yet to resolve.
+        const nk::Surface near = nearFor(start);
+        std::vector<Target> found = fit.targetsFor(near);
+        // More spans than the targets hold end it; found once, for no refits, the targets tell so before the fit.
+        if (fit.refits == 0 && found.size() < 2 * controlPointsBorneBy(found, start)) break;
+        std::optional<Attempt> next =
+            attempt(start, near, fit, best ? best->largestError * (lookingOn ? kResolves : 1) : nk::kInfinity,
+                    std::move(found));
+        // A fold is a halving that gains nothing: a finer net may follow the mesh where a coarser one turned over, as
+        // from a rough start or over a wave it has yet to resolve.
         if (!next || next->targets < 2 * next->borneControlPoints) break;
         if (!next->folded && (!best || next->largestError < best->largestError * (lookingOn ? kResolves : 1))) {
             best = std::move(next);

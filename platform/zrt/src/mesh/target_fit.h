@@ -17,8 +17,9 @@ struct TargetFit {
     /// The targets for a surface with the domain of the start: the start itself, perhaps with more knots, or a fit.
     std::function<std::vector<Target>(const nk::Surface&)> targetsFor;
     /// The largest error of a fitted surface, where it can be measured better than at the targets. Without it, the
-    /// largest distance of a target from the surface along its normal.
-    std::function<double(const nk::Surface&)> errorOf;
+    /// largest distance of a target from the surface along its normal. It need be exact only below the bound it is
+    /// given, which no fit that could be kept reaches: at or above it, any value at or above it serves.
+    std::function<double(const nk::Surface&, double bound)> errorOf;
     /// How many times at each span count the targets are found again, for the surface fitted to the last ones, and
     /// fitted to. Targets found for a surface near its goal slide less along it than those found for the start. With
     /// any, the finer span counts find their first targets for the best fit so far; without, for the start.
