@@ -1298,6 +1298,48 @@ TEST(SurfaceMeshApprox, KeepsToACapBetweenItsVertices) {
     }
 }
 
+TEST(SurfaceMeshApprox, KeepsToACoarseCapAtTheMiddlesOfEdgesWithinASpan) {
+    // A cap of the sphere of radius 3 out to 1.15 from its pole in 14 rings of 7 cells: about its rim the edges are
+    // long against the few spans that its vertices allow, and a net that meets the vertices can swing out between them
+    // within a span. The middle of an edge lies on a chord, inside the sphere by no more than the facets' depth, so
+    // that a net through the vertices that keeps to the sphere or to the facets between them stands at most that far
+    // off the sphere over the middle; the result keeps within it, and a tenth more for what it misses the vertices by
+    // (about a twenty-fifth of the depth). A net whose swing there is underrated stands off by a quarter more than the
+    // depth, and one judged only at the vertices there by twice it.
+    for (const double scale : {1.0, 10.0}) {
+        const skLinear::AffineMatrix frame = scale > 1 ? placement(scale, true, kFar) : placement(1, false, {});
+        const double radius = 3, opening = 1.15;
+        const int around = 7;
+        const skLinear::AffineMatrix back = frame.inverse();
+        skGeom::CompactMesh mesh = selectedWhole(meshes::grid(14, around, [&](double u, double v) {
+            const double polar = opening * u, turn = 2 * nk::kPi * v;
+            return Point(radius * std::sin(polar) * std::cos(turn), radius * std::sin(polar) * std::sin(turn),
+                         radius * std::cos(polar)) *
+                   frame;
+        }));
+        skGeom::MeshCache cache;
+        ZRTSurfaceMeshApprox approx;
+        approx.setInputMesh(mesh, cache, {});
+        const SurfaceHandle result = approx.createSurface(3, 3, false, false, false, 0);
+        ASSERT_TRUE(result) << scale;
+        const nk::SurfaceProjector projector(nk::flatten(result.get()));
+        const auto vertex = [&](int index) {
+            const float* xyz = mesh.getVertices() + 3 * static_cast<std::size_t>(index);
+            return Vec3{xyz[0], xyz[1], xyz[2]};
+        };
+        double off = 0;
+        for (int triangle = 0; triangle < mesh.getNumTriangles(); ++triangle) {
+            const int* corners = mesh.getTriangle(triangle);
+            for (int k = 0; k < 3; ++k) {
+                const Vec3 middle = 0.5 * (vertex(corners[k]) + vertex(corners[(k + 1) % 3]));
+                off = std::max(off,
+                               std::abs(norm(nk::toVec(nk::toPoint(projector.closest(middle).point) * back)) - radius));
+            }
+        }
+        EXPECT_LT(off, 1.1 * radius * (1 - std::cos(nk::kPi / around))) << scale;
+    }
+}
+
 TEST(SurfaceMeshApprox, RefusesAMeshThatNoPlaneSeesWhole) {
     // A cap of the sphere of radius 3 through its pole, as far from it as `opening`: past a right angle its rim turns
     // back under it, and the plane would see its inside over its outside there.
