@@ -79,6 +79,12 @@ TEST(SingularValues, AreProvedAboveABoundOnlyWhenTheSmallestIs) {
         {withSingularValues(40, 3, {9, 3, 2}), 2.01, false},
         {withSingularValues(40, 3, {9, 3, 2}) * 1e-150, 1.99e-150, true},
         {withSingularValues(40, 3, {9, 3, 2}) * 1e-150, 2.01e-150, false},
+        // Squares so small that their rounding is absolute, or so large that they overflow.
+        {withSingularValues(40, 3, {9, 3, 0.05}) * 1e-160, 0.0495e-160, true},
+        {withSingularValues(40, 3, {9, 3, 0.05}) * 1e-160, 0.0505e-160, false},
+        {withSingularValues(40, 3, {9, 3, 0.05}) * 1e-162, 0.0505e-162, false},
+        {withSingularValues(40, 3, {9, 3, 2}) * 1e160, 1.99e160, true},
+        {withSingularValues(40, 3, {9, 3, 2}) * 1e160, 2.01e160, false},
         {withSingularValues(40, 6, {1000, 2, 2, 2, 1e-10, 0}), 0, false},
         {withSingularValues(3, 5, {3, 2, 1}), 0.5, false},
         {DoubleGenMat(4, 2, NAN), 0, false},
