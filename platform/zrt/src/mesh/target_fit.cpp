@@ -18,9 +18,11 @@ constexpr int kMostSpans = 32;
 /// Enough to decide the control points that no target bears on, such as those beyond the rim of a mesh, at any span
 /// count up to the most; it does not pull on what the targets decide.
 constexpr double kLeastBending = 1e-6;
-/// How much more firmly the least bending holds the control points that the targets do not decide: enough that the
-/// few targets at one end of their reach cannot swing them over a rough mesh, little enough that the targets they
-/// do draw, over the last span before the rim, are still met.
+/// How much more firmly the least bending holds the control points that the targets do not decide, per span of the
+/// finest net: enough that the few targets at one end of their reach cannot swing them over a rough mesh, little
+/// enough that the targets they do draw, over the last span before the rim, are still met. Measured on the finest
+/// net's spans, it resists a wrinkle that a fine net could make as firmly on every net, and the bending of the
+/// shape itself over a coarse net's longer spans far less.
 constexpr double kFirmBending = 1e-5;
 /// The least share of its largest weight with which some target must draw a control point to decide it.
 constexpr double kDecides = 0.25;
@@ -99,7 +101,8 @@ std::optional<nk::Surface> fittedTo(const nk::Surface& start, std::span<const Ta
     // the least bending puts it.
     std::vector<bool> free(static_cast<std::size_t>(start.u.count()) * start.v.count());
     if (fit.holdUndecided) free = decidedBy(targets, start), free.flip();
-    fairing.decideFreedomsByBending(kLeastBending, free, fit.holdUndecided ? kFirmBending : 0, fit.ofDisplacement);
+    fairing.decideFreedomsByBending(kLeastBending, free, fit.holdUndecided ? kFirmBending : 0, kMostSpans,
+                                    fit.ofDisplacement);
     if (fit.smoothing > 0)
         fairing.resistBending(fit.smoothing, fit.smoothing, Fairing::Unit::waveOfDomain, fit.ofDisplacement);
     for (const Target& target : targets) fairing.attract(target.uv, target.point, share);

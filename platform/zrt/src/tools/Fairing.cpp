@@ -3,6 +3,7 @@
 #include <nk/tolerances.h>
 
 #include <algorithm>
+#include <cmath>
 #include <map>
 
 namespace skZRT {
@@ -206,7 +207,7 @@ void Fairing::resistBending(double weightU, double weightV, Unit unit, bool ofDi
                    ofDisplacement);
 }
 
-void Fairing::decideFreedomsByBending(double weight, const std::vector<bool>& free, double firmWeight,
+void Fairing::decideFreedomsByBending(double weight, const std::vector<bool>& free, double firmWeight, int firmSpans,
                                       bool ofDisplacement) {
     mLeast = LeastBending();
     LeastBending& least = *mLeast;
@@ -216,6 +217,15 @@ void Fairing::decideFreedomsByBending(double weight, const std::vector<bool>& fr
     for (std::size_t point = 0; point < mUnknowns.size(); ++point)
         if (mUnknowns[point] >= 0 && free[point]) least.firm[mUnknowns[point]] = true;
     least.onStart.assign(mRight.size(), 0);
+    least.firmOnStart.assign(mRight.size(), 0);
+    // A bending form per span measures each derivative in spans; measured in the shorter of a span and a span of the
+    // finest net, a second derivative counts the square of their ratio less.
+    const auto ratio = [&](const nk::Basis& basis) {
+        return std::min(1.0, static_cast<double>(basis.nonEmptySpans().size()) / firmSpans);
+    };
+    const double ratioU = ratio(mSurface.u), ratioV = ratio(mSurface.v);
+    for (int orderU = 0; orderU <= 2; ++orderU)
+        least.firmShare[orderU] = std::pow(ratioU, 2 * orderU) * std::pow(ratioV, 2 * (2 - orderU));
     constexpr double kOrders[] = {1, 2, 1};
     for (int orderU = 0; orderU <= 2; ++orderU) {
         Form& alongU = least.alongU[orderU] = formOf(mSurface.u, orderU, hasSeam(mSurface, Direction::U), Unit::span);
@@ -226,9 +236,12 @@ void Fairing::decideFreedomsByBending(double weight, const std::vector<bool>& fr
         if (!ofDisplacement)
             for (const Entry& v : alongV)
                 for (const Entry& u : alongU)
-                    if (const int row = unknownAt(u.row, v.row); row >= 0)
-                        addToRight(least.onStart, row,
-                                   u.value * v.value * (mSurface.cv(u.row, v.row) - mSurface.cv(u.column, v.column)));
+                    if (const int row = unknownAt(u.row, v.row); row >= 0) {
+                        const Vec3 pull =
+                            u.value * v.value * (mSurface.cv(u.row, v.row) - mSurface.cv(u.column, v.column));
+                        addToRight(least.onStart, row, pull);
+                        addToRight(least.firmOnStart, row, least.firmShare[orderU] * pull);
+                    }
     }
 }
 
@@ -240,20 +253,22 @@ void Fairing::addLeastBending() {
                 const int row = unknownAt(u.row, v.row), column = unknownAt(u.column, v.column);
                 if (row < 0 || column < 0 || column > row) continue;
                 const bool firm = least.firm[row] && least.firm[column];
-                mMatrix.add(row, column, (least.weight + (firm ? least.firmWeight : 0)) * u.value * v.value);
+                mMatrix.add(
+                    row, column,
+                    (least.weight + (firm ? least.firmWeight * least.firmShare[orderU] : 0)) * u.value * v.value);
             }
         }
     }
 }
 
-std::vector<Vec3> Fairing::leastBendingOf(const std::vector<Vec3>& values) const {
+std::vector<Vec3> Fairing::leastBendingOf(const std::vector<Vec3>& values, const double* shares) const {
     const std::size_t countU = mSurface.u.count(), countV = mSurface.v.count();
     std::vector<Vec3> force(values.size()), alongV(values.size());
     for (int orderU = 0; orderU <= 2; ++orderU) {
         std::fill(alongV.begin(), alongV.end(), Vec3{});
         for (const Entry& v : mLeast->alongV[orderU])
             for (std::size_t i = 0; i < countU; ++i)
-                alongV[v.row * countU + i] += v.value * values[v.column * countU + i];
+                alongV[v.row * countU + i] += (shares ? shares[orderU] : 1) * v.value * values[v.column * countU + i];
         for (const Entry& u : mLeast->alongU[orderU])
             for (std::size_t j = 0; j < countV; ++j)
                 force[j * countU + u.row] += u.value * alongV[j * countU + u.column];
@@ -296,7 +311,8 @@ std::optional<nk::Surface> Fairing::solve() {
         const LeastBending& least = *mLeast;
         std::vector<double> moves = mRight;
         for (std::size_t k = 0; k < moves.size(); ++k)
-            moves[k] += (least.weight + (least.firm[k / 3] ? least.firmWeight : 0)) * least.onStart[k];
+            moves[k] +=
+                least.weight * least.onStart[k] + (least.firm[k / 3] ? least.firmWeight : 0) * least.firmOnStart[k];
         mMatrix.solve(moves, 3);
         // Each round adds back the pull of the least bending on the last solution, a proximal step. Along the
         // directions that the other energies leave free the solution stays where the first put it; along the others
@@ -311,17 +327,19 @@ std::optional<nk::Surface> Fairing::solve() {
                 all[point] = unknown < 0 ? Vec3{} : Vec3::load(&moves[3 * static_cast<std::size_t>(unknown)]);
                 firm[point] = unknown >= 0 && least.firm[unknown] ? all[point] : Vec3{};
             }
-            const std::vector<Vec3> onAll = leastBendingOf(all), onFirm = leastBendingOf(firm);
+            const std::vector<Vec3> onAll = leastBendingOf(all), onFirm = leastBendingOf(firm, least.firmShare),
+                                    firmOnAll = leastBendingOf(all, least.firmShare);
             std::vector<double> next = mRight;
             for (std::size_t point = 0; point < mUnknowns.size(); ++point) {
                 const int unknown = mUnknowns[point];
                 if (unknown < 0) continue;
                 addToRight(next, unknown,
-                           least.firm[unknown] ? least.firmWeight * (onFirm[point] - onAll[point])
+                           least.firm[unknown] ? least.firmWeight * (onFirm[point] - firmOnAll[point])
                                                : least.weight * onAll[point]);
             }
             for (std::size_t k = 0; k < next.size(); ++k)
-                if (least.firm[k / 3]) next[k] += (least.weight + least.firmWeight) * least.onStart[k];
+                if (least.firm[k / 3])
+                    next[k] += least.weight * least.onStart[k] + least.firmWeight * least.firmOnStart[k];
             mMatrix.solve(next, 3);
             double change = 0;
             for (std::size_t k = 0; k < next.size(); ++k) change = std::max(change, std::abs(next[k] - moves[k]));

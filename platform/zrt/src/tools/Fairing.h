@@ -39,8 +39,10 @@ public:
     /// on whatever they decide, so that a shape that targets hold exactly comes out exactly. On the control points that
     /// `free` marks, numbered as in storage, it keeps its pull, with `firmWeight` more, so that what bears on them
     /// weakly, as targets at one end of their reach, cannot swing them: they go on from the others as the surface
-    /// bends least. Call it once, before `solve`.
-    void decideFreedomsByBending(double weight, const std::vector<bool>& free, double firmWeight,
+    /// bends least. That firm bending is measured per span of a net of `firmSpans` spans each way, or per span of a
+    /// finer net: it holds a wrinkle of that length alike on every net, and on a coarse net, whose spans are longer,
+    /// resists the shape's own bending the less. Call it once, before `solve`.
+    void decideFreedomsByBending(double weight, const std::vector<bool>& free, double firmWeight, int firmSpans,
                                  bool ofDisplacement = false);
     /// The squared distance of the point at `uv` from `target`.
     void attract(nk::Vec2 uv, const nk::Vec3& target, double weight);
@@ -62,7 +64,8 @@ private:
     static void addToRight(std::vector<double>& right, int unknown, const nk::Vec3& value);
     void addLeastBending();
     /// The bending forms of the least bending applied to values at the control points: the force on each.
-    std::vector<nk::Vec3> leastBendingOf(const std::vector<nk::Vec3>& values) const;
+    /// With `shares`, each form by the order of the derivative in u is weighed by its share.
+    std::vector<nk::Vec3> leastBendingOf(const std::vector<nk::Vec3>& values, const double* shares = nullptr) const;
 
     nk::Surface mSurface;
     std::vector<int> mUnknowns;  ///< For each control point, its number in the system, or -1 when it is held.
@@ -72,9 +75,11 @@ private:
     struct LeastBending {
         std::array<Form, 3> alongU, alongV;  ///< By the order of the derivative in u.
         double weight = 0, firmWeight = 0;
+        /// What the firm bending weighs each form by, by the order of the derivative in u.
+        double firmShare[3] = {1, 1, 1};
         std::vector<bool> firm;  ///< For each unknown.
-        /// Its pull on the start, at unit weight, for each unknown.
-        std::vector<double> onStart;
+        /// Its pull and the firm bending's on the start, at unit weight, for each unknown.
+        std::vector<double> onStart, firmOnStart;
     };
     std::optional<LeastBending> mLeast;
     /// The unknowns that one target draws and their shares, kept from target to target so that a target allocates
