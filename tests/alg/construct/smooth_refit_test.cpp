@@ -780,15 +780,18 @@ TEST(RefitSurfaces, HoldsPastTheRimNoMoreThanItMustAndStopsAtTheNetThatMeetsTheT
     // The saddle z = 0.08(x² - y²) + 0.03x over [-3, 3]², and flat starts whose samples near their ends find their
     // nearest points on its rim, from 2 above it, or whose bumps run past it. The spans over the rim are drawn by the
     // targets only near one end; holding them stiffly, the fit misses the targets there and refines on, and a net
-    // that a coarser one met then follows the facets. Turned and 1e4 away, the mesh's floats are rounded along its
-    // normal by about twice half the tolerance, and a net that meets that rounding keeps the spans it has here.
+    // that a coarser one met then follows the facets. Held as stiffly against the saddle's own bending over a coarse
+    // net's long spans, the fit stands off the mesh over the last span before the rim by twice as much as elsewhere.
+    // Turned and 1e4 away, the mesh's floats are rounded along its normal by about twice half the tolerance, and a
+    // net that meets that rounding keeps the spans it has here.
     const Onto saddle{[](double u, double v) {
                           const double x = 6 * u - 3, y = 6 * v - 3;
                           return Vec3{x, y, 0.08 * (x * x - y * y) + 0.03 * x};
                       },
                       [](const Vec3& p) { return std::abs(p.x) <= 3 && std::abs(p.y) <= 3; }, 60, 60};
-    Onto finer = saddle;
+    Onto finer = saddle, finest = saddle;
     finer.cellsU = finer.cellsV = 100;
+    finest.cellsU = finest.cellsV = 200;
     nk::Surface rough = flatStart({-2, -2.5, 0.4}, {6.5, 0, 0}, {0, 5, 0}, 5);
     for (int j = 0; j < rough.v.count(); ++j)
         for (int i = 0; i < rough.u.count(); ++i)
@@ -802,11 +805,14 @@ TEST(RefitSurfaces, HoldsPastTheRimNoMoreThanItMustAndStopsAtTheNetThatMeetsTheT
         double within;
     } cases[] = {
         {saddle, high, placement(1, false, {}), 8, 5e-4},
-        {finer, high, placement(1, false, {}), 8, 5e-4},
+        {finer, high, placement(1, false, {}), 8, 1.5e-4},
         {finer, high, placement(1, true, kFar), 8, 1.5e-3},  // turned and far
-        {saddle, rough, placement(1, false, {}), 10, 5e-4},
+        {saddle, rough, placement(1, false, {}), 10, 3.4e-4},
         {saddle, high, placement(1, true, kFar), 8, 1.5e-3},    // turned and far
         {saddle, rough, placement(1, true, kFar), 10, 1.5e-3},  // turned and far
+        {finest, high, placement(1, false, {}), 8, 1e-4},
+        {finest, high, placement(10, false, {}), 16, 3e-5},     // the tolerance reached at 16 x 8
+        {finest, high, placement(10, true, kFar), 16, 1.2e-4},  // scaled, turned and far
     };
     for (const auto& [onto, start, frame, spans, within] : cases) {
         const RefitOutcome outcome = refitOnto(onto, start, frame);
