@@ -36,9 +36,11 @@ public:
     /// facets of a coarse mesh stand off its shape by more than the tolerance, the fit follows them up to the most
     /// spans, with kinks between them (a sphere of radius 3 in 48 x 24 cells, from a flat start over its pole: 32 x 32
     /// spans, 1.1e-3 from the mesh, 7.8e-3 from the sphere, kinks of 6 degrees). The part of a surface beyond the rim
-    /// of the mesh neither is drawn to it nor counts: it goes on from the rest as it bends least, and within a few mesh
-    /// cells of the rim the fit stands up to about three times as far from the mesh as elsewhere (1.9e-4 against
-    /// 7.2e-5 on a saddle of 80,000 triangles refitted from 2 above). The tolerance is in model units;
+    /// of the mesh neither is drawn to it nor counts: it goes on from the rest as it bends least, held firmly enough
+    /// that the last targets cannot swing it, and the fit keeps as near the mesh within a cell of the rim as elsewhere
+    /// (7.4e-5 on a saddle of 80,000 triangles refitted from 2 above). Over a mesh whose vertices stray from a smooth
+    /// surface through their neighbours by about half the tolerance or more, that hold is firmer on a coarse net, and
+    /// the fit can stand farther off within a few cells of the rim than elsewhere. The tolerance is in model units;
     /// every other rule is the same for a case scaled, turned or moved, which so gives the same shape, scaled, turned
     /// or moved, while the tolerance stays out of reach; a larger case may get more spans, not fewer. Where rounding
     /// the mesh's vertices to floats moves them along its normals by more than half the tolerance, about 1e4 from the

@@ -823,6 +823,45 @@ TEST(RefitSurfaces, HoldsPastTheRimNoMoreThanItMustAndStopsAtTheNetThatMeetsTheT
     }
 }
 
+TEST(RefitSurfaces, HoldsPastTheRimOfARoughMeshAsFirmlyAsOnTheFinestNet) {
+    // The saddle of 60 x 60 cells with its vertices jolted by up to 8 and 12 % of a cell along each axis, and the
+    // rough start whose bumps run past the rim. Held on a coarse net only as firmly as the finest net's spans give,
+    // the part beyond the rim swings with the last noisy targets, and the fit stands off the mesh there by twice the
+    // noise.
+    const Onto saddle{[](double u, double v) {
+                          const double x = 6 * u - 3, y = 6 * v - 3;
+                          return Vec3{x, y, 0.08 * (x * x - y * y) + 0.03 * x};
+                      },
+                      [](const Vec3& p) { return std::abs(p.x) <= 3 && std::abs(p.y) <= 3; }, 60, 60};
+    nk::Surface rough = flatStart({-2, -2.5, 0.4}, {6.5, 0, 0}, {0, 5, 0}, 5);
+    for (int j = 0; j < rough.v.count(); ++j)
+        for (int i = 0; i < rough.u.count(); ++i)
+            rough.setCv(i, j, rough.cv(i, j) + Vec3{0, 0, 0.15 * std::sin(1.3 * i + 2.1 * j + 0.4)});
+    const struct {
+        double noise;
+        unsigned seed;
+        skLinear::AffineMatrix frame;
+    } cases[] = {
+        {0.008, 1, placement(1, false, {})},
+        {0.008, 1, placement(10, true, kFar)},  // scaled, turned and far
+        {0.012, 2, placement(1, false, {})},
+    };
+    for (const auto& [noise, seed, frame] : cases) {
+        const double size = norm(nk::toVec(skLinear::Vector(1, 0, 0) * frame));
+        const RefitOutcome outcome = refitOnto(saddle, rough, frame, [&](const skGeom::CompactMesh& mesh) {
+            skGeom::CompactMesh jolted = mesh;
+            std::mt19937 random(seed);
+            float* xyz = jolted.getVertices();
+            for (int k = 0; k < 3 * jolted.getNumVertices(); ++k)
+                xyz[k] += static_cast<float>(size * noise * (2.0 * random() / std::mt19937::max() - 1));
+            return jolted;
+        });
+        ASSERT_TRUE(outcome.ran) << noise << " " << seed;
+        EXPECT_LT(outcome.worst, 1.35 * noise) << noise << " " << seed;
+        EXPECT_GT(outcome.lowestNormal, 0.5) << noise << " " << seed;
+    }
+}
+
 TEST(RefitSurfaces, RefinesPastTheFoldedFitsOfAStartFarOff) {
     // A flat start 4 above the saddle of 40 x 40 cells: its fits at one span, at 2 x 1 and at 4 x 2 fold, the last
     // farther from the mesh than the one before, and 8 x 4 follows the mesh.

@@ -10,6 +10,7 @@
 #include <zrt/RefitSurfacesOperator.h>
 #include <zrt/smoothing.h>
 
+#include "mesh/bending.h"
 #include "mesh/target_fit.h"
 #include "mesh/triangle_normal.h"
 #include "tools/records.h"
@@ -55,6 +56,46 @@ struct Planes {
     /// normal of a triangle with a plane.
     double rounding = 0;
 };
+
+/// How rough the mesh is: the root mean square, over inner vertices spread evenly through it, of how far each one's
+/// neighbours lie from the quadric through it that fits them best. A smooth shape's mesh, however coarse, is only as
+/// rough as what a quadric over a vertex's neighbours leaves of it; noise on its vertices is not smoothed away.
+double roughnessOf(const skGeom::CompactMesh& mesh, const Planes& planes, const skGeom::MeshAdjTris& around) {
+    constexpr int kSamples = 4096;
+    const int count = mesh.getNumVertices(), step = std::max(1, count / kSamples);
+    const float* xyz = mesh.getVertices();
+    std::vector<Vec3> points;
+    std::vector<int> near;
+    double sum = 0;
+    int measured = 0;
+    for (int vertex = 0; vertex < count; vertex += step) {
+        // An inner vertex has as many neighbours as triangles about it; their normals, turned to agree with the
+        // first, give the plane the quadric stands on.
+        points.clear();
+        near.clear();
+        Vec3 normal{};
+        const std::span<const int> triangles = around.around(vertex);
+        for (const int triangle : triangles) {
+            const Vec3& own = planes.normals[triangle];
+            normal += dot(own, planes.normals[triangles.front()]) < 0 ? -1 * own : own;
+            for (int k = 0; k < 3; ++k)
+                if (const int corner = mesh.getTriangle(triangle)[k]; corner != vertex) near.push_back(corner);
+        }
+        std::sort(near.begin(), near.end());
+        near.erase(std::unique(near.begin(), near.end()), near.end());
+        if (near.size() != triangles.size() || !(norm(normal) > 0)) continue;
+        const auto pointAt = [&](int index) {
+            return Vec3{xyz[3 * static_cast<std::size_t>(index)], xyz[3 * static_cast<std::size_t>(index) + 1],
+                        xyz[3 * static_cast<std::size_t>(index) + 2]};
+        };
+        for (std::size_t k = 0; k < near.size(); ++k) points.push_back(pointAt(near[k])), near[k] = static_cast<int>(k);
+        const std::optional<Bending> bending = bendingOver(pointAt(vertex), normalized(normal), near, points);
+        if (!bending) continue;
+        sum += bending->roughness * bending->roughness;
+        ++measured;
+    }
+    return measured > 0 ? std::sqrt(sum / measured) : 0;
+}
 
 Planes planesOf(const skGeom::CompactMesh& mesh) {
     Planes planes{std::vector<Vec3>(mesh.getNumTriangles())};
@@ -370,6 +411,7 @@ bool RefitSurfacesOperator::run() {
                                 std::vector<int>(mMesh->getNumTriangles(), -1),
                                 std::vector<int>(mMesh->getNumVertices(), -1),
                                 0};
+    const double roughness = roughnessOf(*mMesh, planes, *mCache->getAdjTris(*mMesh));
     Objects results;
     for (const auto& input : mInputs) {
         const nk_face* face = input.second.get();
@@ -392,6 +434,7 @@ bool RefitSurfacesOperator::run() {
         fit.holdUndecided = !(fit.smoothing > 0);
         fit.ofDisplacement = mDifference;
         fit.rounding = planes.rounding;
+        fit.roughness = roughness;
         const auto fitted = fitToTargets(start, fit);
         if (!fitted || !isSurface(*fitted)) return false;
         const SurfaceHandle surface = handleOf(*fitted);

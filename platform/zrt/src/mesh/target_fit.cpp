@@ -21,8 +21,8 @@ constexpr double kLeastBending = 1e-6;
 /// How much more firmly the least bending holds the control points that the targets do not decide, per span of the
 /// finest net: enough that the few targets at one end of their reach cannot swing them over a rough mesh, little
 /// enough that the targets they do draw, over the last span before the rim, are still met. Measured on the finest
-/// net's spans, it resists a wrinkle that a fine net could make as firmly on every net, and the bending of the
-/// shape itself over a coarse net's longer spans far less.
+/// net's spans, it resists the bending of the shape itself over a coarse net's longer spans far less, and so also that
+/// net's swing, unless the mesh is rough.
 constexpr double kFirmBending = 1e-5;
 /// The least share of its largest weight with which some target must draw a control point to decide it.
 constexpr double kDecides = 0.25;
@@ -93,6 +93,11 @@ std::vector<bool> decidedBy(std::span<const Target> targets, const nk::Surface& 
     return decided;
 }
 
+/// How near the mesh refining aims to come. Within the mesh's rounding, a finer net comes nearer only by following how
+/// its vertices were rounded: 1e4 away, where a float step is about 1e-3, that rounding is more than half the
+/// tolerance, and no net would meet it.
+double goalOf(const TargetFit& fit) { return std::max(get_crv_fit_tolerance() / 2, fit.rounding); }
+
 std::optional<nk::Surface> fittedTo(const nk::Surface& start, std::span<const Target> targets, const TargetFit& fit) {
     const double share = 1.0 / static_cast<double>(targets.size());
     Fairing fairing(start, false);
@@ -101,7 +106,10 @@ std::optional<nk::Surface> fittedTo(const nk::Surface& start, std::span<const Ta
     // the least bending puts it.
     std::vector<bool> free(static_cast<std::size_t>(start.u.count()) * start.v.count());
     if (fit.holdUndecided) free = decidedBy(targets, start), free.flip();
-    fairing.decideFreedomsByBending(kLeastBending, free, fit.holdUndecided ? kFirmBending : 0, kMostSpans,
+    // Targets that scatter about a smooth surface by as much as the fit aims to come near cannot be trusted at the end
+    // of their reach: over a mesh that rough the hold is as firm on every net as on the finest.
+    const double goal = goalOf(fit), noise = std::min(1.0, fit.roughness * fit.roughness / (goal * goal));
+    fairing.decideFreedomsByBending(kLeastBending, free, fit.holdUndecided ? kFirmBending : 0, kMostSpans, noise,
                                     fit.ofDisplacement);
     if (fit.smoothing > 0)
         fairing.resistBending(fit.smoothing, fit.smoothing, Fairing::Unit::waveOfDomain, fit.ofDisplacement);
@@ -267,9 +275,7 @@ std::optional<nk::Surface> fitToTargets(nk::Surface start, const TargetFit& fit)
     constexpr double kResolves = 0.5, kUnresolved = 3e-3;
     const auto unresolved = [&] { return !best || best->largestError > kUnresolved * startError; };
     bool lookingOn = false;
-    // Within the mesh's rounding, a finer net comes nearer only by following how its vertices were rounded: 1e4 away,
-    // where a float step is about 1e-3, that rounding is more than half the tolerance, and no net would meet it.
-    const double goal = std::max(get_crv_fit_tolerance() / 2, fit.rounding);
+    const double goal = goalOf(fit);
     while (refining && (!best || best->largestError > goal)) {
         if (!finer(start.u) && !finer(start.v)) break;
         for (const nk::Direction direction : {nk::Direction::U, nk::Direction::V})

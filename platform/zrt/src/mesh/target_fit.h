@@ -44,6 +44,10 @@ struct TargetFit {
     /// How far along its normals the mesh may lie from where its maker put it, through the rounding of its vertices:
     /// no fit can be told nearer than that, and so refining ends once one comes within it.
     double rounding = 0;
+    /// How far the mesh's vertices stray from a smooth surface through their neighbours, in the root mean square: the
+    /// control points that the targets do not decide are held as firmly on every net as on the finest over a mesh
+    /// rougher than the goal of the refining, and in proportion to the square of its roughness below that.
+    double roughness = 0;
 };
 
 /// `start` moved to the targets by least squares, first with its own spans. Without smoothing its spans are then halved

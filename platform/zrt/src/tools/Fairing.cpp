@@ -208,7 +208,7 @@ void Fairing::resistBending(double weightU, double weightV, Unit unit, bool ofDi
 }
 
 void Fairing::decideFreedomsByBending(double weight, const std::vector<bool>& free, double firmWeight, int firmSpans,
-                                      bool ofDisplacement) {
+                                      double leastShare, bool ofDisplacement) {
     mLeast = LeastBending();
     LeastBending& least = *mLeast;
     least.weight = weight;
@@ -225,7 +225,8 @@ void Fairing::decideFreedomsByBending(double weight, const std::vector<bool>& fr
     };
     const double ratioU = ratio(mSurface.u), ratioV = ratio(mSurface.v);
     for (int orderU = 0; orderU <= 2; ++orderU)
-        least.firmShare[orderU] = std::pow(ratioU, 2 * orderU) * std::pow(ratioV, 2 * (2 - orderU));
+        least.firmShare[orderU] =
+            std::max(leastShare, std::pow(ratioU, 2 * orderU) * std::pow(ratioV, 2 * (2 - orderU)));
     constexpr double kOrders[] = {1, 2, 1};
     for (int orderU = 0; orderU <= 2; ++orderU) {
         Form& alongU = least.alongU[orderU] = formOf(mSurface.u, orderU, hasSeam(mSurface, Direction::U), Unit::span);

@@ -40,10 +40,10 @@ public:
     /// `free` marks, numbered as in storage, it keeps its pull, with `firmWeight` more, so that what bears on them
     /// weakly, as targets at one end of their reach, cannot swing them: they go on from the others as the surface
     /// bends least. That firm bending is measured per span of a net of `firmSpans` spans each way, or per span of a
-    /// finer net: it holds a wrinkle of that length alike on every net, and on a coarse net, whose spans are longer,
-    /// resists the shape's own bending the less. Call it once, before `solve`.
+    /// finer net, so that on a coarse net, whose spans are longer, it resists the shape's own bending the less; it
+    /// keeps at least `leastShare` of its weight per span of the net's own. Call it once, before `solve`.
     void decideFreedomsByBending(double weight, const std::vector<bool>& free, double firmWeight, int firmSpans,
-                                 bool ofDisplacement = false);
+                                 double leastShare, bool ofDisplacement = false);
     /// The squared distance of the point at `uv` from `target`.
     void attract(nk::Vec2 uv, const nk::Vec3& target, double weight);
 
