@@ -78,8 +78,8 @@ private:
         double tangent[3];
         float low[3];
         float high[3];
-        /// The squared distance from the box beyond which the sheet is worth asking: infinite for a leaf, and for a
-        /// sheet that is not much thinner than the box.
+        /// The squared distance from the box beyond which the sheet is worth asking, the node's squared width: infinite
+        /// for a sheet that is not much thinner than the box.
         float farOff = std::numeric_limits<float>::infinity();
     };
     struct Centre;

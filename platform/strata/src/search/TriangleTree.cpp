@@ -209,12 +209,12 @@ void TriangleTree::settle(Sheet& sheet, const double* low, const double* high, c
         if (sheet.low[axis] > low[axis]) sheet.low[axis] = std::nextafter(sheet.low[axis], -kBeyondFloat);
         if (sheet.high[axis] < high[axis]) sheet.high[axis] = std::nextafter(sheet.high[axis], kBeyondFloat);
     }
-    // A sheet tells more than the box where the point lies several times farther off than the node is wide, and
-    // where it is much thinner than the box across the normal.
+    // A sheet tells more than the box where the point lies farther off than the node is wide, and where it is much
+    // thinner than the box across the normal.
     double thickness = 0;
     for (int k = 0; k < 3; ++k) thickness += std::abs(sheet.normal[k]) * (double(box.max[k]) - box.min[k]);
     const double width = box.diagonalLength();
-    if (high[0] - low[0] < 0.5 * thickness) sheet.farOff = static_cast<float>(16 * width * width);
+    if (high[0] - low[0] < 0.5 * thickness) sheet.farOff = static_cast<float>(width * width);
 }
 
 std::array<Vector, 3> TriangleTree::axesOf(const Sheet& sheet) {
@@ -306,6 +306,9 @@ std::optional<TriangleTree::Hit> TriangleTree::closest(const Point& point, doubl
     Hit best;
     const bool sheets = mHasSheets.load(std::memory_order_acquire);
     int leaves = 0;
+    // A search within a limit asks a sheet once the point lies a node's width off; one without, whose bound falls from
+    // the first leaves it meets, only four widths off.
+    const float farOff = limit < kUnlimited ? 1 : 16;
     double size = 0;
     for (int axis = 0; axis < 3; ++axis) size += std::abs(point[axis]);
     // Passing over a node that cannot come within the limit leaves the search as it was, whatever it would have met.
@@ -313,7 +316,7 @@ std::optional<TriangleTree::Hit> TriangleTree::closest(const Point& point, doubl
         leaves += node.count > 0;
         if (!sheets) return false;
         const int index = static_cast<int>(&node - mNodes.data());
-        if (!(boxDistance2 > mSheets[index].farOff)) return false;
+        if (!(boxDistance2 > farOff * mSheets[index].farOff)) return false;
         const bool within = sheetWithin(index, point, reach);
         return !within;
     };
