@@ -846,14 +846,15 @@ TEST(RefitSurfaces, HoldsPastTheRimOfARoughMeshAsFirmlyAsOnTheFinestNet) {
         {0.008, 1, placement(10, true, kFar)},  // scaled, turned and far
         {0.012, 2, placement(1, false, {})},
     };
-    for (const auto& [noise, seed, frame] : cases) {
+    for (const auto& each : cases) {
+        const auto& [noise, seed, frame] = each;
         const double size = norm(nk::toVec(skLinear::Vector(1, 0, 0) * frame));
         const RefitOutcome outcome = refitOnto(saddle, rough, frame, [&](const skGeom::CompactMesh& mesh) {
             skGeom::CompactMesh jolted = mesh;
-            std::mt19937 random(seed);
+            std::mt19937 random(each.seed);
             float* xyz = jolted.getVertices();
             for (int k = 0; k < 3 * jolted.getNumVertices(); ++k)
-                xyz[k] += static_cast<float>(size * noise * (2.0 * random() / std::mt19937::max() - 1));
+                xyz[k] += static_cast<float>(size * each.noise * (2.0 * random() / std::mt19937::max() - 1));
             return jolted;
         });
         ASSERT_TRUE(outcome.ran) << noise << " " << seed;
