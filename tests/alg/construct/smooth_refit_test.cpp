@@ -848,12 +848,15 @@ TEST(RefitSurfaces, HoldsPastTheRimOfARoughMeshAsFirmlyAsOnTheFinestNet) {
     };
     for (const auto& [noise, seed, frame] : cases) {
         const double size = norm(nk::toVec(skLinear::Vector(1, 0, 0) * frame));
-        const RefitOutcome outcome = refitOnto(saddle, rough, frame, [&](const skGeom::CompactMesh& mesh) {
+        // Bound apart from the case, since a lambda may not name a structured binding in every compiler we build with.
+        const double amount = size * noise;
+        const unsigned first = seed;
+        const RefitOutcome outcome = refitOnto(saddle, rough, frame, [amount, first](const skGeom::CompactMesh& mesh) {
             skGeom::CompactMesh jolted = mesh;
-            std::mt19937 random(seed);
+            std::mt19937 random(first);
             float* xyz = jolted.getVertices();
             for (int k = 0; k < 3 * jolted.getNumVertices(); ++k)
-                xyz[k] += static_cast<float>(size * noise * (2.0 * random() / std::mt19937::max() - 1));
+                xyz[k] += static_cast<float>(amount * (2.0 * random() / std::mt19937::max() - 1));
             return jolted;
         });
         ASSERT_TRUE(outcome.ran) << noise << " " << seed;
