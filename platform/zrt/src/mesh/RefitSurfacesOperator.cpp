@@ -57,9 +57,10 @@ struct Planes {
     double rounding = 0;
 };
 
-/// How rough the mesh is: the root mean square, over inner vertices spread evenly through it, of how far each one's
-/// neighbours lie from the quadric through it that fits them best. A smooth shape's mesh, however coarse, is only as
-/// rough as what a quadric over a vertex's neighbours leaves of it; noise on its vertices is not smoothed away.
+/// How rough the mesh is: the root mean square, over the inner vertices among those taken at an even stride through
+/// their numbering, of how far each one's neighbours lie from the quadric through it that fits them best. A smooth
+/// shape's mesh, however coarse, is only as rough as what a quadric over a vertex's neighbours leaves of it; noise on
+/// its vertices is not smoothed away.
 double roughnessOf(const skGeom::CompactMesh& mesh, const Planes& planes, const skGeom::MeshAdjTris& around) {
     constexpr int kSamples = 4096;
     const int count = mesh.getNumVertices(), step = std::max(1, count / kSamples);
