@@ -38,12 +38,14 @@ public:
     /// spans, 1.1e-3 from the mesh, 7.8e-3 from the sphere, kinks of 6 degrees). The part of a surface beyond the rim
     /// of the mesh neither is drawn to it nor counts: it goes on from the rest as it bends least, held firmly enough
     /// that the last targets cannot swing it, and the fit keeps as near the mesh within a cell of the rim as elsewhere
-    /// (7.4e-5 on a saddle of 80,000 triangles refitted from 2 above). Over a mesh whose vertices stray from a smooth
-    /// surface through their neighbours by about half the tolerance or more, that hold is firmer on a coarse net, and
-    /// the fit can stand farther off within a few cells of the rim than elsewhere. The tolerance is in model units;
-    /// every other rule is the same for a case scaled, turned or moved, which so gives the same shape, scaled, turned
-    /// or moved, while the tolerance stays out of reach; a larger case may get more spans, not fewer. Where rounding
-    /// the mesh's vertices to floats moves them along its normals by more than half the tolerance, about 1e4 from the
+    /// (7.4e-5 on a saddle of 80,000 triangles refitted from 2 above). Over a rough mesh that hold is firmer on a
+    /// coarse net, and the fit can stand farther off within a few cells of the rim than elsewhere: the hold is as firm
+    /// as on the finest net once the mesh's vertices stray from a smooth surface through their neighbours by half the
+    /// tolerance, in the root mean square about where the start's targets fall, and below that by the square of their
+    /// ratio; so the hold, like the tolerance, does not scale with the case. The tolerance is in model units; every
+    /// other rule is the same for a case scaled, turned or moved, which so gives the same shape, scaled, turned or
+    /// moved, while the tolerance stays out of reach; a larger case may get more spans, not fewer. Where rounding the
+    /// mesh's vertices to floats moves them along its normals by more than half the tolerance, about 1e4 from the
     /// origin, that rounding is the target instead: nearer, a finer fit only follows how they were rounded. A smoothing
     /// factor weighs as the weight of `ZRTSmoothSurface` does, against the mean squared distance from the mesh: 1
     /// halves a wave a tenth of the domain long and leaves a shape that spans the domain nearly as it is.

@@ -827,7 +827,8 @@ TEST(RefitSurfaces, HoldsPastTheRimOfARoughMeshAsFirmlyAsOnTheFinestNet) {
     // The saddle of 60 x 60 cells with its vertices jolted by up to 8 and 12 % of a cell along each axis, and the
     // rough start whose bumps run past the rim. Held on a coarse net only as firmly as the finest net's spans give,
     // the part beyond the rim swings with the last noisy targets, and the fit stands off the mesh there by twice the
-    // noise.
+    // noise. A smooth sheet of many cells far below it in the same mesh, which no target reaches, must not make the
+    // saddle read smoother than it is.
     const Onto saddle{[](double u, double v) {
                           const double x = 6 * u - 3, y = 6 * v - 3;
                           return Vec3{x, y, 0.08 * (x * x - y * y) + 0.03 * x};
@@ -841,25 +842,41 @@ TEST(RefitSurfaces, HoldsPastTheRimOfARoughMeshAsFirmlyAsOnTheFinestNet) {
         double noise;
         unsigned seed;
         skLinear::AffineMatrix frame;
+        int sheet;  ///< Cells a side of the sheet below, if any.
     } cases[] = {
-        {0.008, 1, placement(1, false, {})},
-        {0.008, 1, placement(10, true, kFar)},  // scaled, turned and far
-        {0.012, 2, placement(1, false, {})},
+        {0.008, 1, placement(1, false, {}), 0},
+        {0.008, 1, placement(10, true, kFar), 0},  // scaled, turned and far
+        {0.012, 2, placement(1, false, {}), 0},
+        {0.008, 1, placement(1, false, {}), 400},  // beside a sheet of 320,000 triangles
+        {0.012, 4, placement(1, false, {}), 400},  // the same
     };
-    for (const auto& each : cases) {
-        const auto& [noise, seed, frame] = each;
+    for (const auto& [noise, seed, frame, sheet] : cases) {
         const double size = norm(nk::toVec(skLinear::Vector(1, 0, 0) * frame));
+        // Bound apart from the case, since a lambda may not name a structured binding in every compiler we build with.
+        const double amount = size * noise;
+        const unsigned first = seed;
+        const int cells = sheet;
+        const skLinear::AffineMatrix at = frame;
         const RefitOutcome outcome = refitOnto(saddle, rough, frame, [&](const skGeom::CompactMesh& mesh) {
             skGeom::CompactMesh jolted = mesh;
-            std::mt19937 random(each.seed);
+            std::mt19937 random(first);
             float* xyz = jolted.getVertices();
             for (int k = 0; k < 3 * jolted.getNumVertices(); ++k)
-                xyz[k] += static_cast<float>(size * each.noise * (2.0 * random() / std::mt19937::max() - 1));
-            return jolted;
+                xyz[k] += static_cast<float>(amount * (2.0 * random() / std::mt19937::max() - 1));
+            if (cells == 0) return jolted;
+            const skGeom::CompactMesh below = meshes::grid(cells, cells, [&](double u, double v) {
+                return nk::toPoint(Vec3{6 * u - 3, 6 * v - 3, -40}) * at;
+            });
+            std::vector<float> vertices(xyz, xyz + 3 * jolted.getNumVertices());
+            vertices.insert(vertices.end(), below.getVertices(), below.getVertices() + 3 * below.getNumVertices());
+            std::vector<int> triangles(jolted.getTriangles(), jolted.getTriangles() + 3 * jolted.getNumTriangles());
+            for (int k = 0; k < 3 * below.getNumTriangles(); ++k)
+                triangles.push_back(below.getTriangles()[k] + jolted.getNumVertices());
+            return meshes::fromArrays(vertices, triangles);
         });
-        ASSERT_TRUE(outcome.ran) << noise << " " << seed;
-        EXPECT_LT(outcome.worst, 1.35 * noise) << noise << " " << seed;
-        EXPECT_GT(outcome.lowestNormal, 0.5) << noise << " " << seed;
+        ASSERT_TRUE(outcome.ran) << noise << " " << seed << " " << sheet;
+        EXPECT_LT(outcome.worst, 1.35 * noise) << noise << " " << seed << " " << sheet;
+        EXPECT_GT(outcome.lowestNormal, 0.5) << noise << " " << seed << " " << sheet;
     }
 }
 

@@ -14,9 +14,10 @@ namespace skZRT {
 /// no longer than the part over the mesh, and past halvings that gain nothing while the fit has yet to take the shape;
 /// a shape that few spans hold within that keeps to few spans. The part of a surface beyond the mesh's rim is not drawn
 /// to the mesh and does not count: it goes on from the rest as it bends least, held firmly enough that the targets at
-/// the rim cannot swing it. The tolerance is the host's, in model units; every other rule is the same for a case
-/// scaled, turned or moved, so that such a case gives the same shape, scaled, turned or moved, as long as the tolerance
-/// stays out of reach, and a larger case may get more spans, not fewer.
+/// the rim cannot swing it, on a coarse net the more firmly the rougher the mesh is against the tolerance where the
+/// targets fall. The tolerance is the host's, in model units; every other rule is the same for a case scaled, turned or
+/// moved, so that such a case gives the same shape, scaled, turned or moved, as long as the tolerance stays out of
+/// reach and the mesh is smooth or rougher than half the tolerance, and a larger case may get more spans, not fewer.
 class ZRT_EXPORT RefitSurfacesOperator {
 public:
     /// A surface and its face; either may be empty. Only the part within the face is drawn to the mesh.

@@ -57,18 +57,35 @@ struct Planes {
     double rounding = 0;
 };
 
-/// How rough the mesh is: the root mean square, over inner vertices spread evenly through it, of how far each one's
+/// How rough the mesh is where `targets` lie: the root mean square, over the inner vertices among about 4096 taken at
+/// an even stride through those within the ball about the targets' mean that holds them all, of how far each one's
 /// neighbours lie from the quadric through it that fits them best. A smooth shape's mesh, however coarse, is only as
-/// rough as what a quadric over a vertex's neighbours leaves of it; noise on its vertices is not smoothed away.
-double roughnessOf(const skGeom::CompactMesh& mesh, const Planes& planes, const skGeom::MeshAdjTris& around) {
+/// rough as what a quadric over a vertex's neighbours leaves of it; noise on its vertices is not smoothed away. Taken
+/// about the targets, it is not thinned by smooth parts of the mesh that the fit does not reach.
+double roughnessOf(const skGeom::CompactMesh& mesh, const Planes& planes, const skGeom::MeshAdjTris& around,
+                   std::span<const Target> targets) {
     constexpr int kSamples = 4096;
-    const int count = mesh.getNumVertices(), step = std::max(1, count / kSamples);
+    if (targets.empty()) return 0;
+    Vec3 centre{};
+    for (const Target& target : targets) centre += target.point;
+    centre = (1.0 / static_cast<double>(targets.size())) * centre;
+    double reach = 0;
+    for (const Target& target : targets) reach = std::max(reach, squaredNorm(target.point - centre));
     const float* xyz = mesh.getVertices();
+    const auto pointAt = [&](int index) {
+        return Vec3{xyz[3 * static_cast<std::size_t>(index)], xyz[3 * static_cast<std::size_t>(index) + 1],
+                    xyz[3 * static_cast<std::size_t>(index) + 2]};
+    };
+    std::vector<int> within;
+    for (int vertex = 0; vertex < mesh.getNumVertices(); ++vertex)
+        if (squaredNorm(pointAt(vertex) - centre) <= reach) within.push_back(vertex);
+    const std::size_t step = std::max<std::size_t>(1, within.size() / kSamples);
     std::vector<Vec3> points;
     std::vector<int> near;
     double sum = 0;
     int measured = 0;
-    for (int vertex = 0; vertex < count; vertex += step) {
+    for (std::size_t sample = 0; sample < within.size(); sample += step) {
+        const int vertex = within[sample];
         // An inner vertex has as many neighbours as triangles about it; their normals, turned to agree with the
         // first, give the plane the quadric stands on.
         points.clear();
@@ -84,10 +101,6 @@ double roughnessOf(const skGeom::CompactMesh& mesh, const Planes& planes, const 
         std::sort(near.begin(), near.end());
         near.erase(std::unique(near.begin(), near.end()), near.end());
         if (near.size() != triangles.size() || !(norm(normal) > 0)) continue;
-        const auto pointAt = [&](int index) {
-            return Vec3{xyz[3 * static_cast<std::size_t>(index)], xyz[3 * static_cast<std::size_t>(index) + 1],
-                        xyz[3 * static_cast<std::size_t>(index) + 2]};
-        };
         for (std::size_t k = 0; k < near.size(); ++k) points.push_back(pointAt(near[k])), near[k] = static_cast<int>(k);
         const std::optional<Bending> bending = bendingOver(pointAt(vertex), normalized(normal), near, points);
         if (!bending) continue;
@@ -411,7 +424,7 @@ bool RefitSurfacesOperator::run() {
                                 std::vector<int>(mMesh->getNumTriangles(), -1),
                                 std::vector<int>(mMesh->getNumVertices(), -1),
                                 0};
-    const double roughness = roughnessOf(*mMesh, planes, *mCache->getAdjTris(*mMesh));
+    const skGeom::MeshAdjTris& around = *mCache->getAdjTris(*mMesh);
     Objects results;
     for (const auto& input : mInputs) {
         const nk_face* face = input.second.get();
@@ -434,7 +447,7 @@ bool RefitSurfacesOperator::run() {
         fit.holdUndecided = !(fit.smoothing > 0);
         fit.ofDisplacement = mDifference;
         fit.rounding = planes.rounding;
-        fit.roughness = roughness;
+        fit.roughnessAt = [&](std::span<const Target> targets) { return roughnessOf(*mMesh, planes, around, targets); };
         const auto fitted = fitToTargets(start, fit);
         if (!fitted || !isSurface(*fitted)) return false;
         const SurfaceHandle surface = handleOf(*fitted);

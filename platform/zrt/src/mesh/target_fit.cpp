@@ -217,13 +217,14 @@ double longestSpanOf(const nk::Basis& basis) {
 
 }  // namespace
 
-std::optional<nk::Surface> fitToTargets(nk::Surface start, const TargetFit& fit) {
+std::optional<nk::Surface> fitToTargets(nk::Surface start, TargetFit fit) {
     const bool refining = !(fit.smoothing > 0);
     const auto finer = [](const nk::Basis& basis) { return 2 * basis.spans() <= kMostSpans; };
     // The first fit keeps the start's spans: its targets, found from afar, slide along the mesh by different amounts
     // where it is rough, and many spans would follow them into a fold. Those of the next fits are found from it, near
     // the mesh.
     const std::vector<Target> startTargets = fit.targetsFor(start);
+    fit.roughness = fit.roughnessAt ? fit.roughnessAt(startTargets) : 0;
     const double startError = largestErrorAt(startTargets, start);
     std::optional<Attempt> first = attempt(start, start, fit, nk::kInfinity, startTargets);
     if (!first) return {};

@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <optional>
+#include <span>
 
 namespace skZRT {
 
@@ -44,10 +45,12 @@ struct TargetFit {
     /// How far along its normals the mesh may lie from where its maker put it, through the rounding of its vertices:
     /// no fit can be told nearer than that, and so refining ends once one comes within it.
     double rounding = 0;
-    /// How far the mesh's vertices stray from a smooth surface through their neighbours, in the root mean square: the
-    /// control points that the targets do not decide are held as firmly on every net as on the finest over a mesh
-    /// rougher than the goal of the refining, and in proportion to the square of its roughness below that.
-    double roughness = 0;
+    /// How far the mesh's vertices stray from a smooth surface through their neighbours where the targets lie, in the
+    /// root mean square, found once for the start's targets: the control points that the targets do not decide are
+    /// held as firmly on every net as on the finest over a mesh rougher than the goal of the refining, and in
+    /// proportion to the square of its roughness below that. Without it the mesh is taken as smooth.
+    std::function<double(std::span<const Target>)> roughnessAt;
+    double roughness = 0;  ///< What `roughnessAt` gives for the start's targets; `fitToTargets` sets it.
 };
 
 /// `start` moved to the targets by least squares, first with its own spans. Without smoothing its spans are then halved
@@ -69,8 +72,9 @@ struct TargetFit {
 /// Every rule but one is the same for a case scaled, turned or moved: the fold tests compare directions, the targets
 /// decide control points by where they lie in the parameters, and the energies are weighed against the mean squared
 /// misfit. The one is the fitting tolerance, which is the host's, in model units: a case made larger is refined towards
-/// the same tolerance, so it may get more spans, not fewer. Where the `rounding` is more than half the tolerance, as
-/// 1e4 away, it is the target instead, so that a case moved far off does not refine on after its mesh's rounding.
-std::optional<nk::Surface> fitToTargets(nk::Surface start, const TargetFit& fit);
+/// the same tolerance, so it may get more spans, not fewer, and the hold of what the targets leave undecided weighs the
+/// `roughness` against it. Where the `rounding` is more than half the tolerance, as 1e4 away, it is the target instead,
+/// so that a case moved far off does not refine on after its mesh's rounding.
+std::optional<nk::Surface> fitToTargets(nk::Surface start, TargetFit fit);
 
 }  // namespace skZRT
