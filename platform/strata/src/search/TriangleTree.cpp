@@ -14,6 +14,8 @@ using skLinear::Vector;
 namespace {
 
 constexpr int kLeafSize = 4;
+/// Sheets of nodes of at most this many triangles are measured from their triangles.
+constexpr int kTightEntries = 64;
 
 /// A ray with what its box and triangle tests share.
 class Ray {
@@ -114,6 +116,18 @@ TriangleTree::TriangleTree(const CompactMesh& mesh, const std::function<bool(int
     mNodes.reserve(2 * (centres.size() / kLeafSize) + 1);
     mNodes.emplace_back();
     build(0, centres.data(), centres.data() + centres.size(), mesh);
+    mParents.assign(mNodes.size(), 0);
+    mDepths.assign(mNodes.size(), 0);
+    mLeaves.assign(mesh.getNumTriangles(), -1);
+    // Children follow their parents.
+    for (int index = 0; index < static_cast<int>(mNodes.size()); ++index) {
+        const Node& node = mNodes[index];
+        if (node.count == 0) {
+            mParents[node.first] = mParents[node.first + 1] = index;
+            mDepths[node.first] = mDepths[node.first + 1] = static_cast<std::uint8_t>(mDepths[index] + 1);
+        }
+        for (int i = node.first; i < node.first + node.count; ++i) mLeaves[mEntries[i].index] = index;
+    }
 }
 
 Vector TriangleTree::layOut(int index) const {
@@ -198,6 +212,31 @@ Vector TriangleTree::layOut(int index) const {
             }
         }
     }
+    // Sheets held as boxes in their parent's frame thicken it by their width times the angle between the frames, at
+    // each level; a few levels above the leaves the triangles themselves are cheap to measure and give the least. A
+    // node over two leaves has measured them in its own frame already.
+    int first = index, last = index;
+    while (mNodes[first].count == 0) first = mNodes[first].first;
+    while (mNodes[last].count == 0) last = mNodes[last].first + 1;
+    const int begin = mNodes[first].first, end = mNodes[last].first + mNodes[last].count;
+    if (end - begin <= kTightEntries && (mNodes[node.first].count == 0 || mNodes[node.first + 1].count == 0)) {
+        const double cx = centre[0], cy = centre[1], cz = centre[2];
+        const Vector &n = axes[0], &t = axes[1], &b = axes[2];
+        double nLow = kMissed, tLow = kMissed, bLow = kMissed;
+        double nHigh = -kMissed, tHigh = -kMissed, bHigh = -kMissed;
+        for (int i = begin; i < end; ++i)
+            for (const float* corner = mEntries[i].corners; corner != mEntries[i].corners + 9; corner += 3) {
+                const double x = corner[0] - cx, y = corner[1] - cy, z = corner[2] - cz;
+                const double alongN = x * n[0] + y * n[1] + z * n[2];
+                const double alongT = x * t[0] + y * t[1] + z * t[2];
+                const double alongB = x * b[0] + y * b[1] + z * b[2];
+                nLow = std::min(nLow, alongN), nHigh = std::max(nHigh, alongN);
+                tLow = std::min(tLow, alongT), tHigh = std::max(tHigh, alongT);
+                bLow = std::min(bLow, alongB), bHigh = std::max(bHigh, alongB);
+            }
+        low[0] = nLow, low[1] = tLow, low[2] = bLow;
+        high[0] = nHigh, high[1] = tHigh, high[2] = bHigh;
+    }
     settle(sheet, low, high, node.box);
     return sum;
 }
@@ -209,12 +248,12 @@ void TriangleTree::settle(Sheet& sheet, const double* low, const double* high, c
         if (sheet.low[axis] > low[axis]) sheet.low[axis] = std::nextafter(sheet.low[axis], -kBeyondFloat);
         if (sheet.high[axis] < high[axis]) sheet.high[axis] = std::nextafter(sheet.high[axis], kBeyondFloat);
     }
-    // A sheet tells more than the box where the point lies several times farther off than the node is wide, and
-    // where it is much thinner than the box across the normal.
+    // A sheet tells more than the box where the point lies farther off than the node is wide, and where it is much
+    // thinner than the box across the normal.
     double thickness = 0;
     for (int k = 0; k < 3; ++k) thickness += std::abs(sheet.normal[k]) * (double(box.max[k]) - box.min[k]);
     const double width = box.diagonalLength();
-    if (high[0] - low[0] < 0.5 * thickness) sheet.farOff = static_cast<float>(16 * width * width);
+    if (high[0] - low[0] < 0.5 * thickness) sheet.farOff = static_cast<float>(width * width);
 }
 
 std::array<Vector, 3> TriangleTree::axesOf(const Sheet& sheet) {
@@ -300,6 +339,10 @@ std::optional<TriangleTree::Hit> TriangleTree::firstHit(const Point& origin, con
 }
 
 std::optional<TriangleTree::Hit> TriangleTree::closest(const Point& point, double limit) const {
+    return closest(point, limit, -1);
+}
+
+std::optional<TriangleTree::Hit> TriangleTree::closest(const Point& point, double limit, int start) const {
     if (!(limit >= 0)) return std::nullopt;
     double limit2 = std::min(limit * limit, kUnlimited);
     double reach = std::sqrt(limit2);  // Follows limit2, which only falls.
@@ -317,37 +360,50 @@ std::optional<TriangleTree::Hit> TriangleTree::closest(const Point& point, doubl
         const bool within = sheetWithin(index, point, reach);
         return !within;
     };
-    walk([&](const BoundingBox& box) { return distance2To(box, point); }, limit2,
-         [&](const Entry& entry) {
-             const Triangle triangle = entry.triangle();
-             // The plane of a triangle that is not a needle lies no farther than the triangle; room for the rounding
-             // of its normal, of the offset and of the distance found below keeps ties at the limit.
-             const Vector ab = triangle[1] - triangle[0];
-             const Vector ac = triangle[2] - triangle[0];
-             const Vector normal = cross(ab, ac);
-             const double area2 = dot(normal, normal);
-             const Vector offset = point - triangle[0];
-             if (area2 > 1e-8 * dot(ab, ab) * dot(ac, ac)) {
-                 double lengths = 0;
-                 double away = 0;
-                 for (int axis = 0; axis < 3; ++axis) {
-                     lengths += std::abs(ab[axis]) + std::abs(ac[axis]);
-                     away += std::abs(offset[axis]);
-                 }
-                 const double height = dot(offset, normal);
-                 const double room = reach + 1e-11 * lengths + 1e-14 * (away + size);
-                 if (height * height > area2 * room * room) return;
-             }
-             const std::array<double, 3> w = closestWeights(triangle, point);
-             const Point nearest = pointOn(triangle, w.data());
-             if (const double gap2 = distance2(point, nearest); gap2 <= limit2) {
-                 limit2 = gap2;
-                 reach = std::sqrt(gap2);
-                 best.coord = MeshCoord(entry.index, w[0], w[1], w[2]);
-                 best.point = nearest;
-             }
-         },
-         beyond);
+    const auto rank = [&](const BoundingBox& box) { return distance2To(box, point); };
+    const int leaf = start >= 0 && start < static_cast<int>(mLeaves.size()) ? mLeaves[start] : -1;
+    const bool fromStart = leaf >= 0;
+    int bestAt = -1;
+    const auto visit = [&](const Entry& entry) {
+        const Triangle triangle = entry.triangle();
+        // The plane of a triangle that is not a needle lies no farther than the triangle; room for the rounding
+        // of its normal, of the offset and of the distance found below keeps ties at the limit.
+        const Vector ab = triangle[1] - triangle[0];
+        const Vector ac = triangle[2] - triangle[0];
+        const Vector normal = cross(ab, ac);
+        const double area2 = dot(normal, normal);
+        const Vector offset = point - triangle[0];
+        if (area2 > 1e-8 * dot(ab, ab) * dot(ac, ac)) {
+            double lengths = 0;
+            double away = 0;
+            for (int axis = 0; axis < 3; ++axis) {
+                lengths += std::abs(ab[axis]) + std::abs(ac[axis]);
+                away += std::abs(offset[axis]);
+            }
+            const double height = dot(offset, normal);
+            const double room = reach + 1e-11 * lengths + 1e-14 * (away + size);
+            if (height * height > area2 * room * room) return;
+        }
+        const std::array<double, 3> w = closestWeights(triangle, point);
+        const Point nearest = pointOn(triangle, w.data());
+        // Of triangles equally near, the walk from the root keeps the last it visits.
+        const int at = static_cast<int>(&entry - mEntries.data());
+        if (const double gap2 = distance2(point, nearest);
+            gap2 < limit2 || (gap2 == limit2 && (!fromStart || !best.coord.valid() || visitsLater(bestAt, at, rank)))) {
+            bestAt = at;
+            limit2 = gap2;
+            reach = std::sqrt(gap2);
+            best.coord = MeshCoord(entry.index, w[0], w[1], w[2]);
+            best.point = nearest;
+        }
+    };
+    // The start's leaf and the siblings of all its ancestors hold the tree, each once; the nearer ones come first.
+    if (leaf < 0) {
+        walk(rank, limit2, visit, beyond);
+    } else {
+        walkBelow(leaf, rank, limit2, visit, beyond);
+        for (int node = leaf; node != 0; node = mParents[node]) walkBelow(siblingOf(node), rank, limit2, visit, beyond);
+    }
     // A search near the mesh visits a few leaves, whatever its size. The sheets pay for their layout over one search
     // that visits many leaves, or over a run of searches that each visit more than a few.
     constexpr int kManyLeaves = 64;
