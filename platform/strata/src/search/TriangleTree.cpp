@@ -14,7 +14,7 @@ using skLinear::Vector;
 namespace {
 
 constexpr int kLeafSize = 4;
-/// Sheets of nodes of at most this many triangles are measured from their triangles.
+/// The sheets of nodes of at most this many triangles are measured from their triangles across.
 constexpr int kTightEntries = 64;
 
 /// A ray with what its box and triangle tests share.
@@ -116,9 +116,13 @@ TriangleTree::TriangleTree(const CompactMesh& mesh, const std::function<bool(int
     mNodes.reserve(2 * (centres.size() / kLeafSize) + 1);
     mNodes.emplace_back();
     build(0, centres.data(), centres.data() + centres.size(), mesh);
+    mTriangles = mesh.getNumTriangles();
+}
+
+void TriangleTree::layOutClimb() const {
     mParents.assign(mNodes.size(), 0);
     mDepths.assign(mNodes.size(), 0);
-    mLeaves.assign(mesh.getNumTriangles(), -1);
+    mLeaves.assign(mTriangles, -1);
     // Children follow their parents.
     for (int index = 0; index < static_cast<int>(mNodes.size()); ++index) {
         const Node& node = mNodes[index];
@@ -213,29 +217,23 @@ Vector TriangleTree::layOut(int index) const {
         }
     }
     // Sheets held as boxes in their parent's frame thicken it by their width times the angle between the frames, at
-    // each level; a few levels above the leaves the triangles themselves are cheap to measure and give the least. A
-    // node over two leaves has measured them in its own frame already.
+    // each level. A few levels above the leaves the triangles themselves are cheap to measure along the normal, which
+    // is what tells a point off the sheet that a node is too far. A node over two leaves has measured them in its own
+    // frame already.
     int first = index, last = index;
     while (mNodes[first].count == 0) first = mNodes[first].first;
     while (mNodes[last].count == 0) last = mNodes[last].first + 1;
     const int begin = mNodes[first].first, end = mNodes[last].first + mNodes[last].count;
     if (end - begin <= kTightEntries && (mNodes[node.first].count == 0 || mNodes[node.first + 1].count == 0)) {
         const double cx = centre[0], cy = centre[1], cz = centre[2];
-        const Vector &n = axes[0], &t = axes[1], &b = axes[2];
-        double nLow = kMissed, tLow = kMissed, bLow = kMissed;
-        double nHigh = -kMissed, tHigh = -kMissed, bHigh = -kMissed;
+        const double nx = axes[0][0], ny = axes[0][1], nz = axes[0][2];
+        double nLow = kMissed, nHigh = -kMissed;
         for (int i = begin; i < end; ++i)
             for (const float* corner = mEntries[i].corners; corner != mEntries[i].corners + 9; corner += 3) {
-                const double x = corner[0] - cx, y = corner[1] - cy, z = corner[2] - cz;
-                const double alongN = x * n[0] + y * n[1] + z * n[2];
-                const double alongT = x * t[0] + y * t[1] + z * t[2];
-                const double alongB = x * b[0] + y * b[1] + z * b[2];
-                nLow = std::min(nLow, alongN), nHigh = std::max(nHigh, alongN);
-                tLow = std::min(tLow, alongT), tHigh = std::max(tHigh, alongT);
-                bLow = std::min(bLow, alongB), bHigh = std::max(bHigh, alongB);
+                const double along = (corner[0] - cx) * nx + (corner[1] - cy) * ny + (corner[2] - cz) * nz;
+                nLow = std::min(nLow, along), nHigh = std::max(nHigh, along);
             }
-        low[0] = nLow, low[1] = tLow, low[2] = bLow;
-        high[0] = nHigh, high[1] = tHigh, high[2] = bHigh;
+        low[0] = nLow, high[0] = nHigh;
     }
     settle(sheet, low, high, node.box);
     return sum;
@@ -339,10 +337,22 @@ std::optional<TriangleTree::Hit> TriangleTree::firstHit(const Point& origin, con
 }
 
 std::optional<TriangleTree::Hit> TriangleTree::closest(const Point& point, double limit) const {
-    return closest(point, limit, -1);
+    return search<false>(point, limit, -1);
 }
 
 std::optional<TriangleTree::Hit> TriangleTree::closest(const Point& point, double limit, int start) const {
+    if (start < 0 || start >= mTriangles) return search<false>(point, limit, -1);
+    if (!mHasClimb.load(std::memory_order_acquire))
+        std::call_once(mClimbLaidOut, [&] {
+            layOutClimb();
+            mHasClimb.store(true, std::memory_order_release);
+        });
+    const int leaf = mLeaves[start];
+    return leaf >= 0 ? search<true>(point, limit, leaf) : search<false>(point, limit, -1);
+}
+
+template <bool kFromLeaf>
+std::optional<TriangleTree::Hit> TriangleTree::search(const Point& point, double limit, int leaf) const {
     if (!(limit >= 0)) return std::nullopt;
     double limit2 = std::min(limit * limit, kUnlimited);
     double reach = std::sqrt(limit2);  // Follows limit2, which only falls.
@@ -356,13 +366,12 @@ std::optional<TriangleTree::Hit> TriangleTree::closest(const Point& point, doubl
         leaves += node.count > 0;
         if (!sheets) return false;
         const int index = static_cast<int>(&node - mNodes.data());
-        if (!(boxDistance2 > mSheets[index].farOff)) return false;
+        // A search from the root, whose bound falls from the first leaves it meets, asks sheets only farther off.
+        if (!(boxDistance2 > (kFromLeaf ? 1 : 16) * mSheets[index].farOff)) return false;
         const bool within = sheetWithin(index, point, reach);
         return !within;
     };
     const auto rank = [&](const BoundingBox& box) { return distance2To(box, point); };
-    const int leaf = start >= 0 && start < static_cast<int>(mLeaves.size()) ? mLeaves[start] : -1;
-    const bool fromStart = leaf >= 0;
     int bestAt = -1;
     const auto visit = [&](const Entry& entry) {
         const Triangle triangle = entry.triangle();
@@ -389,8 +398,8 @@ std::optional<TriangleTree::Hit> TriangleTree::closest(const Point& point, doubl
         // Of triangles equally near, the walk from the root keeps the last it visits.
         const int at = static_cast<int>(&entry - mEntries.data());
         if (const double gap2 = distance2(point, nearest);
-            gap2 < limit2 || (gap2 == limit2 && (!fromStart || !best.coord.valid() || visitsLater(bestAt, at, rank)))) {
-            bestAt = at;
+            gap2 < limit2 || (gap2 == limit2 && (!kFromLeaf || !best.coord.valid() || visitsLater(bestAt, at, rank)))) {
+            if constexpr (kFromLeaf) bestAt = at;
             limit2 = gap2;
             reach = std::sqrt(gap2);
             best.coord = MeshCoord(entry.index, w[0], w[1], w[2]);
@@ -398,7 +407,7 @@ std::optional<TriangleTree::Hit> TriangleTree::closest(const Point& point, doubl
         }
     };
     // The start's leaf and the siblings of all its ancestors hold the tree, each once; the nearer ones come first.
-    if (leaf < 0) {
+    if constexpr (!kFromLeaf) {
         walk(rank, limit2, visit, beyond);
     } else {
         walkBelow(leaf, rank, limit2, visit, beyond);
