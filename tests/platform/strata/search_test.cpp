@@ -100,6 +100,35 @@ TEST(MeshClosestPoint, FindsTheSamePlaceFromAnyStart) {
     }
 }
 
+/// A run of searches, each from the last one's place, on either side of a fine wavy sheet, near it and far from it,
+/// at the origin and far away, finds what a scan of every triangle finds, to the last bit.
+TEST(MeshClosestPoint, FindsFromTheLastPlaceWhatAScanFinds) {
+    for (const Point& away : {Point(0, 0, 0), Point(1e4, -2e4, 5e3)}) {
+        const Vector x = Vector(2, 3, 6) * (1.0 / 7), y = Vector(3, -6, 2) * (1.0 / 7), z = cross(x, y);
+        const auto wave = [&](double u, double v) {
+            const double a = 10 * u, b = 10 * v, c = 0.2 * std::sin(a) * std::cos(0.7 * b);
+            return away + x * a + y * b + z * c;
+        };
+        const CompactMesh mesh = meshes::grid(80, 80, wave);
+        const Octree octree(mesh);
+        const OctreeTris triangles(mesh, octree);
+        const MeshClosestPoint search(mesh, octree, triangles);
+        for (const double height : {-5.0, -0.3, 0.3, 5.0, 50.0}) {
+            MeshCoord coord;
+            for (int k = 0; k < 60; ++k) {
+                const Point query = away + x * (1 + 0.13 * k) + y * (5 + 3 * std::sin(0.2 * k)) + z * height;
+                double nearest2 = std::numeric_limits<double>::infinity();
+                for (int t = 0; t < mesh.getNumTriangles(); ++t) {
+                    const Triangle triangle = triangleAt(mesh.getVertices(), mesh.getTriangle(t));
+                    const std::array<double, 3> w = closestWeights(triangle, query);
+                    nearest2 = std::min(nearest2, distance2(query, pointOn(triangle, w.data())));
+                }
+                EXPECT_EQ(search.compute(query, &coord), std::sqrt(nearest2)) << height << " " << k;
+            }
+        }
+    }
+}
+
 /// The first far search lays out what lets later ones pass over most of the tree, while others search beside it.
 TEST(Threads, SearchOneTreeFarFromItsMeshAtOnce) {
     const CompactMesh mesh =
