@@ -55,10 +55,8 @@ public:
 
     std::size_t memoryBytes() const {
         const std::size_t sheets = mHasSheets.load(std::memory_order_acquire) ? mSheets.capacity() * sizeof(Sheet) : 0;
-        const std::size_t climb = mHasClimb.load(std::memory_order_acquire)
-                                      ? (mParents.capacity() + mLeaves.capacity()) * sizeof(int) + mDepths.capacity()
-                                      : 0;
-        return mNodes.capacity() * sizeof(Node) + mEntries.capacity() * sizeof(Entry) + sheets + climb;
+        return mNodes.capacity() * sizeof(Node) + mEntries.capacity() * sizeof(Entry) + sheets +
+               (mParents.capacity() + mLeaves.capacity()) * sizeof(int) + mDepths.capacity();
     }
 
 private:
@@ -106,7 +104,6 @@ private:
     static std::array<skLinear::Vector, 3> axesOf(const Sheet& sheet);
     /// False where the node's sheet shows that its triangles lie farther than `reach` from `point`.
     bool sheetWithin(int node, const skLinear::Point& point, double reach) const;
-    void layOutClimb() const;
     /// `closest`, from the root or from the leaf of index `leaf`.
     template <bool kFromLeaf>
     std::optional<Hit> search(const skLinear::Point& point, double limit, int leaf) const;
@@ -163,15 +160,11 @@ private:
 
     std::vector<Node> mNodes;
     std::vector<Entry> mEntries;
-    int mTriangles = 0;  // In the mesh, those left out included.
-    /// The parent and the number of ancestors of each node but the root, and the leaf of each triangle of the mesh (-1
-    /// for one left out), laid out by the first search from a start: it climbs from its leaf, and breaks ties as the
-    /// walk from the root would.
-    mutable std::vector<int> mParents;
-    mutable std::vector<int> mLeaves;
-    mutable std::vector<std::uint8_t> mDepths;
-    mutable std::once_flag mClimbLaidOut;
-    mutable std::atomic<bool> mHasClimb = false;
+    /// The parent and the number of ancestors of each node, and the leaf of each triangle of the mesh (-1 for one left
+    /// out): a search from a start climbs from its leaf, and breaks ties as the walk from the root would.
+    std::vector<int> mParents;
+    std::vector<std::uint8_t> mDepths;
+    std::vector<int> mLeaves;
     /// One a node, laid out by the first nearest-point search that visits many leaves, or by the one that ends a run
     /// of searches that visit more than a few: a mesh searched only near itself, or only along rays, never needs them.
     mutable std::vector<Sheet> mSheets;

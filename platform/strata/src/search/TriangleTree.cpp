@@ -14,8 +14,6 @@ using skLinear::Vector;
 namespace {
 
 constexpr int kLeafSize = 4;
-/// The sheets of nodes of at most this many triangles are measured from their triangles across.
-constexpr int kTightEntries = 64;
 
 /// A ray with what its box and triangle tests share.
 class Ray {
@@ -115,23 +113,12 @@ TriangleTree::TriangleTree(const CompactMesh& mesh, const std::function<bool(int
     mEntries.reserve(centres.size());
     mNodes.reserve(2 * (centres.size() / kLeafSize) + 1);
     mNodes.emplace_back();
+    mParents.reserve(mNodes.capacity());
+    mDepths.reserve(mNodes.capacity());
+    mParents.push_back(0);
+    mDepths.push_back(0);
+    mLeaves.assign(mesh.getNumTriangles(), -1);
     build(0, centres.data(), centres.data() + centres.size(), mesh);
-    mTriangles = mesh.getNumTriangles();
-}
-
-void TriangleTree::layOutClimb() const {
-    mParents.assign(mNodes.size(), 0);
-    mDepths.assign(mNodes.size(), 0);
-    mLeaves.assign(mTriangles, -1);
-    // Children follow their parents.
-    for (int index = 0; index < static_cast<int>(mNodes.size()); ++index) {
-        const Node& node = mNodes[index];
-        if (node.count == 0) {
-            mParents[node.first] = mParents[node.first + 1] = index;
-            mDepths[node.first] = mDepths[node.first + 1] = static_cast<std::uint8_t>(mDepths[index] + 1);
-        }
-        for (int i = node.first; i < node.first + node.count; ++i) mLeaves[mEntries[i].index] = index;
-    }
 }
 
 Vector TriangleTree::layOut(int index) const {
@@ -216,25 +203,6 @@ Vector TriangleTree::layOut(int index) const {
             }
         }
     }
-    // Sheets held as boxes in their parent's frame thicken it by their width times the angle between the frames, at
-    // each level. A few levels above the leaves the triangles themselves are cheap to measure along the normal, which
-    // is what tells a point off the sheet that a node is too far. A node over two leaves has measured them in its own
-    // frame already.
-    int first = index, last = index;
-    while (mNodes[first].count == 0) first = mNodes[first].first;
-    while (mNodes[last].count == 0) last = mNodes[last].first + 1;
-    const int begin = mNodes[first].first, end = mNodes[last].first + mNodes[last].count;
-    if (end - begin <= kTightEntries && (mNodes[node.first].count == 0 || mNodes[node.first + 1].count == 0)) {
-        const double cx = centre[0], cy = centre[1], cz = centre[2];
-        const double nx = axes[0][0], ny = axes[0][1], nz = axes[0][2];
-        double nLow = kMissed, nHigh = -kMissed;
-        for (int i = begin; i < end; ++i)
-            for (const float* corner = mEntries[i].corners; corner != mEntries[i].corners + 9; corner += 3) {
-                const double along = (corner[0] - cx) * nx + (corner[1] - cy) * ny + (corner[2] - cz) * nz;
-                nLow = std::min(nLow, along), nHigh = std::max(nHigh, along);
-            }
-        low[0] = nLow, high[0] = nHigh;
-    }
     settle(sheet, low, high, node.box);
     return sum;
 }
@@ -294,6 +262,7 @@ void TriangleTree::build(int node, Centre* begin, Centre* end, const CompactMesh
         for (const Centre* centre = begin; centre != end; ++centre) {
             Entry& entry = mEntries.emplace_back();
             entry.index = centre->triangle;
+            mLeaves[entry.index] = node;
             for (int k = 0; k < 3; ++k) {
                 storeAt(entry.corners, k, pointAt(mesh.getVertices(), mesh.getTriangle(entry.index)[k]));
                 box.extend(entry.corners + 3 * k);
@@ -312,6 +281,8 @@ void TriangleTree::build(int node, Centre* begin, Centre* end, const CompactMesh
 
     const int children = static_cast<int>(mNodes.size());
     mNodes.resize(children + 2);
+    mParents.resize(children + 2, node);
+    mDepths.resize(children + 2, static_cast<std::uint8_t>(mDepths[node] + 1));
     build(children, begin, middle, mesh);
     build(children + 1, middle, end, mesh);
     mNodes[node] = {mNodes[children].box, children, 0};
@@ -341,13 +312,7 @@ std::optional<TriangleTree::Hit> TriangleTree::closest(const Point& point, doubl
 }
 
 std::optional<TriangleTree::Hit> TriangleTree::closest(const Point& point, double limit, int start) const {
-    if (start < 0 || start >= mTriangles) return search<false>(point, limit, -1);
-    if (!mHasClimb.load(std::memory_order_acquire))
-        std::call_once(mClimbLaidOut, [&] {
-            layOutClimb();
-            mHasClimb.store(true, std::memory_order_release);
-        });
-    const int leaf = mLeaves[start];
+    const int leaf = start >= 0 && start < static_cast<int>(mLeaves.size()) ? mLeaves[start] : -1;
     return leaf >= 0 ? search<true>(point, limit, leaf) : search<false>(point, limit, -1);
 }
 
