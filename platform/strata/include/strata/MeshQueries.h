@@ -20,12 +20,12 @@ public:
 
     /// Returns the distance to the mesh and sets `coord` to the nearest place.
     /// Without triangles the distance is the largest double and the place is invalid.
-    /// Where `coord` already names a triangle of the mesh, the search starts from it: a run of points, each near the
-    /// last one's nearest place and passing on its coordinate, costs far less; a start far from it costs a little more
-    /// than none. The result is the same.
+    /// Where `coord` already names a triangle of the mesh, the search starts from its distance: a run of points, each
+    /// near the last one's nearest place and passing on its coordinate, costs far less. The result is the same.
     double compute(const skLinear::Point& point, MeshCoord* coord) const;
 
 private:
+    const CompactMesh& mMesh;
     const TriangleTree& mTree;
 };
 

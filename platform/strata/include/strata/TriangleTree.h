@@ -6,7 +6,6 @@
 
 #include <array>
 #include <atomic>
-#include <cstdint>
 #include <functional>
 #include <limits>
 #include <mutex>
@@ -41,10 +40,6 @@ public:
     /// The point of the mesh nearest to `point`, if there is one within `limit`. A limit at or beyond the nearest
     /// distance gives the same hit as none, among triangles equally near too.
     std::optional<Hit> closest(const skLinear::Point& point, double limit = kUnlimited) const;
-    /// The same hit, among triangles equally near too, searched outwards from the triangle of index `start` in the
-    /// mesh: where that triangle lies near the nearest point, as the last one of a run of nearby points does, the
-    /// search costs far less. A start that is not a triangle of the tree searches as without one.
-    std::optional<Hit> closest(const skLinear::Point& point, double limit, int start) const;
 
     /// Calls `visit(index, const Triangle&)` for every triangle whose box meets `box`, and for a few of its neighbours.
     template <class Visit>
@@ -55,8 +50,7 @@ public:
 
     std::size_t memoryBytes() const {
         const std::size_t sheets = mHasSheets.load(std::memory_order_acquire) ? mSheets.capacity() * sizeof(Sheet) : 0;
-        return mNodes.capacity() * sizeof(Node) + mEntries.capacity() * sizeof(Entry) + sheets +
-               (mParents.capacity() + mLeaves.capacity()) * sizeof(int) + mDepths.capacity();
+        return mNodes.capacity() * sizeof(Node) + mEntries.capacity() * sizeof(Entry) + sheets;
     }
 
 private:
@@ -104,43 +98,19 @@ private:
     static std::array<skLinear::Vector, 3> axesOf(const Sheet& sheet);
     /// False where the node's sheet shows that its triangles lie farther than `reach` from `point`.
     bool sheetWithin(int node, const skLinear::Point& point, double reach) const;
-    /// `closest`, from the root or from the leaf of index `leaf`.
-    template <bool kFromLeaf>
-    std::optional<Hit> search(const skLinear::Point& point, double limit, int leaf) const;
-
-    /// Children come in pairs from index 1 on.
-    static int siblingOf(int node) { return ((node - 1) ^ 1) + 1; }
-    /// Whether `walk` with this rank of boxes visits entry `second` after entry `first`.
-    template <class Rank>
-    bool visitsLater(int first, int second, Rank& rank) const {
-        int a = mLeaves[mEntries[first].index];
-        int b = mLeaves[mEntries[second].index];
-        if (a == b) return second > first;
-        // Leaves hold no nodes, so the two meet below a common ancestor, each on its own side.
-        while (mDepths[a] > mDepths[b]) a = mParents[a];
-        while (mDepths[b] > mDepths[a]) b = mParents[b];
-        while (mParents[a] != mParents[b]) a = mParents[a], b = mParents[b];
-        const Node* children = &mNodes[mNodes[mParents[a]].first];
-        const bool bFirst = rank(children[1].box) < rank(children[0].box);
-        return b != static_cast<int>(children - mNodes.data()) + (bFirst ? 1 : 0);
-    }
 
     /// Visits the leaves whose `rank` is at most `limit`, the lower rank first; `visit` may lower the limit. A node
     /// for which `skip(node, rank)` is true is passed over with all below it, where the order would have visited it.
     template <class Rank, class Visit, class Skip = NoSkip>
     void walk(Rank rank, const double& limit, Visit visit, Skip skip = {}) const {
-        if (!mNodes.empty()) walkBelow(0, rank, limit, visit, skip);
-    }
-    /// As `walk`, over the node of index `top` and those below it.
-    template <class Rank, class Visit, class Skip>
-    void walkBelow(int top, Rank rank, const double& limit, Visit visit, Skip skip) const {
         struct Pending {
             const Node* node;
             double rank;
         };
+        if (mNodes.empty()) return;
         Pending stack[kMaxDepth];
         int depth = 0;
-        stack[depth++] = {&mNodes[top], rank(mNodes[top].box)};
+        stack[depth++] = {mNodes.data(), rank(mNodes[0].box)};
         while (depth > 0) {
             Pending next = stack[--depth];
             bool skipped = false;
@@ -160,11 +130,6 @@ private:
 
     std::vector<Node> mNodes;
     std::vector<Entry> mEntries;
-    /// The parent and the number of ancestors of each node, and the leaf of each triangle of the mesh (-1 for one left
-    /// out): a search from a start climbs from its leaf, and breaks ties as the walk from the root would.
-    std::vector<int> mParents;
-    std::vector<std::uint8_t> mDepths;
-    std::vector<int> mLeaves;
     /// One a node, laid out by the first nearest-point search that visits many leaves, or by the one that ends a run
     /// of searches that visit more than a few: a mesh searched only near itself, or only along rays, never needs them.
     mutable std::vector<Sheet> mSheets;

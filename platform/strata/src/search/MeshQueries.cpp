@@ -24,11 +24,20 @@ Point middleOfFace(const Frustum& frustum, int firstCorner) {
 
 }  // namespace
 
-MeshClosestPoint::MeshClosestPoint(const CompactMesh&, const Octree&, const OctreeTris& triangles)
-    : mTree(triangles.tree()) {}
+MeshClosestPoint::MeshClosestPoint(const CompactMesh& mesh, const Octree&, const OctreeTris& triangles)
+    : mMesh(mesh), mTree(triangles.tree()) {}
 
 double MeshClosestPoint::compute(const Point& point, MeshCoord* coord) const {
-    return report(mTree.closest(point, TriangleTree::kUnlimited, coord ? coord->triangle : -1), coord);
+    if (coord && coord->triangle >= 0 && coord->triangle < mMesh.getNumTriangles()) {
+        const Triangle start = triangleAt(mMesh.getVertices(), mMesh.getTriangle(coord->triangle));
+        const std::array<double, 3> weights = closestWeights(start, point);
+        // Every triangle within that distance is searched as without it, in the same order, so that ties fall alike;
+        // the room keeps the start's own triangle within it after rounding.
+        const double reach = distance(point, pointOn(start, weights.data())) * (1 + 1e-12);
+        if (std::isfinite(reach))
+            if (const auto hit = mTree.closest(point, reach)) return report(hit, coord);
+    }
+    return report(mTree.closest(point), coord);
 }
 
 double meshClosestPoint(const CompactMesh& mesh, const Octree& octree, const MeshAdjTris& adjacency, const Point& point,

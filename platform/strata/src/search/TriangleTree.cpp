@@ -113,11 +113,6 @@ TriangleTree::TriangleTree(const CompactMesh& mesh, const std::function<bool(int
     mEntries.reserve(centres.size());
     mNodes.reserve(2 * (centres.size() / kLeafSize) + 1);
     mNodes.emplace_back();
-    mParents.reserve(mNodes.capacity());
-    mDepths.reserve(mNodes.capacity());
-    mParents.push_back(0);
-    mDepths.push_back(0);
-    mLeaves.assign(mesh.getNumTriangles(), -1);
     build(0, centres.data(), centres.data() + centres.size(), mesh);
 }
 
@@ -262,7 +257,6 @@ void TriangleTree::build(int node, Centre* begin, Centre* end, const CompactMesh
         for (const Centre* centre = begin; centre != end; ++centre) {
             Entry& entry = mEntries.emplace_back();
             entry.index = centre->triangle;
-            mLeaves[entry.index] = node;
             for (int k = 0; k < 3; ++k) {
                 storeAt(entry.corners, k, pointAt(mesh.getVertices(), mesh.getTriangle(entry.index)[k]));
                 box.extend(entry.corners + 3 * k);
@@ -281,8 +275,6 @@ void TriangleTree::build(int node, Centre* begin, Centre* end, const CompactMesh
 
     const int children = static_cast<int>(mNodes.size());
     mNodes.resize(children + 2);
-    mParents.resize(children + 2, node);
-    mDepths.resize(children + 2, static_cast<std::uint8_t>(mDepths[node] + 1));
     build(children, begin, middle, mesh);
     build(children + 1, middle, end, mesh);
     mNodes[node] = {mNodes[children].box, children, 0};
@@ -308,22 +300,15 @@ std::optional<TriangleTree::Hit> TriangleTree::firstHit(const Point& origin, con
 }
 
 std::optional<TriangleTree::Hit> TriangleTree::closest(const Point& point, double limit) const {
-    return search<false>(point, limit, -1);
-}
-
-std::optional<TriangleTree::Hit> TriangleTree::closest(const Point& point, double limit, int start) const {
-    const int leaf = start >= 0 && start < static_cast<int>(mLeaves.size()) ? mLeaves[start] : -1;
-    return leaf >= 0 ? search<true>(point, limit, leaf) : search<false>(point, limit, -1);
-}
-
-template <bool kFromLeaf>
-std::optional<TriangleTree::Hit> TriangleTree::search(const Point& point, double limit, int leaf) const {
     if (!(limit >= 0)) return std::nullopt;
     double limit2 = std::min(limit * limit, kUnlimited);
     double reach = std::sqrt(limit2);  // Follows limit2, which only falls.
     Hit best;
     const bool sheets = mHasSheets.load(std::memory_order_acquire);
     int leaves = 0;
+    // A search within a limit asks a sheet once the point lies a node's width off; one without, whose bound falls from
+    // the first leaves it meets, only four widths off.
+    const float farOff = limit < kUnlimited ? 1 : 16;
     double size = 0;
     for (int axis = 0; axis < 3; ++axis) size += std::abs(point[axis]);
     // Passing over a node that cannot come within the limit leaves the search as it was, whatever it would have met.
@@ -331,53 +316,41 @@ std::optional<TriangleTree::Hit> TriangleTree::search(const Point& point, double
         leaves += node.count > 0;
         if (!sheets) return false;
         const int index = static_cast<int>(&node - mNodes.data());
-        // A search from the root, whose bound falls from the first leaves it meets, asks sheets only farther off.
-        if (!(boxDistance2 > (kFromLeaf ? 1 : 16) * mSheets[index].farOff)) return false;
+        if (!(boxDistance2 > farOff * mSheets[index].farOff)) return false;
         const bool within = sheetWithin(index, point, reach);
         return !within;
     };
-    const auto rank = [&](const BoundingBox& box) { return distance2To(box, point); };
-    int bestAt = -1;
-    const auto visit = [&](const Entry& entry) {
-        const Triangle triangle = entry.triangle();
-        // The plane of a triangle that is not a needle lies no farther than the triangle; room for the rounding
-        // of its normal, of the offset and of the distance found below keeps ties at the limit.
-        const Vector ab = triangle[1] - triangle[0];
-        const Vector ac = triangle[2] - triangle[0];
-        const Vector normal = cross(ab, ac);
-        const double area2 = dot(normal, normal);
-        const Vector offset = point - triangle[0];
-        if (area2 > 1e-8 * dot(ab, ab) * dot(ac, ac)) {
-            double lengths = 0;
-            double away = 0;
-            for (int axis = 0; axis < 3; ++axis) {
-                lengths += std::abs(ab[axis]) + std::abs(ac[axis]);
-                away += std::abs(offset[axis]);
-            }
-            const double height = dot(offset, normal);
-            const double room = reach + 1e-11 * lengths + 1e-14 * (away + size);
-            if (height * height > area2 * room * room) return;
-        }
-        const std::array<double, 3> w = closestWeights(triangle, point);
-        const Point nearest = pointOn(triangle, w.data());
-        // Of triangles equally near, the walk from the root keeps the last it visits.
-        const int at = static_cast<int>(&entry - mEntries.data());
-        if (const double gap2 = distance2(point, nearest);
-            gap2 < limit2 || (gap2 == limit2 && (!kFromLeaf || !best.coord.valid() || visitsLater(bestAt, at, rank)))) {
-            if constexpr (kFromLeaf) bestAt = at;
-            limit2 = gap2;
-            reach = std::sqrt(gap2);
-            best.coord = MeshCoord(entry.index, w[0], w[1], w[2]);
-            best.point = nearest;
-        }
-    };
-    // The start's leaf and the siblings of all its ancestors hold the tree, each once; the nearer ones come first.
-    if constexpr (!kFromLeaf) {
-        walk(rank, limit2, visit, beyond);
-    } else {
-        walkBelow(leaf, rank, limit2, visit, beyond);
-        for (int node = leaf; node != 0; node = mParents[node]) walkBelow(siblingOf(node), rank, limit2, visit, beyond);
-    }
+    walk([&](const BoundingBox& box) { return distance2To(box, point); }, limit2,
+         [&](const Entry& entry) {
+             const Triangle triangle = entry.triangle();
+             // The plane of a triangle that is not a needle lies no farther than the triangle; room for the rounding
+             // of its normal, of the offset and of the distance found below keeps ties at the limit.
+             const Vector ab = triangle[1] - triangle[0];
+             const Vector ac = triangle[2] - triangle[0];
+             const Vector normal = cross(ab, ac);
+             const double area2 = dot(normal, normal);
+             const Vector offset = point - triangle[0];
+             if (area2 > 1e-8 * dot(ab, ab) * dot(ac, ac)) {
+                 double lengths = 0;
+                 double away = 0;
+                 for (int axis = 0; axis < 3; ++axis) {
+                     lengths += std::abs(ab[axis]) + std::abs(ac[axis]);
+                     away += std::abs(offset[axis]);
+                 }
+                 const double height = dot(offset, normal);
+                 const double room = reach + 1e-11 * lengths + 1e-14 * (away + size);
+                 if (height * height > area2 * room * room) return;
+             }
+             const std::array<double, 3> w = closestWeights(triangle, point);
+             const Point nearest = pointOn(triangle, w.data());
+             if (const double gap2 = distance2(point, nearest); gap2 <= limit2) {
+                 limit2 = gap2;
+                 reach = std::sqrt(gap2);
+                 best.coord = MeshCoord(entry.index, w[0], w[1], w[2]);
+                 best.point = nearest;
+             }
+         },
+         beyond);
     // A search near the mesh visits a few leaves, whatever its size. The sheets pay for their layout over one search
     // that visits many leaves, or over a run of searches that each visit more than a few.
     constexpr int kManyLeaves = 64;
