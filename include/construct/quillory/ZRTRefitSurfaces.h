@@ -36,15 +36,20 @@ public:
     /// facets of a coarse mesh stand off its shape by more than the tolerance, the fit follows them up to the most
     /// spans, with kinks between them (a sphere of radius 3 in 48 x 24 cells, from a flat start over its pole: 32 x 32
     /// spans, 1.1e-3 from the mesh, 7.8e-3 from the sphere, kinks of 6 degrees). The part of a surface beyond the rim
-    /// of the mesh neither is drawn to it nor counts: it goes on from the rest as it bends least, and within a few mesh
-    /// cells of the rim the fit stands up to about three times as far from the mesh as elsewhere (1.9e-4 against
-    /// 7.2e-5 on a saddle of 80,000 triangles refitted from 2 above). The tolerance is in model units;
-    /// every other rule is the same for a case scaled, turned or moved, which so gives the same shape, scaled, turned
-    /// or moved, while the tolerance stays out of reach; a larger case may get more spans, not fewer. Where rounding
-    /// the mesh's vertices to floats moves them along its normals by more than half the tolerance, about 1e4 from the
-    /// origin, that rounding is the target instead: nearer, a finer fit only follows how they were rounded. A smoothing
-    /// factor weighs as the weight of `ZRTSmoothSurface` does, against the mean squared distance from the mesh: 1
-    /// halves a wave a tenth of the domain long and leaves a shape that spans the domain nearly as it is.
+    /// of the mesh neither is drawn to it nor counts: it goes on from the rest as it bends least, and the fit keeps as
+    /// near the mesh within a cell of the rim as elsewhere (7.4e-5 on a saddle of 80,000 triangles refitted from 2
+    /// above). On a net of fewer than 32 spans that part is held the less firmly the coarser the net, so over a rough
+    /// mesh the last targets can swing it, by up to a right angle more than the start turns from where it leaves the
+    /// mesh, and draw the fit off at the rim (a saddle with vertex noise of 8 % of a cell and a rough start: 0.018 from
+    /// the mesh at the rim, twice the noise, at 20 x 20 spans; a bowl with noise of a fifth of a cell, from a flat
+    /// start mostly beyond the rim: 8 x 2 spans standing up beyond it as a wall, 85 degrees from the bowl's normal).
+    /// The tolerance is in model units; every other rule is the same for a case scaled, turned or moved, which so gives
+    /// the same shape, scaled, turned or moved, while the tolerance stays out of reach; a larger case may get more
+    /// spans, not fewer. Where rounding the mesh's vertices to floats moves them along its normals by more than half
+    /// the tolerance, about 1e4 from the origin, that rounding is the target instead: nearer, a finer fit only follows
+    /// how they were rounded. A smoothing factor weighs as the weight of `ZRTSmoothSurface` does, against the mean
+    /// squared distance from the mesh: 1 halves a wave a tenth of the domain long and leaves a shape that spans the
+    /// domain nearly as it is.
     void setParameters(int minDegree, bool smooth, double smoothFactor);
     /// Points move along `direction`, or the normal if that is zero, instead of to the closest point of the mesh. A
     /// closest point is taken on the plane of its triangle; a point nearly as near several triangles takes a mean of

@@ -13,10 +13,11 @@ namespace skZRT {
 /// the surface misses the mesh by more than half the fitting tolerance and that brings it closer, starting from spans
 /// no longer than the part over the mesh, and past halvings that gain nothing while the fit has yet to take the shape;
 /// a shape that few spans hold within that keeps to few spans. The part of a surface beyond the mesh's rim is not drawn
-/// to the mesh and does not count: it goes on from the rest as it bends least, held firmly enough that the targets at
-/// the rim cannot swing it. The tolerance is the host's, in model units; every other rule is the same for a case
-/// scaled, turned or moved, so that such a case gives the same shape, scaled, turned or moved, as long as the tolerance
-/// stays out of reach, and a larger case may get more spans, not fewer.
+/// to the mesh and does not count: it goes on from the rest as it bends least, held on the finest net firmly enough
+/// that the targets at the rim cannot swing it, and on a coarser net the less. The tolerance is the host's, in model
+/// units; every other rule is the same for a case scaled, turned or moved, so that such a case gives the same shape,
+/// scaled, turned or moved, as long as the tolerance stays out of reach, and a larger case may get more spans, not
+/// fewer.
 class ZRT_EXPORT RefitSurfacesOperator {
 public:
     /// A surface and its face; either may be empty. Only the part within the face is drawn to the mesh.

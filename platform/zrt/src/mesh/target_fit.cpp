@@ -19,10 +19,10 @@ constexpr int kMostSpans = 32;
 /// count up to the most; it does not pull on what the targets decide.
 constexpr double kLeastBending = 1e-6;
 /// How much more firmly the least bending holds the control points that the targets do not decide, per span of the
-/// finest net: enough that the few targets at one end of their reach cannot swing them over a rough mesh, little
-/// enough that the targets they do draw, over the last span before the rim, are still met. Measured on the finest
-/// net's spans, it resists a wrinkle that a fine net could make as firmly on every net, and the bending of the
-/// shape itself over a coarse net's longer spans far less.
+/// finest net: on that net enough that the few targets at one end of their reach cannot swing them over a rough mesh,
+/// little enough that the targets they do draw, over the last span before the rim, are still met. Measured on the
+/// finest net's spans, it resists the bending of the shape itself over a coarse net's longer spans far less, and so
+/// also a coarse net's swing.
 constexpr double kFirmBending = 1e-5;
 /// The least share of its largest weight with which some target must draw a control point to decide it.
 constexpr double kDecides = 0.25;
