@@ -804,7 +804,8 @@ TEST(RefitSurfaces, HoldsPastTheRimNoMoreThanItMustAndStopsAtTheNetThatMeetsTheT
     for (int j = 0; j < rough.v.count(); ++j)
         for (int i = 0; i < rough.u.count(); ++i)
             rough.setCv(i, j, rough.cv(i, j) + Vec3{0, 0, 0.15 * std::sin(1.3 * i + 2.1 * j + 0.4)});
-    const nk::Surface high = flatStart({-2.2, -2.5, 2}, {4.8, 0, 0}, {0, 4.4, 0});
+    const nk::Surface high = flatStart({-2.2, -2.5, 2}, {4.8, 0, 0}, {0, 4.4, 0}),
+                      past = flatStart({-2.2, -2.5, 0.5}, {6, 0, 0}, {0, 4.4, 0});
     const struct {
         const Onto& onto;
         const nk::Surface& start;
@@ -820,9 +821,12 @@ TEST(RefitSurfaces, HoldsPastTheRimNoMoreThanItMustAndStopsAtTheNetThatMeetsTheT
         {saddle, high, placement(1, true, kFar), 8, 1.5e-3},    // turned and far
         {saddle, rough, placement(1, true, kFar), 10, 1.5e-3},  // turned and far
         {finest, high, placement(1, false, {}), 8, 1e-4},
-        {finest, high, placement(10, false, {}), 16, 2.7e-5, 1.8e-5},   // the tolerance reached at 16 x 8
-        {finest, high, placement(100, false, {}), 16, 2.7e-5, 1.8e-5},  // the same
+        {finest, high, placement(10, false, {}), 16, 2.7e-5, 2.1e-5},   // the tolerance reached at 16 x 8
+        {finest, high, placement(100, false, {}), 16, 2.7e-5, 2.1e-5},  // the same
         {finest, high, placement(10, true, kFar), 16, 1.2e-4},          // scaled, turned and far
+        // Running past the rim, whose corners the targets draw at a tenth of their peak: let go there, the fit swings
+        // at the corners by more than the refining sees, and it stops a net early.
+        {finest, past, placement(10, false, {}), 32, 3.5e-5},
     };
     for (const auto& [onto, start, frame, spans, within, fromSaddle] : cases) {
         const RefitOutcome outcome = refitOnto(onto, start, frame);

@@ -68,10 +68,10 @@ std::vector<double> peaksOf(const nk::Basis& basis) {
 }
 
 /// For each control point, how far the targets leave it undecided: nought where some target draws it with at least
-/// `kDecides` of the weight it has where the control point draws the surface most, and otherwise the share of that by
-/// which the target that draws it most falls short, 1 where none draws it. A target's misfit moves a control point it
-/// draws only by the tail of its basis function many times as far, and so a few targets at one end of its reach, as
-/// at the rim of a mesh, would swing it.
+/// `kDecides` of the weight it has where the control point draws the surface most, 1 where none draws it, and between
+/// the two the share by which the target that draws it most falls short of a deciding one in how firmly it holds it,
+/// the square of that weight. A target's misfit moves a control point it draws only by the tail of its basis function
+/// many times as far, and so a few targets at one end of its reach, as at the rim of a mesh, would swing it.
 std::vector<double> undecidedBy(std::span<const Target> targets, const nk::Surface& surface) {
     const int countU = surface.u.count(), countV = surface.v.count();
     const std::vector<double> peaksU = peaksOf(surface.u), peaksV = peaksOf(surface.v);
@@ -91,7 +91,7 @@ std::vector<double> undecidedBy(std::span<const Target> targets, const nk::Surfa
     }
     std::vector<double> undecided(pull.size());
     for (std::size_t point = 0; point < pull.size(); ++point)
-        undecided[point] = std::max(0.0, 1 - pull[point] / kDecides);
+        undecided[point] = std::max(0.0, 1 - std::pow(pull[point] / kDecides, 2));
     return undecided;
 }
 
