@@ -87,6 +87,16 @@ private:
         bool operator()(const Node&, double) const { return false; }
     };
 
+    /// Asks for the line at `at` ahead of its use. Always inlined, since a call that only fetches looks free of effects
+    /// and is dropped.
+    [[gnu::always_inline]] static void fetch(const void* at) {
+#if defined(__GNUC__)
+        __builtin_prefetch(at);
+#else
+        (void)at;
+#endif
+    }
+
     static constexpr double kMissed = std::numeric_limits<double>::infinity();
     static constexpr int kMaxDepth = 40;  // Nodes are split in half, so 2^31 triangles stay well within it.
 
@@ -101,8 +111,12 @@ private:
 
     /// Visits the leaves whose `rank` is at most `limit`, the lower rank first; `visit` may lower the limit. A node
     /// for which `skip(node, rank)` is true is passed over with all below it, where the order would have visited it.
+    /// With `ahead`, entering a node fetches its children's `sheets` where given and the start of a leaf child's
+    /// triangles: over a tree far larger than the caches each level's loads would wait on the last level's. Fetching
+    /// the children's children too wastes more on the children a sheet passes over than it saves.
     template <class Rank, class Visit, class Skip = NoSkip>
-    void walk(Rank rank, const double& limit, Visit visit, Skip skip = {}) const {
+    void walk(Rank rank, const double& limit, Visit visit, Skip skip = {}, bool ahead = false,
+              const Sheet* sheets = nullptr) const {
         struct Pending {
             const Node* node;
             double rank;
@@ -116,6 +130,14 @@ private:
             bool skipped = false;
             while (next.rank <= limit && !(skipped = skip(*next.node, next.rank)) && next.node->count == 0) {
                 const Node* children = &mNodes[next.node->first];
+                if (ahead) {
+                    if (sheets) {
+                        fetch(sheets + next.node->first);
+                        fetch(sheets + next.node->first + 1);
+                    }
+                    for (int k = 0; k < 2; ++k)
+                        if (children[k].count > 0) fetch(mEntries.data() + children[k].first);
+                }
                 const Pending a{children, rank(children[0].box)};
                 const Pending b{children + 1, rank(children[1].box)};
                 const bool bFirst = b.rank < a.rank;

@@ -320,6 +320,9 @@ std::optional<TriangleTree::Hit> TriangleTree::closest(const Point& point, doubl
         const bool within = sheetWithin(index, point, reach);
         return !within;
     };
+    // Fetching ahead pays where the tree, at about 96 bytes a triangle with its sheets, outgrows a large cache; over a
+    // smaller one most loads hit a cache and the fetches only cost.
+    constexpr std::size_t kTrianglesToFetchAhead = std::size_t(1) << 18;
     walk([&](const BoundingBox& box) { return distance2To(box, point); }, limit2,
          [&](const Entry& entry) {
              const Triangle triangle = entry.triangle();
@@ -350,7 +353,7 @@ std::optional<TriangleTree::Hit> TriangleTree::closest(const Point& point, doubl
                  best.point = nearest;
              }
          },
-         beyond);
+         beyond, mEntries.size() > kTrianglesToFetchAhead, sheets ? mSheets.data() : nullptr);
     // A search near the mesh visits a few leaves, whatever its size. The sheets pay for their layout over one search
     // that visits many leaves, or over a run of searches that each visit more than a few.
     constexpr int kManyLeaves = 64;
