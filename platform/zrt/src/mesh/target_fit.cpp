@@ -67,12 +67,11 @@ std::vector<double> peaksOf(const nk::Basis& basis) {
     return peaks;
 }
 
-/// For each control point, how far the targets leave it undecided: nought where some target draws it with at least
-/// `kDecides` of the weight it has where the control point draws the surface most, 1 where none draws it, and between
-/// the two the share by which the target that draws it most falls short of a deciding one in how firmly it holds it,
-/// the square of that weight. A target's misfit moves a control point it draws only by the tail of its basis function
-/// many times as far, and so a few targets at one end of its reach, as at the rim of a mesh, would swing it.
-std::vector<double> undecidedBy(std::span<const Target> targets, const nk::Surface& surface) {
+/// The control points that the targets decide: those that some target draws with at least `kDecides` of the weight
+/// it has where the control point draws the surface most. A target's misfit moves a control point it draws only by
+/// the tail of its basis function many times as far, and so a few targets at one end of its reach, as at the rim of a
+/// mesh, would swing it.
+std::vector<bool> decidedBy(std::span<const Target> targets, const nk::Surface& surface) {
     const int countU = surface.u.count(), countV = surface.v.count();
     const std::vector<double> peaksU = peaksOf(surface.u), peaksV = peaksOf(surface.v);
     std::vector<double> pull(static_cast<std::size_t>(countU) * countV);
@@ -89,10 +88,9 @@ std::vector<double> undecidedBy(std::span<const Target> targets, const nk::Surfa
             }
         }
     }
-    std::vector<double> undecided(pull.size());
-    for (std::size_t point = 0; point < pull.size(); ++point)
-        undecided[point] = std::max(0.0, 1 - std::pow(pull[point] / kDecides, 2));
-    return undecided;
+    std::vector<bool> decided(pull.size());
+    for (std::size_t point = 0; point < pull.size(); ++point) decided[point] = pull[point] >= kDecides;
+    return decided;
 }
 
 /// How near the mesh refining aims to come. Within the mesh's rounding, a finer net comes nearer only by following how
@@ -106,12 +104,12 @@ std::optional<nk::Surface> fittedTo(const nk::Surface& start, std::span<const Ta
     // Without a firm hold the pull is taken back everywhere: a control point that targets bear on only weakly, as at
     // a corner that an uneven outline leaves out, still goes where they put it, and what they leave free stays where
     // the least bending puts it.
-    std::vector<double> undecided(static_cast<std::size_t>(start.u.count()) * start.v.count());
-    if (fit.holdUndecided) undecided = undecidedBy(targets, start);
+    std::vector<bool> free(static_cast<std::size_t>(start.u.count()) * start.v.count());
+    if (fit.holdUndecided) free = decidedBy(targets, start), free.flip();
     // Targets that scatter about a smooth surface by as much as the fit aims to come near cannot be trusted at the end
     // of their reach: over a mesh that rough the hold is as firm on every net as on the finest.
     const double goal = goalOf(fit), noise = std::min(1.0, fit.roughness * fit.roughness / (goal * goal));
-    fairing.decideFreedomsByBending(kLeastBending, undecided, fit.holdUndecided ? kFirmBending : 0, kMostSpans, noise,
+    fairing.decideFreedomsByBending(kLeastBending, free, fit.holdUndecided ? kFirmBending : 0, kMostSpans, noise,
                                     fit.ofDisplacement);
     if (fit.smoothing > 0)
         fairing.resistBending(fit.smoothing, fit.smoothing, Fairing::Unit::waveOfDomain, fit.ofDisplacement);

@@ -207,20 +207,15 @@ void Fairing::resistBending(double weightU, double weightV, Unit unit, bool ofDi
                    ofDisplacement);
 }
 
-void Fairing::decideFreedomsByBending(double weight, const std::vector<double>& undecided, double firmWeight,
-                                      int firmSpans, double leastShare, bool ofDisplacement) {
+void Fairing::decideFreedomsByBending(double weight, const std::vector<bool>& free, double firmWeight, int firmSpans,
+                                      double leastShare, bool ofDisplacement) {
     mLeast = LeastBending();
     LeastBending& least = *mLeast;
     least.weight = weight;
     least.firmWeight = firmWeight;
     least.firm.assign(mMatrix.size(), false);
-    least.kept.assign(mMatrix.size(), 0);
-    for (std::size_t point = 0; point < mUnknowns.size(); ++point) {
-        if (const int unknown = mUnknowns[point]; unknown >= 0 && undecided[point] > 0) {
-            least.firm[unknown] = true;
-            least.kept[unknown] = std::clamp(std::max(leastShare, undecided[point]), 0.0, 1.0);
-        }
-    }
+    for (std::size_t point = 0; point < mUnknowns.size(); ++point)
+        if (mUnknowns[point] >= 0 && free[point]) least.firm[mUnknowns[point]] = true;
     least.onStart.assign(mRight.size(), 0);
     least.firmOnStart.assign(mRight.size(), 0);
     // A bending form per span measures each derivative in spans; measured in the shorter of a span and a span of the
@@ -322,10 +317,8 @@ std::optional<nk::Surface> Fairing::solve() {
         mMatrix.solve(moves, 3);
         // Each round adds back the pull of the least bending on the last solution, a proximal step. Along the
         // directions that the other energies leave free the solution stays where the first put it; along the others
-        // the pull falls by the ratio of the two energies at each round. On the control points they leave partly
-        // undecided, only the share that they decide is added back, and what the rounds take back there the other
-        // energies hold. The firm bending of those control points, of which the matrix holds only their couplings
-        // among themselves, is completed at the last solution.
+        // the pull falls by the ratio of the two energies at each round. The firm bending of the free control points,
+        // of which the matrix holds only their couplings among themselves, is completed at the last solution.
         const double size = distance(mSurface.box().min, mSurface.box().max);
         std::vector<Vec3> all(mUnknowns.size()), firm(mUnknowns.size());
         double lastChange = nk::kInfinity;
@@ -341,15 +334,13 @@ std::optional<nk::Surface> Fairing::solve() {
             for (std::size_t point = 0; point < mUnknowns.size(); ++point) {
                 const int unknown = mUnknowns[point];
                 if (unknown < 0) continue;
-                const double taken = 1 - least.kept[unknown];
                 addToRight(next, unknown,
-                           taken * least.weight * onAll[point] +
-                               (least.firm[unknown] ? least.firmWeight * (onFirm[point] - firmOnAll[point]) : Vec3{}));
+                           least.firm[unknown] ? least.firmWeight * (onFirm[point] - firmOnAll[point])
+                                               : least.weight * onAll[point]);
             }
             for (std::size_t k = 0; k < next.size(); ++k)
                 if (least.firm[k / 3])
-                    next[k] +=
-                        least.kept[k / 3] * least.weight * least.onStart[k] + least.firmWeight * least.firmOnStart[k];
+                    next[k] += least.weight * least.onStart[k] + least.firmWeight * least.firmOnStart[k];
             mMatrix.solve(next, 3);
             double change = 0;
             for (std::size_t k = 0; k < next.size(); ++k) change = std::max(change, std::abs(next[k] - moves[k]));

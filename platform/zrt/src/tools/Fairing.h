@@ -36,16 +36,13 @@ public:
     /// surface already has is free.
     void resistBending(double weightU, double weightV, Unit unit, bool ofDisplacement = false);
     /// The least bending per span, which decides only what the other energies leave free: `solve` takes back its pull
-    /// on whatever they decide, so that a shape that targets hold exactly comes out exactly. `undecided` gives, for
-    /// each control point numbered as in storage, how far the other energies leave it undecided, from nought, decided,
-    /// to 1, drawn by nothing. On those above nought it keeps that share of its pull, and at least `leastShare`, so
-    /// that it lets go of a control point as gradually as the other energies come to decide it; and it holds them with
-    /// `firmWeight` more, so that what bears on them weakly, as targets at one end of their reach, cannot swing them:
-    /// they go on from the others as the surface bends least. That firm bending is measured per span of a net of
-    /// `firmSpans` spans each way, or per span of a finer net, so that on a coarse net, whose spans are longer, it
-    /// resists the shape's own bending the less; it keeps at least `leastShare` of its weight per span of the net's
-    /// own. Call it once, before `solve`.
-    void decideFreedomsByBending(double weight, const std::vector<double>& undecided, double firmWeight, int firmSpans,
+    /// on whatever they decide, so that a shape that targets hold exactly comes out exactly. On the control points that
+    /// `free` marks, numbered as in storage, it keeps its pull, with `firmWeight` more, so that what bears on them
+    /// weakly, as targets at one end of their reach, cannot swing them: they go on from the others as the surface
+    /// bends least. That firm bending is measured per span of a net of `firmSpans` spans each way, or per span of a
+    /// finer net, so that on a coarse net, whose spans are longer, it resists the shape's own bending the less; it
+    /// keeps at least `leastShare` of its weight per span of the net's own. Call it once, before `solve`.
+    void decideFreedomsByBending(double weight, const std::vector<bool>& free, double firmWeight, int firmSpans,
                                  double leastShare, bool ofDisplacement = false);
     /// The squared distance of the point at `uv` from `target`.
     void attract(nk::Vec2 uv, const nk::Vec3& target, double weight);
@@ -81,9 +78,6 @@ private:
         /// What the firm bending weighs each form by, by the order of the derivative in u.
         double firmShare[3] = {1, 1, 1};
         std::vector<bool> firm;  ///< For each unknown.
-        /// For each unknown, the share of the least bending's pull that is kept: 1 where nothing else decides it, 0
-        /// where the other energies do.
-        std::vector<double> kept;
         /// Its pull and the firm bending's on the start, at unit weight, for each unknown.
         std::vector<double> onStart, firmOnStart;
     };
