@@ -13,8 +13,9 @@ using nk::Vec3;
 
 namespace {
 
-/// Enough for the least bending to let go of what other energies decide: on a fit to targets its pull falls tenfold or
-/// more at each round.
+/// Enough for the least bending to let go of what other energies decide on most fits to targets, where its pull falls
+/// tenfold or more at each round. Where the rounds stop settling, as often on nets of degree 4 or 5 past a mesh's rim,
+/// they end at the last round whose change still fell, and what no target decides stays where that round put it.
 constexpr int kMostRounds = 8;
 /// Of the size of the control net, a change of the solution below which the rounds stop: far below any fitting
 /// tolerance, and a thousandth of what an exact shape may lie off.
