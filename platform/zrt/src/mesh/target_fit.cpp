@@ -67,11 +67,11 @@ std::vector<double> peaksOf(const nk::Basis& basis) {
     return peaks;
 }
 
-/// The control points that the targets decide: those that some target draws with at least `kDecides` of the weight
-/// it has where the control point draws the surface most. A target's misfit moves a control point it draws only by
-/// the tail of its basis function many times as far, and so a few targets at one end of its reach, as at the rim of a
-/// mesh, would swing it.
-std::vector<bool> decidedBy(std::span<const Target> targets, const nk::Surface& surface) {
+/// For each control point, 1 where the targets leave it undecided, nought where they decide it: where some target
+/// draws it with at least `kDecides` of the weight it has where the control point draws the surface most. A target's
+/// misfit moves a control point it draws only by the tail of its basis function many times as far, and so a few targets
+/// at one end of its reach, as at the rim of a mesh, would swing it.
+std::vector<double> undecidedBy(std::span<const Target> targets, const nk::Surface& surface) {
     const int countU = surface.u.count(), countV = surface.v.count();
     const std::vector<double> peaksU = peaksOf(surface.u), peaksV = peaksOf(surface.v);
     std::vector<double> pull(static_cast<std::size_t>(countU) * countV);
@@ -88,9 +88,9 @@ std::vector<bool> decidedBy(std::span<const Target> targets, const nk::Surface& 
             }
         }
     }
-    std::vector<bool> decided(pull.size());
-    for (std::size_t point = 0; point < pull.size(); ++point) decided[point] = pull[point] >= kDecides;
-    return decided;
+    std::vector<double> undecided(pull.size());
+    for (std::size_t point = 0; point < pull.size(); ++point) undecided[point] = pull[point] < kDecides ? 1 : 0;
+    return undecided;
 }
 
 /// How near the mesh refining aims to come. Within the mesh's rounding, a finer net comes nearer only by following how
@@ -104,12 +104,12 @@ std::optional<nk::Surface> fittedTo(const nk::Surface& start, std::span<const Ta
     // Without a firm hold the pull is taken back everywhere: a control point that targets bear on only weakly, as at
     // a corner that an uneven outline leaves out, still goes where they put it, and what they leave free stays where
     // the least bending puts it.
-    std::vector<bool> free(static_cast<std::size_t>(start.u.count()) * start.v.count());
-    if (fit.holdUndecided) free = decidedBy(targets, start), free.flip();
+    std::vector<double> undecided(static_cast<std::size_t>(start.u.count()) * start.v.count());
+    if (fit.holdUndecided) undecided = undecidedBy(targets, start);
     // Targets that scatter about a smooth surface by as much as the fit aims to come near cannot be trusted at the end
     // of their reach: over a mesh that rough the hold is as firm on every net as on the finest.
     const double goal = goalOf(fit), noise = std::min(1.0, fit.roughness * fit.roughness / (goal * goal));
-    fairing.decideFreedomsByBending(kLeastBending, free, fit.holdUndecided ? kFirmBending : 0, kMostSpans, noise,
+    fairing.decideFreedomsByBending(kLeastBending, undecided, fit.holdUndecided ? kFirmBending : 0, kMostSpans, noise,
                                     fit.ofDisplacement);
     if (fit.smoothing > 0)
         fairing.resistBending(fit.smoothing, fit.smoothing, Fairing::Unit::waveOfDomain, fit.ofDisplacement);

@@ -20,6 +20,8 @@ constexpr int kMostRounds = 8;
 /// Of the size of the control net, a change of the solution below which the rounds stop: far below any fitting
 /// tolerance, and a thousandth of what an exact shape may lie off.
 constexpr double kSettled = 1e-6;
+/// Enough steps for the fixed point of the rounds to be met on nets of degree 5 past a mesh's rim, which take up to 15.
+constexpr int kMostSteps = 40;
 
 bool overlaps(const nk::Surface& surface, Direction direction) {
     return surface.form(direction) == NK_PERIODIC && !surface.basis(direction).isClamped();
@@ -141,7 +143,7 @@ Fairing::Fairing(nk::Surface surface, bool holdBorder)
     }
 }
 
-Fairing::Form Fairing::formOf(const nk::Basis& basis, int order, bool closed, Unit unitOf) {
+Fairing::Form Fairing::formOf(const nk::Basis& basis, int order, bool closed, Unit unitOf, int onlySpan) {
     using Terms = std::vector<std::pair<int, double>>;
     const std::vector<int> spans = basis.nonEmptySpans();
     const double length = basis.domain().length();
@@ -160,6 +162,7 @@ Fairing::Form Fairing::formOf(const nk::Basis& basis, int order, bool closed, Un
         return terms;
     };
     for (std::size_t i = 0; i < spans.size() && order <= basis.degree + 1 && (basis.degree > 0 || order == 0); ++i) {
+        if (onlySpan >= 0 && static_cast<int>(i) != onlySpan) continue;
         const int span = spans[i];
         const nk::Interval range = basis.range(span);
         if (order <= basis.degree)
@@ -208,15 +211,21 @@ void Fairing::resistBending(double weightU, double weightV, Unit unit, bool ofDi
                    ofDisplacement);
 }
 
-void Fairing::decideFreedomsByBending(double weight, const std::vector<bool>& free, double firmWeight, int firmSpans,
-                                      double leastShare, bool ofDisplacement) {
+void Fairing::decideFreedomsByBending(double weight, const std::vector<double>& undecided, double firmWeight,
+                                      int firmSpans, double leastShare, bool ofDisplacement) {
     mLeast = LeastBending();
     LeastBending& least = *mLeast;
     least.weight = weight;
     least.firmWeight = firmWeight;
     least.firm.assign(mMatrix.size(), false);
-    for (std::size_t point = 0; point < mUnknowns.size(); ++point)
-        if (mUnknowns[point] >= 0 && free[point]) least.firm[mUnknowns[point]] = true;
+    least.kept.assign(mMatrix.size(), 0);
+    least.ofDisplacement = ofDisplacement;
+    for (std::size_t point = 0; point < mUnknowns.size(); ++point) {
+        if (const int unknown = mUnknowns[point]; unknown >= 0 && undecided[point] > 0) {
+            least.firm[unknown] = true;
+            least.kept[unknown] = std::clamp(std::max(leastShare, undecided[point]), 0.0, 1.0);
+        }
+    }
     least.onStart.assign(mRight.size(), 0);
     least.firmOnStart.assign(mRight.size(), 0);
     // A bending form per span measures each derivative in spans; measured in the shorter of a span and a span of the
@@ -247,6 +256,46 @@ void Fairing::decideFreedomsByBending(double weight, const std::vector<bool>& fr
     }
 }
 
+void Fairing::weighFirmBySpan() {
+    LeastBending& least = *mLeast;
+    least.bySpan = true;
+    std::fill(least.firmOnStart.begin(), least.firmOnStart.end(), 0);
+    const bool seamU = hasSeam(mSurface, Direction::U), seamV = hasSeam(mSurface, Direction::V);
+    const int spansU = static_cast<int>(mSurface.u.nonEmptySpans().size()),
+              spansV = static_cast<int>(mSurface.v.nonEmptySpans().size());
+    constexpr double kOrders[] = {1, 2, 1};
+    std::array<std::vector<Form>, 3> byU, byV;
+    for (int orderU = 0; orderU <= 2; ++orderU) {
+        for (int s = 0; s < spansU; ++s) {
+            byU[orderU].push_back(formOf(mSurface.u, orderU, seamU, Unit::span, s));
+            for (Entry& entry : byU[orderU].back()) entry.value *= kOrders[orderU];
+        }
+        for (int s = 0; s < spansV; ++s) byV[orderU].push_back(formOf(mSurface.v, 2 - orderU, seamV, Unit::span, s));
+    }
+    std::map<std::pair<int, int>, double> sums;
+    for (int su = 0; su < spansU; ++su) {
+        for (int sv = 0; sv < spansV; ++sv) {
+            bool touches = false;
+            for (const Entry& v : byV[0][sv])
+                for (const Entry& u : byU[0][su])
+                    if (const int row = unknownAt(u.row, v.row); row >= 0 && least.firm[row]) touches = true;
+            if (!touches) continue;
+            for (int orderU = 0; orderU <= 2; ++orderU)
+                for (const Entry& v : byV[orderU][sv])
+                    for (const Entry& u : byU[orderU][su]) {
+                        const int row = unknownAt(u.row, v.row), column = unknownAt(u.column, v.column);
+                        if (row < 0) continue;
+                        const double value = least.firmShare[orderU] * u.value * v.value;
+                        if (column >= 0 && column <= row) sums[{row, column}] += value;
+                        if (!least.ofDisplacement)
+                            addToRight(least.firmOnStart, row,
+                                       value * (mSurface.cv(u.row, v.row) - mSurface.cv(u.column, v.column)));
+                    }
+        }
+    }
+    for (const auto& [place, value] : sums) least.firmBySpan.push_back({place.first, place.second, value});
+}
+
 void Fairing::addLeastBending() {
     LeastBending& least = *mLeast;
     for (int orderU = 0; orderU <= 2; ++orderU) {
@@ -254,13 +303,14 @@ void Fairing::addLeastBending() {
             for (const Entry& u : least.alongU[orderU]) {
                 const int row = unknownAt(u.row, v.row), column = unknownAt(u.column, v.column);
                 if (row < 0 || column < 0 || column > row) continue;
-                const bool firm = least.firm[row] && least.firm[column];
+                const bool firm = !least.bySpan && least.firm[row] && least.firm[column];
                 mMatrix.add(
                     row, column,
                     (least.weight + (firm ? least.firmWeight * least.firmShare[orderU] : 0)) * u.value * v.value);
             }
         }
     }
+    for (const Entry& entry : least.firmBySpan) mMatrix.add(entry.row, entry.column, least.firmWeight * entry.value);
 }
 
 std::vector<Vec3> Fairing::leastBendingOf(const std::vector<Vec3>& values, const double* shares) const {
@@ -306,50 +356,156 @@ void Fairing::attract(nk::Vec2 uv, const Vec3& target, double weight) {
     mMatrix.addOuterProduct(unknowns, shares, scale);
 }
 
+std::vector<double> Fairing::laggedPull(const std::vector<double>& moves) const {
+    const LeastBending& least = *mLeast;
+    std::vector<Vec3> all(mUnknowns.size()), firm(mUnknowns.size());
+    for (std::size_t point = 0; point < mUnknowns.size(); ++point) {
+        const int unknown = mUnknowns[point];
+        all[point] = unknown < 0 ? Vec3{} : Vec3::load(&moves[3 * static_cast<std::size_t>(unknown)]);
+        firm[point] = unknown >= 0 && least.firm[unknown] ? all[point] : Vec3{};
+    }
+    const std::vector<Vec3> onAll = leastBendingOf(all);
+    std::vector<Vec3> coupling(mUnknowns.size());
+    if (!least.bySpan) {
+        const std::vector<Vec3> onFirm = leastBendingOf(firm, least.firmShare),
+                                firmOnAll = leastBendingOf(all, least.firmShare);
+        for (std::size_t point = 0; point < mUnknowns.size(); ++point)
+            coupling[point] = onFirm[point] - firmOnAll[point];
+    }
+    std::vector<double> pull(moves.size());
+    for (std::size_t point = 0; point < mUnknowns.size(); ++point) {
+        const int unknown = mUnknowns[point];
+        if (unknown < 0) continue;
+        addToRight(pull, unknown,
+                   (1 - least.kept[unknown]) * least.weight * onAll[point] +
+                       (least.firm[unknown] ? least.firmWeight * coupling[point] : Vec3{}));
+    }
+    return pull;
+}
+
+namespace {
+
+double largestChange(const std::vector<double>& a, const std::vector<double>& b) {
+    double change = 0;
+    for (std::size_t k = 0; k < a.size(); ++k) change = std::max(change, std::abs(a[k] - b[k]));
+    return change;
+}
+
+double lengthOf(const std::vector<double>& v) {
+    double sum = 0;
+    for (const double x : v) sum += x * x;
+    return std::sqrt(sum);
+}
+
+/// The x near `x` at which x = `round(x)`, for a round x ↦ c + R x whose R is applied by `lagged`, by GMRES on
+/// (I − R) x = c: the residual is the change that a round would make, so that it is minimised over x + the Krylov
+/// space of its first residual, within `most` steps or until it falls below `settled`. As that space lies in the range
+/// of I − R, what the equations leave free stays as in `x`.
+template <class Round, class Lagged>
+std::vector<double> fixedPointNear(std::vector<double> x, Round round, Lagged lagged, double settled, int most) {
+    std::vector<double> residual = round(x);
+    for (std::size_t k = 0; k < x.size(); ++k) residual[k] -= x[k];
+    const double first = lengthOf(residual);
+    if (!(first > settled)) return x;
+    std::vector<std::vector<double>> basis{std::move(residual)};
+    for (double& value : basis[0]) value /= first;
+    // The columns of the Hessenberg matrix, turned into a triangle by the rotations (cosine, sine); `right` is the
+    // first residual's length as turned.
+    std::vector<std::vector<double>> columns;
+    std::vector<std::pair<double, double>> rotations;
+    std::vector<double> right{first};
+    for (int step = 0; step < most; ++step) {
+        std::vector<double> next = lagged(basis.back());
+        for (std::size_t q = 0; q < next.size(); ++q) next[q] = basis.back()[q] - next[q];
+        std::vector<double> column(basis.size() + 1);
+        for (std::size_t i = 0; i < basis.size(); ++i) {
+            double dot = 0;
+            for (std::size_t q = 0; q < next.size(); ++q) dot += next[q] * basis[i][q];
+            column[i] = dot;
+            for (std::size_t q = 0; q < next.size(); ++q) next[q] -= dot * basis[i][q];
+        }
+        const double below = column.back() = lengthOf(next);
+        for (std::size_t i = 0; i < rotations.size(); ++i) {
+            const auto [c, s] = rotations[i];
+            const double a = column[i], b = column[i + 1];
+            column[i] = c * a + s * b;
+            column[i + 1] = -s * a + c * b;
+        }
+        const std::size_t k = rotations.size();
+        const double rho = std::hypot(column[k], column[k + 1]);
+        const auto [c, s] = rho > 0 ? std::pair{column[k] / rho, column[k + 1] / rho} : std::pair{1.0, 0.0};
+        rotations.emplace_back(c, s);
+        column[k] = rho;
+        column[k + 1] = 0;
+        right.push_back(-s * right[k]);
+        right[k] *= c;
+        columns.push_back(std::move(column));
+        // Met, or the Krylov space holds the answer.
+        if (!(std::abs(right.back()) > settled) || !(below > 1e-14 * first)) break;
+        for (double& value : next) value /= below;
+        basis.push_back(std::move(next));
+    }
+    const std::size_t m = columns.size();
+    std::vector<double> y(m);
+    for (std::size_t i = m; i-- > 0;) {
+        double sum = right[i];
+        for (std::size_t j = i + 1; j < m; ++j) sum -= columns[j][i] * y[j];
+        y[i] = sum / columns[i][i];
+    }
+    std::vector<double> near = x;
+    for (std::size_t i = 0; i < m; ++i)
+        for (std::size_t q = 0; q < near.size(); ++q) near[q] += y[i] * basis[i][q];
+    if (!std::all_of(near.begin(), near.end(), [](double value) { return std::isfinite(value); })) return x;
+    return near;
+}
+
+}  // namespace
+
 std::optional<nk::Surface> Fairing::solve() {
+    if (mLeast && mSettling.firmBySpan && mLeast->firmWeight > 0) weighFirmBySpan();
     if (mLeast) addLeastBending();
     if (!mMatrix.factor()) return {};
     if (mLeast) {
         const LeastBending& least = *mLeast;
         std::vector<double> moves = mRight;
         for (std::size_t k = 0; k < moves.size(); ++k)
-            moves[k] +=
-                least.weight * least.onStart[k] + (least.firm[k / 3] ? least.firmWeight : 0) * least.firmOnStart[k];
+            moves[k] += least.weight * least.onStart[k] +
+                        (least.bySpan || least.firm[k / 3] ? least.firmWeight : 0) * least.firmOnStart[k];
         mMatrix.solve(moves, 3);
-        // Each round adds back the pull of the least bending on the last solution, a proximal step. Along the
-        // directions that the other energies leave free the solution stays where the first put it; along the others
-        // the pull falls by the ratio of the two energies at each round. The firm bending of the free control points,
-        // of which the matrix holds only their couplings among themselves, is completed at the last solution.
-        const double size = distance(mSurface.box().min, mSurface.box().max);
-        std::vector<Vec3> all(mUnknowns.size()), firm(mUnknowns.size());
-        double lastChange = nk::kInfinity;
-        for (int round = 0; round < kMostRounds; ++round) {
-            for (std::size_t point = 0; point < mUnknowns.size(); ++point) {
-                const int unknown = mUnknowns[point];
-                all[point] = unknown < 0 ? Vec3{} : Vec3::load(&moves[3 * static_cast<std::size_t>(unknown)]);
-                firm[point] = unknown >= 0 && least.firm[unknown] ? all[point] : Vec3{};
-            }
-            const std::vector<Vec3> onAll = leastBendingOf(all), onFirm = leastBendingOf(firm, least.firmShare),
-                                    firmOnAll = leastBendingOf(all, least.firmShare);
-            std::vector<double> next = mRight;
-            for (std::size_t point = 0; point < mUnknowns.size(); ++point) {
-                const int unknown = mUnknowns[point];
-                if (unknown < 0) continue;
-                addToRight(next, unknown,
-                           least.firm[unknown] ? least.firmWeight * (onFirm[point] - firmOnAll[point])
-                                               : least.weight * onAll[point]);
-            }
-            for (std::size_t k = 0; k < next.size(); ++k)
-                if (least.firm[k / 3])
-                    next[k] += least.weight * least.onStart[k] + least.firmWeight * least.firmOnStart[k];
+        // Each round adds back the pull of the least bending on the last solution, a proximal step, and only the
+        // share of it that is not kept. Along the directions that the other energies leave free the solution stays
+        // where the first put it; along the others the pull falls by the ratio of the two energies at each round.
+        // The firm bending of the free control points, of which the matrix holds only their couplings among
+        // themselves unless it is weighed by span, is completed at the last solution.
+        std::vector<double> fixed = mRight;
+        for (std::size_t k = 0; k < fixed.size(); ++k)
+            fixed[k] += least.kept[k / 3] * least.weight * least.onStart[k] +
+                        (least.bySpan || least.firm[k / 3] ? least.firmWeight * least.firmOnStart[k] : 0);
+        const auto round = [&](const std::vector<double>& x) {
+            std::vector<double> next = laggedPull(x);
+            for (std::size_t k = 0; k < next.size(); ++k) next[k] += fixed[k];
             mMatrix.solve(next, 3);
-            double change = 0;
-            for (std::size_t k = 0; k < next.size(); ++k) change = std::max(change, std::abs(next[k] - moves[k]));
-            // Rounding alone is left, or the rounds no longer settle.
-            if (!(change < lastChange)) break;
-            moves = std::move(next);
-            lastChange = change;
-            if (!(change > kSettled * size)) break;
+            return next;
+        };
+        const double size = distance(mSurface.box().min, mSurface.box().max);
+        if (mSettling.fixedPoint) {
+            const auto lagged = [&](const std::vector<double>& x) {
+                std::vector<double> pull = laggedPull(x);
+                mMatrix.solve(pull, 3);
+                return pull;
+            };
+            moves = fixedPointNear(std::move(moves), round, lagged, kSettled * size, kMostSteps);
+        } else {
+            double lastChange = nk::kInfinity;
+            for (int r = 0; r < kMostRounds; ++r) {
+                std::vector<double> next = round(moves);
+                const double change = largestChange(next, moves);
+                // Rounding alone is left, or the rounds no longer settle.
+                if (!(change < lastChange)) break;
+                moves = std::move(next);
+                lastChange = change;
+                if (!(change > kSettled * size)) break;
+            }
         }
         mRight = std::move(moves);
     } else {
