@@ -38,7 +38,7 @@ public:
     /// spans, 1.1e-3 from the mesh, 7.8e-3 from the sphere, kinks of 6 degrees). The part of a surface beyond the rim
     /// of the mesh neither is drawn to it nor counts: it goes on from the rest as it bends least, held firmly enough
     /// that the last targets cannot swing it, and the fit keeps about as near the mesh within a cell of the rim as
-    /// elsewhere (7.4e-5 on a saddle of 80,000 triangles refitted from 2 above; 3.3e-5 of its size at 16 x 8 spans on
+    /// elsewhere (7.4e-5 on a saddle of 80,000 triangles refitted from 2 above; 3.6e-5 of its size at 16 x 8 spans on
     /// the same saddle 10 times as large, against 2.7e-5 farther in). Over a rough mesh that hold is firmer on a
     /// coarse net, and the fit can stand farther off within a few cells of the rim than elsewhere: the hold is as firm
     /// as on the finest net once the mesh's vertices stray from a smooth surface through their neighbours by half the
